@@ -1,0 +1,107 @@
+// Immediate-mode drawing, as the game sees it. Every call paints at once
+// into the current frame, under the current transform.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace kw {
+
+// An image the canvas owns. Handles are cheap to copy; a null handle draws
+// as nothing (a missing file, for instance).
+class Texture {
+public:
+    virtual ~Texture() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    Vec2 size() const { return {double(width()), double(height())}; }
+};
+using TextureRef = std::shared_ptr<Texture>;
+
+enum class HAlign { Left, Center, Right };
+
+// A font face at no particular size; sizes are given per call.
+// `embolden` asks for synthetic bold (a heavier stroke of the same face).
+struct FontRef {
+    std::string path;
+    bool embolden = false;
+    bool valid() const { return !path.empty(); }
+    bool operator==(const FontRef&) const = default;
+};
+
+// A rounded box with an optional border, drawn as one shape.
+struct StyleBox {
+    Color bg_color{0.1f, 0.1f, 0.1f, 1.0f};
+    Color border_color{0.8f, 0.8f, 0.8f, 1.0f};
+    double border_width = 0.0;   // all four sides
+    double corner_radius = 0.0;  // all four corners
+    bool draw_center = true;
+    // Soft shadow below the box: size in pixels and colour; 0 for none.
+    double shadow_size = 0.0;
+    Color shadow_color{0.0f, 0.0f, 0.0f, 0.0f};
+    Vec2 shadow_offset;
+    bool antialiased = true;
+};
+
+struct GradientStop {
+    double offset;  // 0 at the centre, 1 at the rim
+    Color color;
+};
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    // Images. Loading is cached by path: asking twice costs nothing.
+    virtual TextureRef load_texture(const std::string& asset_path) = 0;
+    // A square texture of `size` pixels filled by a radial gradient.
+    virtual TextureRef make_radial_gradient(int size, const std::vector<GradientStop>& stops) = 0;
+
+    // Whole image stretched over `dst`, multiplied by `tint`. Tint channels
+    // above 1 brighten the image (drawn as an extra additive pass).
+    virtual void draw_texture(const TextureRef& tex, const Rect& dst, Color tint = {}) = 0;
+    // Part of an image: `src` in the image's pixels.
+    virtual void draw_texture_region(const TextureRef& tex, const Rect& dst, const Rect& src,
+                                     Color tint = {}) = 0;
+
+    // Transform applied to everything drawn until it is reset: points are
+    // scaled, then rotated (radians, clockwise on screen), then translated.
+    virtual void set_transform(Vec2 translation, double rotation = 0.0, Vec2 scale = {1.0, 1.0}) = 0;
+    virtual void reset_transform() = 0;
+
+    // Shapes. `antialiased` feathers the edge by about one pixel.
+    virtual void fill_circle(Vec2 center, double radius, Color color, bool antialiased = true) = 0;
+    virtual void fill_polygon(const std::vector<Vec2>& points, Color color, bool antialiased = true) = 0;
+    // A polygon with one colour per point, blended across the shape.
+    virtual void fill_polygon_colors(const std::vector<Vec2>& points, const std::vector<Color>& colors) = 0;
+    virtual void fill_rect(const Rect& rect, Color color) = 0;
+    virtual void draw_rect_outline(const Rect& rect, Color color, double width = 1.0) = 0;
+    virtual void draw_line(Vec2 from, Vec2 to, Color color, double width = 1.0, bool antialiased = false) = 0;
+    virtual void draw_polyline(const std::vector<Vec2>& points, Color color, double width = 1.0,
+                               bool antialiased = false) = 0;
+    // Arc from `start_angle` to `end_angle` (radians) drawn with
+    // `point_count` points along it.
+    virtual void draw_arc(Vec2 center, double radius, double start_angle, double end_angle,
+                          int point_count, Color color, double width = 1.0, bool antialiased = false) = 0;
+    virtual void draw_style_box(const StyleBox& style, const Rect& rect) = 0;
+
+    // Text. `baseline_left` is the left end of the baseline of a box of
+    // `width` pixels; the text is aligned within that box (a width of 0 or
+    // less means no box: Left, Center and Right then align on the point).
+    // With `outline_size` > 0 the outline is drawn first, then the fill.
+    virtual void draw_text(const FontRef& font, Vec2 baseline_left, const std::string& text, int size,
+                           Color color, HAlign align = HAlign::Left, double width = -1.0,
+                           int outline_size = 0, Color outline_color = {0, 0, 0, 1}) = 0;
+    virtual double text_width(const FontRef& font, const std::string& text, int size) = 0;
+    virtual double font_ascent(const FontRef& font, int size) = 0;
+    virtual double font_height(const FontRef& font, int size) = 0;
+
+    // Viewport pixels of the current frame.
+    virtual Vec2 size() const = 0;
+    virtual void clear(Color color) = 0;
+};
+
+}  // namespace kw

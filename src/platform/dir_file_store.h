@@ -1,0 +1,32 @@
+// The file store over one folder on disk.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/file_store.h"
+
+namespace kw {
+
+// Larger files are not ours: reading stops there and the file counts as broken.
+inline constexpr std::size_t MAX_STORE_FILE_BYTES = 1 << 20;
+
+class DirFileStore : public FileStore {
+public:
+    // The folder is created on the first save if it does not exist yet.
+    explicit DirFileStore(std::string dir);
+
+    std::string data_dir() const override { return dir_; }
+    std::optional<IniData> load(const std::string& name) override;
+    bool save(const std::string& name, const IniData& data) override;
+
+private:
+    std::string path_of(const std::string& name) const;
+    std::string dir_;
+};
+
+// Reads a whole file of at most `limit` bytes; nothing when it is missing,
+// unreadable or longer.
+std::optional<std::string> read_file_capped(const std::string& path, std::size_t limit);
+
+}  // namespace kw

@@ -1,0 +1,119 @@
+#include "platform/headless/headless_platform.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace kw {
+
+HeadlessPlatform::HeadlessPlatform(int width, int height, std::string data_dir, std::string asset_dir)
+    : width_(std::max(1, width)), height_(std::max(1, height)), audio_(asset_dir), file_store_(std::move(data_dir)) {
+    // No subsystem: the software renderer needs no video driver or display.
+    SDL_Init(0);
+    IMG_Init(IMG_INIT_PNG);
+    // The renderer draws into a target texture rather than straight onto a
+    // surface so that a resize can swap the target and keep every texture.
+    base_surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (base_surface_) renderer_ = SDL_CreateSoftwareRenderer(base_surface_);
+    if (renderer_) make_target();
+    canvas_ = std::make_unique<SdlCanvas>(renderer_, std::move(asset_dir), [this](const std::string& line) {
+        if (debug_build_) console_print(line);
+    });
+    canvas_->set_viewport_size(viewport_size());
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    canvas_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (base_surface_) SDL_FreeSurface(base_surface_);
+}
+
+bool HeadlessPlatform::make_target() {
+    SDL_Texture* fresh = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_,
+                                           height_);
+    if (!fresh) return false;
+    SDL_SetRenderTarget(renderer_, fresh);
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = fresh;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+void HeadlessPlatform::resize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    if (renderer_) make_target();
+    canvas_->set_viewport_size(viewport_size());
+}
+
+void HeadlessPlatform::draw_frame(Game& game) {
+    canvas_->reset_transform();
+    canvas_->clear({0, 0, 0, 1});
+    game.draw();
+    canvas_->reset_transform();
+    text_layer_.draw_all(*canvas_);
+    if (renderer_) SDL_RenderFlush(renderer_);
+}
+
+SDL_Surface* HeadlessPlatform::snapshot() {
+    if (!renderer_ || !target_) return nullptr;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surf) return nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch) != 0) {
+        SDL_FreeSurface(surf);
+        return nullptr;
+    }
+    return surf;
+}
+
+bool HeadlessPlatform::write_png(const std::string& path) {
+    SDL_Surface* surf = snapshot();
+    if (!surf) return false;
+    const bool ok = IMG_SavePNG(surf, path.c_str()) == 0;
+    SDL_FreeSurface(surf);
+    return ok;
+}
+
+SDL_Color HeadlessPlatform::read_pixel(int x, int y) {
+    SDL_Color c{0, 0, 0, 0};
+    if (!renderer_ || x < 0 || y < 0 || x >= width_ || y >= height_) return c;
+    Uint8 px[4] = {0, 0, 0, 0};
+    SDL_Rect r{x, y, 1, 1};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, px, 4) == 0) c = {px[0], px[1], px[2], px[3]};
+    return c;
+}
+
+double HeadlessPlatform::clock_seconds() const {
+    if (!real_clock_) return clock_;
+    return double(SDL_GetPerformanceCounter() - real_start_) / double(SDL_GetPerformanceFrequency());
+}
+
+std::int64_t HeadlessPlatform::ticks_usec() const { return std::int64_t(std::floor(clock_seconds() * 1e6 + 1e-6)); }
+
+std::int64_t HeadlessPlatform::ticks_ms() const { return ticks_usec() / 1000; }
+
+void HeadlessPlatform::advance_clock(double seconds) {
+    if (!(seconds > 0.0)) return;
+    clock_ += seconds;
+    audio_.advance(seconds);
+}
+
+void HeadlessPlatform::use_real_clock(bool real) {
+    if (real && !real_clock_) real_start_ = SDL_GetPerformanceCounter() - Uint64(clock_ * SDL_GetPerformanceFrequency());
+    else if (!real && real_clock_) clock_ = clock_seconds();
+    real_clock_ = real;
+}
+
+void HeadlessPlatform::console_print(const std::string& line) {
+    console_lines_.push_back(line);
+    if (echo_console_) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace kw

@@ -1,0 +1,35 @@
+// Input events as the game receives them, whatever the platform.
+#pragma once
+
+#include <string>
+
+#include "platform/types.h"
+
+namespace kw {
+
+enum class EventKind {
+    TouchPress,
+    TouchRelease,
+    TouchDrag,
+    MousePress,    // `button` says which
+    MouseRelease,  // `button` says which
+    MouseMotion,
+    Key,           // `key_label`, `repeat`
+};
+
+inline constexpr int MOUSE_BUTTON_LEFT = 1;
+inline constexpr int MOUSE_BUTTON_MIDDLE = 2;
+inline constexpr int MOUSE_BUTTON_RIGHT = 3;
+
+struct InputEvent {
+    EventKind kind = EventKind::MousePress;
+    Vec2 position;               // viewport pixels (touch and mouse kinds)
+    int button = MOUSE_BUTTON_LEFT;
+    std::string key_label;       // the key's label in the active layout, e.g. "R"
+    bool repeat = false;         // key auto-repeat
+    // True when the platform synthesised this event from another kind of
+    // input: a mouse press made from a touch, or a touch made from the mouse.
+    bool emulated = false;
+};
+
+}  // namespace kw

@@ -1,0 +1,51 @@
+// What the game asks of the machine it runs on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/canvas.h"
+#include "platform/file_store.h"
+#include "platform/input.h"
+#include "platform/text_layer.h"
+#include "platform/types.h"
+
+namespace kw {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual Vec2 viewport_size() const = 0;
+    virtual std::int64_t ticks_ms() const = 0;    // monotonic
+    virtual std::int64_t ticks_usec() const = 0;  // monotonic
+    virtual bool has_display() const = 0;
+    virtual bool is_debug_build() const = 0;
+    virtual void console_print(const std::string& line) = 0;
+    virtual bool left_button_held() const = 0;
+    virtual void request_redraw() = 0;
+
+    virtual Canvas& canvas() = 0;
+    virtual TextLayer& text_layer() = 0;
+    virtual Audio& audio() = 0;
+    virtual FileStore& file_store() = 0;
+};
+
+// The five calls a platform makes into the game.
+class Game {
+public:
+    virtual ~Game() = default;
+    virtual void startup() = 0;
+    virtual void update(double delta_seconds) = 0;
+    virtual void handle_input(const InputEvent& event) = 0;
+    virtual void draw() = 0;
+    virtual void resized() = 0;
+};
+
+// Folder that holds `assets/`: next to the executable, one folder up, or
+// the source tree the build came from.
+std::string find_data_dir();
+std::string asset_file(const std::string& asset_path);
+
+}  // namespace kw

@@ -1,0 +1,676 @@
+// Drawing on an SDL_Renderer.
+//
+// Every shape becomes triangles for SDL_RenderGeometry, with its points
+// taken through the current transform first, so a rotated image and a
+// rotated polygon behave the same. SDL's triangles have hard edges; where a
+// shape asks for antialiasing we add a ring of vertices about one pixel wide
+// whose outer side is transparent, and the interpolated alpha does the rest.
+#include "platform/sdl/sdl_canvas.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kw {
+
+namespace {
+
+constexpr double FEATHER = 1.0;  // width of the transparent ring, screen pixels
+
+Uint8 to_byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color to_sdl(Color c) { return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)}; }
+
+SDL_Color transparent(SDL_Color c) { return {c.r, c.g, c.b, 0}; }
+
+double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+double signed_area(const std::vector<Vec2>& p) {
+    double a = 0.0;
+    for (std::size_t i = 0, n = p.size(); i < n; ++i) a += cross(p[i], p[(i + 1) % n]);
+    return a * 0.5;
+}
+
+// Drops repeated points (and a closing point equal to the first), which
+// would give edges without a direction.
+std::vector<Vec2> dedupe(const std::vector<Vec2>& pts, bool closed) {
+    std::vector<Vec2> out;
+    out.reserve(pts.size());
+    for (const Vec2& p : pts) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        if (out.empty() || (p - out.back()).length_squared() > 1e-12) out.push_back(p);
+    }
+    if (closed)
+        while (out.size() > 1 && (out.front() - out.back()).length_squared() <= 1e-12) out.pop_back();
+    return out;
+}
+
+bool is_convex(const std::vector<Vec2>& p) {
+    int sign = 0;
+    for (std::size_t i = 0, n = p.size(); i < n; ++i) {
+        double c = cross(p[(i + 1) % n] - p[i], p[(i + 2) % n] - p[(i + 1) % n]);
+        if (std::abs(c) < 1e-12) continue;
+        int s = c > 0 ? 1 : -1;
+        if (sign == 0) sign = s;
+        else if (s != sign) return false;
+    }
+    return true;
+}
+
+bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    double d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
+    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+// Triangles of a simple polygon as indices into it: a fan when convex, ear
+// clipping otherwise (the game's polygons have a handful of points).
+std::vector<int> triangulate(const std::vector<Vec2>& p) {
+    std::vector<int> tri;
+    const int n = int(p.size());
+    if (n < 3) return tri;
+    if (is_convex(p)) {
+        for (int i = 1; i + 1 < n; ++i) tri.insert(tri.end(), {0, i, i + 1});
+        return tri;
+    }
+    std::vector<int> idx(n);
+    for (int i = 0; i < n; ++i) idx[i] = i;
+    const double orient = signed_area(p) >= 0 ? 1.0 : -1.0;
+    int guard = 0;
+    while (idx.size() > 3 && guard++ < n * n) {
+        bool clipped = false;
+        const int m = int(idx.size());
+        for (int i = 0; i < m; ++i) {
+            int a = idx[(i + m - 1) % m], b = idx[i], c = idx[(i + 1) % m];
+            if (cross(p[b] - p[a], p[c] - p[b]) * orient <= 0) continue;  // reflex
+            bool inside = false;
+            for (int j : idx)
+                if (j != a && j != b && j != c && point_in_triangle(p[j], p[a], p[b], p[c])) {
+                    inside = true;
+                    break;
+                }
+            if (inside) continue;
+            tri.insert(tri.end(), {a, b, c});
+            idx.erase(idx.begin() + i);
+            clipped = true;
+            break;
+        }
+        if (!clipped) break;  // self-intersecting: keep what we have, fan the rest
+    }
+    for (std::size_t i = 1; i + 1 < idx.size(); ++i) tri.insert(tri.end(), {idx[0], idx[i], idx[i + 1]});
+    return tri;
+}
+
+// Outward offset directions of a closed loop's points, scaled so that moving
+// every point by `d` times its direction moves every edge by `d`.
+std::vector<Vec2> loop_offsets(const std::vector<Vec2>& p) {
+    const std::size_t n = p.size();
+    const double flip = signed_area(p) >= 0 ? 1.0 : -1.0;
+    std::vector<Vec2> edge_normal(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 d = (p[(i + 1) % n] - p[i]).normalized();
+        edge_normal[i] = Vec2{d.y, -d.x} * flip;
+    }
+    std::vector<Vec2> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 a = edge_normal[(i + n - 1) % n], b = edge_normal[i];
+        Vec2 m = (a + b).normalized();
+        double c = m.dot(b);
+        if (m.length_squared() == 0.0 || c < 0.4) {  // a spike: do not let the miter run away
+            m = m.length_squared() == 0.0 ? b : m;
+            c = 0.4;
+        }
+        out[i] = m / c;
+    }
+    return out;
+}
+
+// Offsets of an open or closed line's points (unit normals, mitered).
+std::vector<Vec2> line_offsets(const std::vector<Vec2>& p, bool closed) {
+    const std::size_t n = p.size();
+    const std::size_t segs = closed ? n : n - 1;
+    std::vector<Vec2> seg_normal(segs);
+    for (std::size_t i = 0; i < segs; ++i) {
+        Vec2 d = (p[(i + 1) % n] - p[i]).normalized();
+        seg_normal[i] = {-d.y, d.x};
+    }
+    std::vector<Vec2> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        bool has_prev = closed || i > 0, has_next = closed || i + 1 < n;
+        Vec2 a = has_prev ? seg_normal[(i + segs - 1) % segs] : seg_normal[i];
+        Vec2 b = has_next ? seg_normal[i % segs] : a;
+        Vec2 m = (a + b).normalized();
+        if (m.length_squared() == 0.0) m = b;
+        double c = std::max(m.dot(b), 0.5);
+        out[i] = m / c;
+    }
+    return out;
+}
+
+}  // namespace
+
+SdlTexture::~SdlTexture() {
+    if (*alive_ && tex_) SDL_DestroyTexture(tex_);
+}
+
+std::size_t SdlCanvas::TextKeyHash::operator()(const TextKey& k) const {
+    std::size_t h = std::hash<std::string>()(k.text);
+    h ^= std::hash<std::string>()(k.path) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::size_t(k.size) * 1000003u + std::size_t(k.outline) * 7919u + (k.embolden ? 1u : 0u);
+    return h;
+}
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
+                     std::function<void(const std::string&)> report)
+    : renderer_(renderer), data_dir_(std::move(data_dir)), report_(std::move(report)),
+      alive_(std::make_shared<bool>(true)) {
+    if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    viewport_ = {double(w), double(h)};
+}
+
+SdlCanvas::~SdlCanvas() {
+    text_index_.clear();
+    text_lru_.clear();
+    textures_.clear();
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    fonts_.clear();
+    // Textures the game still holds are freed by SDL with the renderer.
+    *alive_ = false;
+    if (ttf_owned_) TTF_Quit();
+}
+
+std::string SdlCanvas::resolve(const std::string& path) const {
+    if (path.empty() || path.front() == '/' || data_dir_.empty()) return path;
+    return data_dir_ + "/" + path;
+}
+
+void SdlCanvas::report_once(const std::string& what) {
+    if (!report_ || reported_[what]) return;
+    reported_[what] = true;
+    report_(what);
+}
+
+// ---------------------------------------------------------------- textures
+
+TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
+    auto it = textures_.find(asset_path);
+    if (it != textures_.end()) return it->second;
+    TextureRef result;
+    if (SDL_Surface* surf = IMG_Load(resolve(asset_path).c_str())) {
+        if (SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surf)) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            result = std::make_shared<SdlTexture>(tex, surf->w, surf->h, alive_);
+        }
+        SDL_FreeSurface(surf);
+    }
+    if (!result) report_once("missing image: " + asset_path);
+    textures_[asset_path] = result;  // a missing file is not looked for again
+    return result;
+}
+
+TextureRef SdlCanvas::make_radial_gradient(int size, const std::vector<GradientStop>& stops_in) {
+    if (size <= 0) return nullptr;
+    std::vector<GradientStop> stops = stops_in;
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const GradientStop& a, const GradientStop& b) { return a.offset < b.offset; });
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surf) return nullptr;
+    const double half = size * 0.5;
+    for (int y = 0; y < size; ++y) {
+        auto* row = reinterpret_cast<Uint8*>(surf->pixels) + y * surf->pitch;
+        for (int x = 0; x < size; ++x) {
+            const double t = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
+            Color c{0, 0, 0, 0};
+            if (!stops.empty()) {
+                if (t <= stops.front().offset) c = stops.front().color;
+                else if (t >= stops.back().offset) c = stops.back().color;
+                else
+                    for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+                        const auto& a = stops[i];
+                        const auto& b = stops[i + 1];
+                        if (t >= a.offset && t <= b.offset) {
+                            double span = b.offset - a.offset;
+                            c = a.color.lerp(b.color, span > 0 ? float((t - a.offset) / span) : 1.0f);
+                            break;
+                        }
+                    }
+            }
+            SDL_Color s = to_sdl(c);
+            row[x * 4 + 0] = s.r;
+            row[x * 4 + 1] = s.g;
+            row[x * 4 + 2] = s.b;
+            row[x * 4 + 3] = s.a;
+        }
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surf);
+    SDL_FreeSurface(surf);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return std::make_shared<SdlTexture>(tex, size, size, alive_);
+}
+
+void SdlCanvas::draw_texture(const TextureRef& tex, const Rect& dst, Color tint) {
+    if (!tex) return;
+    draw_texture_region(tex, dst, Rect{0, 0, double(tex->width()), double(tex->height())}, tint);
+}
+
+void SdlCanvas::draw_texture_region(const TextureRef& tex, const Rect& dst, const Rect& src, Color tint) {
+    auto* st = dynamic_cast<SdlTexture*>(tex.get());
+    if (!st || !st->sdl()) return;
+    textured_quad(*st, dst, src, tint);
+}
+
+void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
+    if (tint.a <= 0.0f || tex.width() <= 0 || tex.height() <= 0) return;
+    const double iw = 1.0 / tex.width(), ih = 1.0 / tex.height();
+    const Vec2 uv0{src.x * iw, src.y * ih}, uv1{(src.x + src.w) * iw, (src.y + src.h) * ih};
+    const Vec2 corners[4] = {apply({dst.x, dst.y}), apply({dst.x + dst.w, dst.y}),
+                             apply({dst.x + dst.w, dst.y + dst.h}), apply({dst.x, dst.y + dst.h})};
+    const Vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+    auto quad = [&](SDL_Color c) {
+        for (int i = 0; i < 4; ++i) add_vertex(corners[i], c, uvs[i]);
+        indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+        flush(tex.sdl());
+    };
+    quad(to_sdl(tint));
+    // Modulation stops at 1: the part of a tint above it is added on top.
+    Color extra{std::max(tint.r - 1.0f, 0.0f), std::max(tint.g - 1.0f, 0.0f), std::max(tint.b - 1.0f, 0.0f),
+                std::min(tint.a, 1.0f)};
+    if (extra.r > 0 || extra.g > 0 || extra.b > 0) {
+        SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_ADD);
+        quad(to_sdl(extra));
+        SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_BLEND);
+    }
+}
+
+// --------------------------------------------------------------- transform
+
+void SdlCanvas::set_transform(Vec2 translation, double rotation, Vec2 scale) {
+    t_translation_ = translation;
+    t_cos_ = std::cos(rotation);
+    t_sin_ = std::sin(rotation);
+    t_scale_ = scale;
+}
+
+void SdlCanvas::reset_transform() { set_transform({0, 0}, 0.0, {1.0, 1.0}); }
+
+Vec2 SdlCanvas::apply(Vec2 p) const {
+    const double x = p.x * t_scale_.x, y = p.y * t_scale_.y;
+    return {x * t_cos_ - y * t_sin_ + t_translation_.x, x * t_sin_ + y * t_cos_ + t_translation_.y};
+}
+
+double SdlCanvas::screen_scale() const { return std::sqrt(std::abs(t_scale_.x * t_scale_.y)); }
+
+// ---------------------------------------------------------------- geometry
+
+void SdlCanvas::add_vertex(Vec2 screen, SDL_Color c, Vec2 uv) {
+    SDL_Vertex v;
+    v.position = {float(screen.x), float(screen.y)};
+    v.color = c;
+    v.tex_coord = {float(uv.x), float(uv.y)};
+    verts_.push_back(v);
+}
+
+void SdlCanvas::flush(SDL_Texture* tex) {
+    if (!verts_.empty() && !indices_.empty()) {
+        if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, tex, verts_.data(), int(verts_.size()), indices_.data(),
+                           int(indices_.size()));
+    }
+    verts_.clear();
+    indices_.clear();
+}
+
+void SdlCanvas::fill_loop(const std::vector<Vec2>& raw, Color color, bool antialiased) {
+    if (color.a <= 0.0f) return;
+    std::vector<Vec2> loop = dedupe(raw, true);
+    if (loop.size() < 3 || std::abs(signed_area(loop)) < 1e-9) return;
+    const SDL_Color c = to_sdl(color);
+    const int n = int(loop.size());
+    if (!antialiased) {
+        for (const Vec2& p : loop) add_vertex(p, c);
+        std::vector<int> tri = triangulate(loop);
+        indices_.insert(indices_.end(), tri.begin(), tri.end());
+        flush();
+        return;
+    }
+    // The solid part stops half the feather inside the true edge and the ring
+    // ends half outside, so the shape keeps its size.
+    const std::vector<Vec2> off = loop_offsets(loop);
+    std::vector<Vec2> inner(n);
+    for (int i = 0; i < n; ++i) inner[i] = loop[i] - off[i] * (FEATHER * 0.5);
+    for (int i = 0; i < n; ++i) add_vertex(inner[i], c);
+    for (int i = 0; i < n; ++i) add_vertex(loop[i] + off[i] * (FEATHER * 0.5), transparent(c));
+    std::vector<int> tri = triangulate(inner);
+    indices_.insert(indices_.end(), tri.begin(), tri.end());
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        indices_.insert(indices_.end(), {i, j, n + j, i, n + j, n + i});
+    }
+    flush();
+}
+
+void SdlCanvas::stroke(const std::vector<Vec2>& raw, bool closed, Color color, double width, bool antialiased) {
+    if (color.a <= 0.0f || !(width > 0.0)) return;
+    std::vector<Vec2> pts = dedupe(raw, closed);
+    if (pts.size() < 2) return;
+    if (pts.size() == 2) closed = false;
+    const std::vector<Vec2> off = line_offsets(pts, closed);
+    const int n = int(pts.size());
+    const int segs = closed ? n : n - 1;
+    SDL_Color c = to_sdl(color);
+    if (!antialiased) {
+        const double hw = width * 0.5;
+        for (int i = 0; i < n; ++i) {
+            add_vertex(pts[i] + off[i] * hw, c);
+            add_vertex(pts[i] - off[i] * hw, c);
+        }
+        for (int s = 0; s < segs; ++s) {
+            int a = 2 * s, b = 2 * ((s + 1) % n);
+            indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+        flush();
+        return;
+    }
+    // Hairlines keep a one-pixel footprint and get fainter instead of thinner.
+    if (width < FEATHER) {
+        c.a = to_byte(color.a * float(width / FEATHER));
+        width = FEATHER;
+    }
+    const double core = width * 0.5 - FEATHER * 0.5, outer = width * 0.5 + FEATHER * 0.5;
+    for (int i = 0; i < n; ++i) {
+        add_vertex(pts[i] + off[i] * outer, transparent(c));
+        add_vertex(pts[i] + off[i] * core, c);
+        add_vertex(pts[i] - off[i] * core, c);
+        add_vertex(pts[i] - off[i] * outer, transparent(c));
+    }
+    for (int s = 0; s < segs; ++s) {
+        int a = 4 * s, b = 4 * ((s + 1) % n);
+        for (int k = 0; k < 3; ++k) {
+            if (k == 1 && core <= 0.0) continue;
+            indices_.insert(indices_.end(), {a + k, a + k + 1, b + k + 1, a + k, b + k + 1, b + k});
+        }
+    }
+    flush();
+}
+
+// ------------------------------------------------------------------ shapes
+
+void SdlCanvas::fill_circle(Vec2 center, double radius, Color color, bool antialiased) {
+    if (!(radius > 0.0)) return;
+    const double r_screen = radius * screen_scale();
+    const int n = std::clamp(int(std::ceil(2.0 * std::numbers::pi * r_screen / 3.0)), 16, 360);
+    std::vector<Vec2> loop(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / n;
+        loop[i] = apply(center + Vec2{std::cos(a), std::sin(a)} * radius);
+    }
+    fill_loop(loop, color, antialiased);
+}
+
+void SdlCanvas::fill_polygon(const std::vector<Vec2>& points, Color color, bool antialiased) {
+    std::vector<Vec2> loop;
+    loop.reserve(points.size());
+    for (const Vec2& p : points) loop.push_back(apply(p));
+    fill_loop(loop, color, antialiased);
+}
+
+void SdlCanvas::fill_polygon_colors(const std::vector<Vec2>& points, const std::vector<Color>& colors) {
+    if (points.size() < 3) return;
+    std::vector<Vec2> loop;
+    for (const Vec2& p : points) loop.push_back(apply(p));
+    for (std::size_t i = 0; i < loop.size(); ++i)
+        add_vertex(loop[i], to_sdl(colors.empty() ? Color{} : colors[std::min(i, colors.size() - 1)]));
+    std::vector<int> tri = triangulate(loop);
+    indices_.insert(indices_.end(), tri.begin(), tri.end());
+    flush();
+}
+
+void SdlCanvas::fill_rect(const Rect& rect, Color color) {
+    if (color.a <= 0.0f || rect.w <= 0.0 || rect.h <= 0.0) return;
+    const SDL_Color c = to_sdl(color);
+    add_vertex(apply({rect.x, rect.y}), c);
+    add_vertex(apply({rect.x + rect.w, rect.y}), c);
+    add_vertex(apply({rect.x + rect.w, rect.y + rect.h}), c);
+    add_vertex(apply({rect.x, rect.y + rect.h}), c);
+    indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+    flush();
+}
+
+void SdlCanvas::draw_rect_outline(const Rect& rect, Color color, double width) {
+    stroke({apply({rect.x, rect.y}), apply({rect.x + rect.w, rect.y}), apply({rect.x + rect.w, rect.y + rect.h}),
+            apply({rect.x, rect.y + rect.h})},
+           true, color, width * screen_scale(), false);
+}
+
+void SdlCanvas::draw_line(Vec2 from, Vec2 to, Color color, double width, bool antialiased) {
+    stroke({apply(from), apply(to)}, false, color, width * screen_scale(), antialiased);
+}
+
+void SdlCanvas::draw_polyline(const std::vector<Vec2>& points, Color color, double width, bool antialiased) {
+    std::vector<Vec2> pts;
+    pts.reserve(points.size());
+    for (const Vec2& p : points) pts.push_back(apply(p));
+    stroke(pts, false, color, width * screen_scale(), antialiased);
+}
+
+void SdlCanvas::draw_arc(Vec2 center, double radius, double start_angle, double end_angle, int point_count,
+                         Color color, double width, bool antialiased) {
+    if (point_count < 2 || !(radius > 0.0)) return;
+    std::vector<Vec2> pts(point_count);
+    for (int i = 0; i < point_count; ++i) {
+        const double a = start_angle + (end_angle - start_angle) * i / (point_count - 1);
+        pts[i] = apply(center + Vec2{std::cos(a), std::sin(a)} * radius);
+    }
+    // A full turn closes on itself: join it without a seam.
+    const bool closed = std::abs(end_angle - start_angle) >= 2.0 * std::numbers::pi - 1e-9;
+    stroke(pts, closed, color, width * screen_scale(), antialiased);
+}
+
+namespace {
+
+// Outline of a rounded rectangle, clockwise on screen from the top-left
+// corner, always with the same number of points for the same `segs`, so
+// outlines of different sizes can be joined point by point into rings.
+std::vector<Vec2> rounded_outline(const Rect& r, double radius, int segs) {
+    radius = std::clamp(radius, 0.0, std::max(0.0, std::min(r.w, r.h) * 0.5));
+    const Vec2 centers[4] = {{r.x + radius, r.y + radius},
+                             {r.x + r.w - radius, r.y + radius},
+                             {r.x + r.w - radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + r.h - radius}};
+    std::vector<Vec2> out;
+    out.reserve(4 * (segs + 1));
+    for (int k = 0; k < 4; ++k) {
+        const double a0 = std::numbers::pi * (1.0 + 0.5 * k);
+        for (int i = 0; i <= segs; ++i) {
+            const double a = a0 + 0.5 * std::numbers::pi * i / segs;
+            out.push_back(centers[k] + Vec2{std::cos(a), std::sin(a)} * radius);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void SdlCanvas::draw_style_box(const StyleBox& style, const Rect& rect) {
+    if (rect.w <= 0.0 || rect.h <= 0.0) return;
+    const double scale = screen_scale();
+    const double half_min = std::min(rect.w, rect.h) * 0.5;
+    const double radius = std::clamp(style.corner_radius, 0.0, half_min);
+    const double border = std::clamp(style.border_width, 0.0, half_min);
+    const int segs = std::clamp(int(std::ceil(radius * scale / 2.0)), 1, 16);
+    const bool aa = style.antialiased;
+    const double f = aa ? FEATHER * 0.5 / std::max(scale, 1e-6) : 0.0;  // half feather, local units
+
+    auto outline = [&](double grow) {
+        std::vector<Vec2> pts = rounded_outline(rect.grown(grow), std::max(radius + grow, 0.0), segs);
+        for (Vec2& p : pts) p = apply(p);
+        return pts;
+    };
+    // A ring between two outlines of the same point count.
+    auto ring = [&](const std::vector<Vec2>& a, SDL_Color ca, const std::vector<Vec2>& b, SDL_Color cb) {
+        const int n = int(a.size());
+        for (const Vec2& p : a) add_vertex(p, ca);
+        for (const Vec2& p : b) add_vertex(p, cb);
+        for (int i = 0; i < n; ++i) {
+            int j = (i + 1) % n;
+            indices_.insert(indices_.end(), {i, j, n + j, i, n + j, n + i});
+        }
+        flush();
+    };
+    auto fan = [&](const std::vector<Vec2>& a, SDL_Color c) {
+        const int n = int(a.size());
+        add_vertex(apply(rect.center()), c);
+        for (const Vec2& p : a) add_vertex(p, c);
+        for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % n});
+        flush();
+    };
+
+    if (style.shadow_size > 0.0 && style.shadow_color.a > 0.0f) {
+        const Vec2 saved_t = t_translation_;
+        // The shadow offset is in the box's own space, like the box.
+        t_translation_ = apply(style.shadow_offset);
+        const SDL_Color sc = to_sdl(style.shadow_color);
+        std::vector<Vec2> body = outline(0.0);
+        fan(body, sc);
+        ring(body, sc, outline(style.shadow_size), transparent(sc));
+        t_translation_ = saved_t;
+    }
+
+    const bool has_border = border > 0.0 && style.border_color.a > 0.0f;
+    const SDL_Color bg = to_sdl(style.bg_color);
+    const SDL_Color bc = to_sdl(style.border_color);
+    const SDL_Color edge = has_border ? bc : bg;
+    const bool edge_visible = has_border || (style.draw_center && style.bg_color.a > 0.0f);
+    if (!edge_visible) return;
+
+    // Outer edge: feathered when asked.
+    std::vector<Vec2> outer_solid = outline(-f);
+    if (aa) ring(outer_solid, edge, outline(f), transparent(edge));
+    if (has_border) {
+        // The border fades into the centre over the same distance, so a
+        // translucent fill does not show a hard seam.
+        std::vector<Vec2> inner = outline(-border);
+        ring(outer_solid, bc, inner, bc);
+        if (style.draw_center && style.bg_color.a > 0.0f) fan(inner, bg);
+    } else if (style.draw_center) {
+        fan(outer_solid, bg);
+    }
+}
+
+// -------------------------------------------------------------------- text
+
+TTF_Font* SdlCanvas::font_for(const FontRef& font, int size, int outline) {
+    if (!font.valid() || size <= 0) return nullptr;
+    auto key = std::make_tuple(font.path, size, font.embolden, outline);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(resolve(font.path).c_str(), size);
+    if (f) {
+        if (font.embolden) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        if (outline > 0) TTF_SetFontOutline(f, outline);
+    } else {
+        report_once("missing font: " + font.path);
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+std::shared_ptr<SdlTexture> SdlCanvas::text_texture(const FontRef& font, const std::string& text, int size,
+                                                    int outline) {
+    TextKey key{font.path, font.embolden, text, size, outline};
+    auto it = text_index_.find(key);
+    if (it != text_index_.end()) {
+        text_lru_.splice(text_lru_.begin(), text_lru_, it->second);
+        return it->second->texture;
+    }
+    TTF_Font* f = font_for(font, size, outline);
+    if (!f) return nullptr;
+    // Rendered in white once; colour modulation gives every colour from it.
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    ++text_rasterizations_;
+    std::shared_ptr<SdlTexture> tex;
+    if (surf) {
+        if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surf)) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            tex = std::make_shared<SdlTexture>(t, surf->w, surf->h, alive_);
+        }
+        SDL_FreeSurface(surf);
+    }
+    text_lru_.push_front(TextEntry{key, tex});
+    text_index_[key] = text_lru_.begin();
+    while (text_lru_.size() > TEXT_CACHE_CAPACITY) {
+        text_index_.erase(text_lru_.back().key);
+        text_lru_.pop_back();
+    }
+    return tex;
+}
+
+void SdlCanvas::draw_text(const FontRef& font, Vec2 baseline_left, const std::string& text, int size, Color color,
+                          HAlign align, double width, int outline_size, Color outline_color) {
+    if (text.empty() || size <= 0) return;
+    TTF_Font* f = font_for(font, size, 0);
+    if (!f) return;
+    const double tw = text_width(font, text, size);
+    double x = baseline_left.x;
+    if (width > 0.0) {
+        if (align == HAlign::Center) x += (width - tw) * 0.5;
+        else if (align == HAlign::Right) x += width - tw;
+    } else {
+        if (align == HAlign::Center) x -= tw * 0.5;
+        else if (align == HAlign::Right) x -= tw;
+    }
+    const double top = baseline_left.y - TTF_FontAscent(f);
+    auto fill = text_texture(font, text, size, 0);
+    if (!fill) return;
+    const double fw = fill->width(), fh = fill->height();
+    if (outline_size > 0 && outline_color.a > 0.0f) {
+        if (auto out = text_texture(font, text, size, outline_size)) {
+            const double ow = out->width(), oh = out->height();
+            textured_quad(*out, Rect{x - (ow - fw) * 0.5, top - (oh - fh) * 0.5, ow, oh}, Rect{0, 0, ow, oh},
+                          outline_color);
+        }
+    }
+    textured_quad(*fill, Rect{x, top, fw, fh}, Rect{0, 0, fw, fh}, color);
+}
+
+double SdlCanvas::text_width(const FontRef& font, const std::string& text, int size) {
+    if (text.empty()) return 0.0;
+    TextKey key{font.path, font.embolden, text, size, 0};
+    auto it = width_cache_.find(key);
+    if (it != width_cache_.end()) return it->second;
+    TTF_Font* f = font_for(font, size, 0);
+    if (!f) return 0.0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) w = 0;
+    if (width_cache_.size() > 4096) width_cache_.clear();
+    width_cache_[key] = w;
+    return w;
+}
+
+double SdlCanvas::font_ascent(const FontRef& font, int size) {
+    TTF_Font* f = font_for(font, size, 0);
+    return f ? TTF_FontAscent(f) : 0.0;
+}
+
+double SdlCanvas::font_height(const FontRef& font, int size) {
+    TTF_Font* f = font_for(font, size, 0);
+    return f ? TTF_FontHeight(f) : 0.0;
+}
+
+void SdlCanvas::clear(Color color) {
+    const SDL_Color c = to_sdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+}  // namespace kw

@@ -1,0 +1,140 @@
+// The canvas over an SDL_Renderer: the window's accelerated one and the
+// headless software one share this code, so screenshots show what players see.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace kw {
+
+class SdlTexture : public Texture {
+public:
+    SdlTexture(SDL_Texture* tex, int w, int h, std::shared_ptr<bool> renderer_alive)
+        : tex_(tex), w_(w), h_(h), alive_(std::move(renderer_alive)) {}
+    ~SdlTexture() override;
+    SdlTexture(const SdlTexture&) = delete;
+    SdlTexture& operator=(const SdlTexture&) = delete;
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    SDL_Texture* sdl() const { return *alive_ ? tex_ : nullptr; }
+
+private:
+    SDL_Texture* tex_;
+    int w_, h_;
+    // SDL frees a renderer's textures with it; after that ours must not.
+    std::shared_ptr<bool> alive_;
+};
+
+class SdlCanvas : public Canvas {
+public:
+    // `data_dir` resolves relative asset paths. `report` receives one line
+    // per missing file (the platform passes it only in debug builds).
+    SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
+              std::function<void(const std::string&)> report = {});
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    void set_viewport_size(Vec2 size) { viewport_ = size; }
+
+    TextureRef load_texture(const std::string& asset_path) override;
+    TextureRef make_radial_gradient(int size, const std::vector<GradientStop>& stops) override;
+    void draw_texture(const TextureRef& tex, const Rect& dst, Color tint = {}) override;
+    void draw_texture_region(const TextureRef& tex, const Rect& dst, const Rect& src, Color tint = {}) override;
+    void set_transform(Vec2 translation, double rotation = 0.0, Vec2 scale = {1.0, 1.0}) override;
+    void reset_transform() override;
+    void fill_circle(Vec2 center, double radius, Color color, bool antialiased = true) override;
+    void fill_polygon(const std::vector<Vec2>& points, Color color, bool antialiased = true) override;
+    void fill_polygon_colors(const std::vector<Vec2>& points, const std::vector<Color>& colors) override;
+    void fill_rect(const Rect& rect, Color color) override;
+    void draw_rect_outline(const Rect& rect, Color color, double width = 1.0) override;
+    void draw_line(Vec2 from, Vec2 to, Color color, double width = 1.0, bool antialiased = false) override;
+    void draw_polyline(const std::vector<Vec2>& points, Color color, double width = 1.0,
+                       bool antialiased = false) override;
+    void draw_arc(Vec2 center, double radius, double start_angle, double end_angle, int point_count,
+                  Color color, double width = 1.0, bool antialiased = false) override;
+    void draw_style_box(const StyleBox& style, const Rect& rect) override;
+    void draw_text(const FontRef& font, Vec2 baseline_left, const std::string& text, int size, Color color,
+                   HAlign align = HAlign::Left, double width = -1.0, int outline_size = 0,
+                   Color outline_color = {0, 0, 0, 1}) override;
+    double text_width(const FontRef& font, const std::string& text, int size) override;
+    double font_ascent(const FontRef& font, int size) override;
+    double font_height(const FontRef& font, int size) override;
+    Vec2 size() const override { return viewport_; }
+    void clear(Color color) override;
+
+    // How many times a line of text was rasterised: an unchanged frame adds none.
+    std::uint64_t text_rasterizations() const { return text_rasterizations_; }
+    std::size_t text_cache_size() const { return text_lru_.size(); }
+    static constexpr std::size_t TEXT_CACHE_CAPACITY = 384;
+
+private:
+    struct TextKey {
+        std::string path;
+        bool embolden;
+        std::string text;
+        int size;
+        int outline;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash {
+        std::size_t operator()(const TextKey& k) const;
+    };
+    struct TextEntry {
+        TextKey key;
+        std::shared_ptr<SdlTexture> texture;
+    };
+
+    Vec2 apply(Vec2 p) const;  // local point -> screen pixels
+    double screen_scale() const;
+    std::string resolve(const std::string& path) const;
+    void report_once(const std::string& what);
+
+    TTF_Font* font_for(const FontRef& font, int size, int outline);
+    std::shared_ptr<SdlTexture> text_texture(const FontRef& font, const std::string& text, int size, int outline);
+
+    // Geometry in screen space.
+    void flush(SDL_Texture* tex = nullptr);
+    void add_vertex(Vec2 screen, SDL_Color c, Vec2 uv = {});
+    void fill_loop(const std::vector<Vec2>& loop, Color color, bool antialiased);
+    void stroke(const std::vector<Vec2>& pts, bool closed, Color color, double width, bool antialiased);
+    void textured_quad(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+
+    SDL_Renderer* renderer_;
+    std::string data_dir_;
+    std::function<void(const std::string&)> report_;
+    std::shared_ptr<bool> alive_;
+    Vec2 viewport_;
+
+    // Current transform: screen = translation + rotate(scale * p).
+    Vec2 t_translation_;
+    double t_cos_ = 1.0, t_sin_ = 0.0;
+    Vec2 t_scale_{1.0, 1.0};
+
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+
+    std::unordered_map<std::string, TextureRef> textures_;
+    std::map<std::string, bool> reported_;
+    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> fonts_;
+
+    std::list<TextEntry> text_lru_;  // most recent first
+    std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> text_index_;
+    std::unordered_map<TextKey, double, TextKeyHash> width_cache_;
+    std::uint64_t text_rasterizations_ = 0;
+    bool ttf_owned_ = false;
+};
+
+}  // namespace kw

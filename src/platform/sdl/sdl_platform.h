@@ -1,0 +1,81 @@
+// The game in a desktop window: SDL2 video, input and the frame loop.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/dir_file_store.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_canvas.h"
+#include "platform/sdl/text_layer_impl.h"
+
+namespace kw {
+
+inline constexpr int WINDOW_LOGICAL_WIDTH = 540;
+inline constexpr int WINDOW_LOGICAL_HEIGHT = 960;
+
+// The per-user folder for the progress file (created when first written).
+std::string default_user_data_dir();
+
+// Largest 9:16 window size of at most 540 x 960 that fits in `usable`
+// (the desktop minus task bars), leaving room for the title bar.
+SDL_Point fit_window_size(const SDL_Rect& usable);
+
+class SdlPlatform : public Platform {
+public:
+    // Opens the window at once so that the game object may ask for the
+    // canvas while it is being made. `user_data_dir` empty: the default.
+    explicit SdlPlatform(std::string user_data_dir = "");
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    bool ok() const { return window_ != nullptr && renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    // Start-up, then the frame loop until the window closes. Returns the
+    // process exit status.
+    int run(Game& game);
+
+    // Sound output: a silent stand-in unless a real one is set (before run).
+    void set_audio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
+
+    Vec2 viewport_size() const override { return viewport_; }
+    std::int64_t ticks_ms() const override;
+    std::int64_t ticks_usec() const override;
+    bool has_display() const override { return true; }
+    bool is_debug_build() const override;
+    void console_print(const std::string& line) override;
+    bool left_button_held() const override;
+    void request_redraw() override { redraw_requested_ = true; }
+
+    Canvas& canvas() override { return *canvas_; }
+    TextLayer& text_layer() override { return text_layer_; }
+    Audio& audio() override { return *audio_; }
+    FileStore& file_store() override { return file_store_; }
+
+private:
+    bool open_window();
+    void refresh_viewport();
+    void draw(Game& game);
+
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* fallback_surface_ = nullptr;
+    SDL_Renderer* fallback_renderer_ = nullptr;
+    bool vsync_ = false;
+    Vec2 viewport_{double(WINDOW_LOGICAL_WIDTH), double(WINDOW_LOGICAL_HEIGHT)};
+    Vec2 window_size_{double(WINDOW_LOGICAL_WIDTH), double(WINDOW_LOGICAL_HEIGHT)};
+    std::unique_ptr<SdlCanvas> canvas_;
+    ListTextLayer text_layer_;
+    std::unique_ptr<Audio> audio_;
+    DirFileStore file_store_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    bool redraw_requested_ = true;
+};
+
+}  // namespace kw
