@@ -1,0 +1,64 @@
+# Kwirlo: one-command set-up, build, run and test.
+#   make run       installs what is missing, builds, starts the game
+#   make test      installs what is missing, builds, runs the suite
+#   make sanitize  the suite again under AddressSanitizer and UBSan
+#   make debug     a Debug build in build-debug/ (debug console lines on)
+#   make bench     the benchmarks
+#   make assets / make audio-assets   regenerate the committed art / audio
+
+DEB_PACKAGES := build-essential cmake ninja-build pkg-config \
+	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+	libinih-dev libfmt-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
+	xvfb xauth
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps build run test sanitize debug bench assets audio-assets clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(DEB_PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:" $$missing; \
+		$(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	@[ -f build/CMakeCache.txt ] || cmake -S . -B build $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/kwirlo
+
+test: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+debug: deps
+	@[ -f build-debug/CMakeCache.txt ] || cmake -S . -B build-debug $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build-debug -j $(JOBS)
+	./build-debug/kwirlo
+
+sanitize: deps
+	@[ -f build-sanitize/CMakeCache.txt ] || cmake -S . -B build-sanitize $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWIRLO_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./build/kwirlo-bench
+
+assets:
+	bash tools/art/generate.sh
+
+audio-assets:
+	bash tools/audio/generate.sh
+
+clean:
+	rm -rf build build-debug build-sanitize

@@ -1,0 +1,55 @@
+// The scripted headless runner behind kwirlo-probe, also used by the tests
+// and benchmarks: it starts the game exactly as the window does and then
+// runs commands against it.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/headless_platform.h"
+#include "shell/main.h"
+
+namespace kw {
+
+struct ProbeOptions {
+    unsigned long long seed = 1;
+    int width = 540;
+    int height = 960;
+    std::string data_dir;  // empty: a fresh temporary folder, removed at exit
+};
+
+class ProbeRunner {
+public:
+    explicit ProbeRunner(const ProbeOptions& options);
+    ~ProbeRunner();
+    ProbeRunner(const ProbeRunner&) = delete;
+    ProbeRunner& operator=(const ProbeRunner&) = delete;
+
+    // Runs one script line. Returns false with `error` set for an unknown
+    // command or a bad argument. Output of `dump` goes to `out`.
+    bool run_line(const std::string& line, std::ostream& out, std::string& error);
+    // Runs a whole script; returns the process exit status (0, or 2 on the
+    // first bad line, after naming it on `err`).
+    int run_script(std::istream& in, std::ostream& out, std::ostream& err);
+
+    // One per-frame update of `dt` seconds followed by a draw pass.
+    void frame(double dt);
+    void draw_frame();
+    nlohmann::json dump();
+
+    Main& game() { return *game_; }
+    HeadlessPlatform& platform() { return *platform_; }
+    const std::string& data_dir() const { return data_dir_; }
+
+private:
+    std::string data_dir_;
+    bool owns_data_dir_ = false;
+    std::unique_ptr<HeadlessPlatform> platform_;
+    std::unique_ptr<Main> game_;
+};
+
+}  // namespace kw

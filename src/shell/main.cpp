@@ -1,0 +1,303 @@
+// Start-up, the per-frame update, input routing, the draw pass and the
+// return to the start menu.
+#include "shell/main.h"
+
+#include <fmt/format.h>
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kw {
+
+namespace {
+// Timers count down by the elapsed time and stop at 0.
+double count_down(double timer, double delta) { return std::max(0.0, timer - delta); }
+}  // namespace
+
+Main::Main(Platform& platform_) : platform(platform_) {
+    pixel_font = FontRef{"assets/fonts/fusion_pixel.otf", false};
+    pixel_font_bold = FontRef{"assets/fonts/fusion_pixel.otf", true};
+}
+
+Main::~Main() = default;
+
+double Main::_randf_range(double lo, double hi) {
+    if (hi <= lo) return lo;
+    // Closed range: the upper end must be reachable too.
+    std::uniform_real_distribution<double> dist(lo, std::nextafter(hi, hi + 1.0));
+    return std::min(dist(rng), hi);
+}
+
+int Main::_randi_range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    std::uniform_int_distribution<int> dist(lo, hi);
+    return dist(rng);
+}
+
+void Main::startup() {
+    // 1. Seed the generator from an unpredictable source.
+    std::random_device device;
+    std::seed_seq seq{device(), device(), device(), device()};
+    rng.seed(seq);
+    // 2. Audio players come with the sound code.
+    // 3. The prompt line's holder: a hidden element whose text the tag draws.
+    TextElement prompt;
+    prompt.font = pixel_font;
+    prompt.opacity = 0.0;
+    prompt_label = platform.text_layer().create(prompt);
+    // 4. Progress, 5. layout, 6. the start menu.
+    _load_progress();
+    _update_layout();
+    _show_start_menu();
+    // 7. Per-frame updates are enabled by the platform from here on.
+}
+
+void Main::_show_start_menu() {
+    menu_active = true;
+    settings_active = false;
+    level_select_active = false;
+    level_complete = false;
+    level_complete_pending = false;
+    level_failed = false;
+    game_paused = false;
+    powerup_confirm_active = false;
+    powerup_confirm_id.clear();
+    balls.clear();
+    particles.clear();
+    _clear_floating_texts();
+    _clear_drag();
+    black_hole_active = false;
+    black_hole_enabled = false;
+    armed_special_kind.clear();
+    aimer_armed = aimer_charges > 0;
+    level_intro_active = false;
+    trial_end_active = false;
+    powerup_help_active = false;
+}
+
+double Main::_now_seconds() const { return double(platform.ticks_ms()) / 1000.0; }
+
+bool Main::_is_primary_press(const InputEvent& event) {
+    if (event.emulated) return false;
+    if (event.kind == EventKind::TouchPress) return true;
+    return event.kind == EventKind::MousePress && event.button == MOUSE_BUTTON_LEFT;
+}
+
+Vec2 Main::_primary_press_position(const InputEvent& event) {
+    switch (event.kind) {
+        case EventKind::TouchPress:
+        case EventKind::TouchRelease:
+        case EventKind::TouchDrag:
+        case EventKind::MousePress:
+        case EventKind::MouseRelease:
+        case EventKind::MouseMotion:
+            return event.position;
+        default:
+            return {};
+    }
+}
+
+std::string Main::_keyboard_color(const InputEvent& event) {
+    if (event.kind != EventKind::Key) return {};
+    // Judged by the key's label in the active layout, so an AZERTY or
+    // Dvorak player presses the key that reads R, Y or B.
+    const std::string& label = event.key_label;
+    if (label == "R" || label == "r") return "red";
+    if (label == "Y" || label == "y") return "yellow";
+    if (label == "B" || label == "b") return "blue";
+    return {};
+}
+
+void Main::_frame_gap_diagnostic() {
+    const std::int64_t now = platform.ticks_usec();
+    if (jank_prev_frame_usec >= 0 && !menu_active && platform.is_debug_build()) {
+        const double gap_ms = double(now - jank_prev_frame_usec) / 1000.0;
+        if (gap_ms > 150.0) {
+            platform.console_print(fmt::sprintf(
+                "JANK gap=%.0fms proc=%.1fms draw=%.1fms level=%d shots=%d balls=%d particles=%d texts=%d",
+                gap_ms, double(jank_process_usec) / 1000.0, double(jank_draw_usec) / 1000.0,
+                current_level, shots_used, int(balls.size()), int(particles.size()),
+                int(floating_texts.size())));
+        }
+    }
+    jank_prev_frame_usec = now;
+    jank_frame_start_usec = now;
+}
+
+void Main::update(double delta) {
+    // 1. Frame-gap diagnostic, then remember the frame start.
+    _frame_gap_diagnostic();
+    // 2. Press flashes.
+    _step_ui_press_flash(delta);
+    // 3. The back button's short delay before leaving the level.
+    if (back_menu_delay_timer > 0.0) {
+        back_menu_delay_timer = count_down(back_menu_delay_timer, delta);
+        if (back_menu_delay_timer <= 0.0 && !menu_active) _return_to_start_menu();
+    }
+    // 4. The start menu only animates.
+    if (menu_active) {
+        menu_anim_time += delta;
+        platform.request_redraw();
+        return;
+    }
+    // 5. The effects clock runs in every in-level frame, paused or not.
+    effects_anim_time += delta;
+    // 6. Victory fade-out comes with the sound code.
+    // 7. The delay before a win takes effect runs paused and in dialogs too.
+    if (level_complete_pending) {
+        level_complete_delay_timer = count_down(level_complete_delay_timer, delta);
+        if (level_complete_delay_timer <= 0.0) _finalize_level_complete();
+    }
+    // 8. Prompt pulse and sound gates.
+    invalid_prompt_timer = count_down(invalid_prompt_timer, delta);
+    collision_sound_timer = count_down(collision_sound_timer, delta);
+    wall_sound_timer = count_down(wall_sound_timer, delta);
+    // 9. Level complete: effects and the panel still move.
+    if (level_complete) {
+        _step_particles(delta);
+        _step_floating_texts(delta);
+        _update_prompt();
+        platform.request_redraw();
+        return;
+    }
+    // 10. Dialogs hold everything still.
+    if (powerup_help_active || powerup_confirm_active || level_intro_active) {
+        _update_prompt();
+        platform.request_redraw();
+        return;
+    }
+    // 11. Failed: effects still move.
+    if (level_failed) {
+        _step_particles(delta);
+        _step_floating_texts(delta);
+        _update_prompt();
+        platform.request_redraw();
+        return;
+    }
+    // 12. Paused.
+    if (game_paused) {
+        _update_prompt();
+        platform.request_redraw();
+        return;
+    }
+    // 14. Freeze.
+    target_freeze_timer = count_down(target_freeze_timer, delta);
+    // 19. Balls.
+    _step_balls(delta);
+    // 20. Particles and floating texts.
+    _step_particles(delta);
+    _step_floating_texts(delta);
+    // 21, 22.
+    _update_prompt();
+    platform.request_redraw();
+}
+
+bool Main::_handle_back_button_press(Vec2 position) {
+    if (!back_button_rect.contains(position)) return false;
+    if (back_menu_delay_timer > 0.0) return true;
+    _register_ui_press("back");
+    back_menu_delay_timer = BACK_MENU_DELAY_SECONDS;
+    return true;
+}
+
+void Main::_return_to_start_menu() {
+    _clear_drag();
+    if (level_complete) current_level = current_level >= LEVEL_COUNT ? 1 : current_level + 1;
+    _save_progress(current_level);
+    _show_start_menu();
+    platform.request_redraw();
+}
+
+void Main::handle_input(const InputEvent& event) {
+    const bool primary = _is_primary_press(event);
+    const Vec2 pos = _primary_press_position(event);
+    // 1. Start menu and its screens take every event (handled by the menu code).
+    if (menu_active) return;
+    // 2, 3. Power-up dialogs take every event.
+    if (powerup_confirm_active) return;
+    if (powerup_help_active) return;
+    // 4. The back button.
+    if (primary && _handle_back_button_press(pos)) return;
+    // 5. Level intro takes every event.
+    if (level_intro_active) return;
+    // 6. Failed: only the dialog's button acts.
+    if (level_failed) {
+        if (primary) {
+            if (!level_failed_ok_rect.laid_out()) _layout_failed_dialog();
+            if (level_failed_ok_rect.contains(pos)) {
+                _register_ui_press("failed_ok");
+                _handle_failed_level_press();
+            }
+        }
+        return;
+    }
+    // 7. Demo-complete takes every event.
+    if (trial_end_active) return;
+    // 8. Level complete: any press moves on.
+    if (level_complete) {
+        if (primary) {
+            _play_ui_click_sound();
+            if (current_level >= LEVEL_COUNT) _open_trial_end_dialog();
+            else _start_next_level();
+        }
+        return;
+    }
+    // 9. Pause button.
+    if (primary && pause_button_rect.contains(pos)) {
+        _register_ui_press("pause");
+        game_paused = !game_paused;
+        if (game_paused) _clear_drag();
+        platform.request_redraw();
+        return;
+    }
+    // 10. Paused: nothing else reacts.
+    if (game_paused) return;
+    // 11. The power-up bar comes with the power-up code.
+    // 12. The launcher. Touches are not told apart by finger.
+    switch (event.kind) {
+        case EventKind::TouchPress:
+            _begin_drag(event.position);
+            break;
+        case EventKind::TouchRelease:
+            _release_drag(event.position);
+            break;
+        case EventKind::TouchDrag:
+            _update_drag(event.position);
+            break;
+        case EventKind::MousePress:
+            if (event.button == MOUSE_BUTTON_LEFT) _begin_drag(event.position);
+            break;
+        case EventKind::MouseRelease:
+            if (event.button == MOUSE_BUTTON_LEFT) _release_drag(event.position);
+            break;
+        case EventKind::MouseMotion:
+            if (drag_active && platform.left_button_held()) _update_drag(event.position);
+            break;
+        case EventKind::Key: {
+            if (event.repeat) break;
+            const std::string color = _keyboard_color(event);
+            if (!color.empty()) _launch_color(color, KEYBOARD_LAUNCH_TENSION, {0.0, -1.0});
+            break;
+        }
+    }
+}
+
+void Main::draw() {
+    const std::int64_t draw_start = platform.ticks_usec();
+    if (jank_frame_start_usec >= 0) jank_process_usec = draw_start - jank_frame_start_usec;
+    Canvas& canvas = platform.canvas();
+    if (menu_active) {
+        canvas.clear(Color::rgb8(16, 12, 24));
+        return;
+    }
+    _draw_placeholder_level();
+    jank_draw_usec = platform.ticks_usec() - draw_start;
+}
+
+void Main::resized() {
+    _update_layout();
+    platform.request_redraw();
+}
+
+}  // namespace kw

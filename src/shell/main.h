@@ -1,0 +1,428 @@
+// The game object: every piece of game state, for the life of the process.
+//
+// The platform calls five entry points (startup, update, handle_input, draw,
+// resized). Everything else is an operation over this one state, defined in
+// the folder of its subsystem (shell/, sim/, launcher/, render/, ui/, ...).
+// Fields and operations are public on purpose: tests and the probe read and
+// set them directly, exactly as the rules name them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "render/layout_constants.h"
+#include "launcher/launcher_constants.h"
+#include "render/particles.h"
+#include "shell/levels.h"
+#include "sim/game_ball.h"
+#include "sim/sim_constants.h"
+
+namespace kw {
+
+inline constexpr const char* SAVE_PATH = "kwirlo_progress.cfg";
+
+// A labelled on-screen button of a menu or panel.
+struct ScreenButton {
+    std::string id;
+    Rect rect;
+};
+
+// One slot of the power-up bar.
+struct PowerupSlot {
+    std::string id;
+    Rect rect;
+};
+
+class Main : public Game {
+public:
+    explicit Main(Platform& platform);
+    ~Main() override;
+    Main(const Main&) = delete;
+    Main& operator=(const Main&) = delete;
+
+    // ---- The five platform calls --------------------------------------
+    void startup() override;
+    void update(double delta) override;
+    void handle_input(const InputEvent& event) override;
+    void draw() override;
+    void resized() override;
+
+    Platform& platform;
+
+    // ---- Screen mode --------------------------------------------------
+    bool menu_active = true;
+    bool settings_active = false;
+    bool level_select_active = false;
+
+    // ---- Shell --------------------------------------------------------
+    bool game_paused = false;
+    double back_menu_delay_timer = 0.0;
+
+    // ---- Level dialogs ------------------------------------------------
+    bool level_intro_active = false;
+    std::string level_intro_title;
+    std::vector<std::string> level_intro_lines;
+    Rect level_intro_dialog_rect;
+    Rect level_intro_ok_rect;
+    Rect level_failed_dialog_rect;
+    Rect level_failed_ok_rect;
+    bool trial_end_active = false;
+    Rect trial_end_dialog_rect;
+    Rect trial_end_ok_rect;
+
+    // ---- Level progress -----------------------------------------------
+    int current_level = 1;
+    int highest_level = 1;
+    int shots_used = 0;
+    int shot_limit = 0;
+    int extra_shot_purchases = 0;
+
+    // ---- Level outcome ------------------------------------------------
+    bool level_complete = false;
+    bool level_complete_pending = false;
+    double level_complete_delay_timer = 0.0;
+    bool level_failed = false;
+    int level_perfect_hits = 0;
+    int last_level_reward = 0;
+    int last_level_base_reward = 0;
+    int last_level_perfect_bonus = 0;
+    int last_level_remaining_shots = 0;
+    int last_level_shot_bonus = 0;
+    int last_level_coin_start = 0;
+
+    // ---- Tutorial -----------------------------------------------------
+    int tutorial_step = 0;
+    std::vector<std::string> tutorial_colors_fired;
+    std::map<std::string, bool> shots_fired{{"red", false}, {"yellow", false}, {"blue", false}};
+
+    // ---- Drag ---------------------------------------------------------
+    bool drag_active = false;
+    std::string drag_color;
+    Vec2 drag_position;
+    Vec2 drag_raw_position;
+    bool drag_mix_locked = false;
+    std::string drag_mix_first_color;
+    std::string drag_mix_result_color;
+
+    // ---- Arena objects ------------------------------------------------
+    std::vector<GameBall> balls;
+    std::vector<BurstParticle> particles;
+    std::vector<FloatingText> floating_texts;
+
+    // ---- Random source ------------------------------------------------
+    std::mt19937_64 rng;
+
+    // ---- Black hole ---------------------------------------------------
+    bool black_hole_enabled = false;
+    bool black_hole_active = false;
+    Vec2 black_hole_position;
+    double black_hole_timer = 0.0;
+    double black_hole_respawn_cooldown = 0.0;
+
+    // ---- Coins and armed power-ups ------------------------------------
+    int coin_count = 0;
+    std::string armed_special_kind;
+    bool furball_shot_armed = false;
+    bool aimer_armed = false;
+    int aimer_charges = 0;
+    double target_freeze_timer = 0.0;
+    std::vector<std::string> pending_color_bombs;
+
+    // ---- Power-up bar -------------------------------------------------
+    std::vector<PowerupSlot> powerup_slots;
+    Rect powerup_bar_rect;
+    double powerup_scroll_offset = 0.0;
+    double powerup_scroll_max = 0.0;
+    bool powerup_touch_active = false;
+    Vec2 powerup_touch_start_position;
+    double powerup_touch_start_offset = 0.0;
+    std::string powerup_touch_candidate_id;
+    bool powerup_touch_dragging = false;
+    bool powerup_touch_blocked = false;
+
+    // ---- Power-up slot effects ----------------------------------------
+    std::map<std::string, double> powerup_ripple;
+    std::map<std::string, double> powerup_press_zoom;
+
+    // ---- Power-up dialogs and presses ---------------------------------
+    bool powerup_confirm_active = false;
+    std::string powerup_confirm_id;
+    Rect powerup_confirm_dialog_rect;
+    Rect powerup_confirm_ok_rect;
+    bool powerup_help_active = false;
+    std::string powerup_help_id;
+    std::string powerup_help_title;
+    std::vector<std::string> powerup_help_lines;
+    std::string powerup_help_pending_id;
+    std::map<std::string, bool> powerup_help_seen{{"freeze", false},  {"bomb", false},
+                                                  {"crystal", false}, {"antimatter", false},
+                                                  {"missile", false}, {"aimer", false},
+                                                  {"furball", false}};
+    Rect powerup_help_dialog_rect;
+    Rect powerup_help_ok_rect;
+    Rect powerup_help_cancel_rect;
+    std::string last_powerup_press_id;
+    double last_powerup_press_time = -999.0;
+    Vec2 last_powerup_press_position;
+
+    // ---- Level-complete panel -----------------------------------------
+    double level_complete_anim_time = 0.0;
+    double level_complete_last_coin_chime_time = -999.0;
+    int level_complete_last_displayed_coin_reward = 0;
+    Rect level_complete_panel_rect;
+
+    // ---- Menus and settings -------------------------------------------
+    std::vector<ScreenButton> start_menu_buttons;
+    std::vector<ScreenButton> level_select_buttons;
+    std::vector<ScreenButton> settings_buttons;
+    Rect settings_panel_rect;
+    double menu_anim_time = 0.0;
+    std::string settings_language = "en";
+    double settings_volume = 1.0;
+
+    // ---- Prompt and HUD -----------------------------------------------
+    double invalid_prompt_timer = 0.0;
+    std::string invalid_prompt_text;
+    bool prompt_at_launcher = false;
+    int prompt_label = 0;        // hidden text element; the prompt tag draws its text
+    std::string prompt_text;     // what the prompt line shows now, "" for none
+    Rect back_button_rect;
+    Rect pause_button_rect;
+
+    // ---- Layout -------------------------------------------------------
+    Rect arena;
+    Rect launcher_panel;
+    double button_radius = 36.0;
+    double wall_tube_inset = 0.0;
+    double fc_scale = 1.0;
+    Rect fc_top_rect;
+    Rect fc_mid_rect;
+    Rect fc_bottom_rect;
+    double layout_scale = 1.0;  // s: min(W / 540, H / 960)
+    FontRef pixel_font;
+    FontRef pixel_font_bold;
+
+    // ---- Effect timers ------------------------------------------------
+    double effects_anim_time = 0.0;
+    std::map<std::pair<std::string, int>, double> wall_flash_timers;  // (side, segment)
+    std::map<std::string, double> cap_flip_timers;
+    std::map<std::string, double> cap_openness{{"red", 0.0}, {"yellow", 0.0}, {"blue", 0.0}};
+    std::map<std::string, double> ui_press_flash;
+
+    // ---- Audio --------------------------------------------------------
+    PlayerId audio_player = 0;
+    PlayerId collision_audio_player = 0;
+    PlayerId music_player = 0;
+    PlayerId voice_player = 0;
+    PlayerId sfx_player = 0;
+    PlayerId freeze_sfx_player = 0;
+    PlayerId meow_player = 0;
+    PlayerId charging_player = 0;
+    PlayerId missile_flight_player = 0;
+    PlayerId victory_player = 0;
+    std::string current_bgm;
+    double victory_fade_timer = 0.0;
+    double collision_sound_timer = 0.0;
+    double wall_sound_timer = 0.0;
+
+    // ---- Frame timing -------------------------------------------------
+    std::int64_t jank_prev_frame_usec = -1;
+    std::int64_t jank_process_usec = 0;
+    std::int64_t jank_draw_usec = 0;
+    std::int64_t jank_frame_start_usec = -1;  // start of this frame's update
+
+    // ---- Warm-up ------------------------------------------------------
+    bool effects_warmed = false;
+
+    // ==== Operations ===================================================
+    // Random draws: uniform reals in a closed range, whole numbers inclusive.
+    double _randf_range(double lo, double hi);
+    int _randi_range(int lo, int hi);
+
+    // Shell (shell/)
+    bool _handle_back_button_press(Vec2 position);
+    void _return_to_start_menu();
+    static bool _is_primary_press(const InputEvent& event);
+    static Vec2 _primary_press_position(const InputEvent& event);
+    static std::string _keyboard_color(const InputEvent& event);
+    double _now_seconds() const;
+    void _show_start_menu();
+    void _frame_gap_diagnostic();
+
+    // Level catalogue and start (shell/levels.cpp)
+    void _start_level();
+    void _start_next_level();
+    static int _base_shot_limit_for_level(int level);
+    int _shots_remaining() const;
+    bool _level_has_wall_recolor() const;
+    bool _level_has_target_hp() const;
+    bool _level_has_black_holes() const;
+    bool _level_has_target_merging() const;
+    bool _level_has_color_mixing() const;
+    bool _level_has_intro() const;
+    void _spawn_level_targets();
+    void _spawn_grid_targets(int count, double top_frac, double span_frac, double jitter_x,
+                             double jitter_y, const std::vector<std::string>& colors);
+    void _spawn_color_mix_targets(int count);
+    static std::vector<std::string> _color_mix_target_sequence_for_level(int level);
+    void _spawn_tutorial_targets();
+    void _spawn_target_ball(const std::string& color_name, Vec2 position, int index);
+    int _initial_target_hp(int index) const;
+    int _remaining_target_count() const;
+
+    // Progress file (shell/progress.cpp)
+    void _load_progress();
+    void _save_progress(int level);
+
+    // Ball model, motion and walls (sim/)
+    void _step_balls(double delta);
+    void _keep_ball_speed(GameBall& ball);
+    static bool _ball_speed_decays(const GameBall& ball);
+    void _resolve_wall_collision(GameBall& ball);
+    void _clamp_ball_inside_arena(GameBall& ball) const;
+    std::string _wall_color_for_side_y(const std::array<std::string_view, 3>& colors, double y) const;
+    void _recolor_ball_from_wall(GameBall& ball, const std::string& color_name);
+    void _charge_target_from_wall(GameBall& ball, const std::string& color_name);
+    static void _step_wall_recolor_cooldown(GameBall& ball, double delta);
+
+    // Layout and frame console (render/)
+    void _update_layout();
+    void _layout_back_button();
+    double _powerup_bar_reserved_bottom_space() const;
+    Vec2 _launcher_button_center(const std::string& color_name) const;
+    Rect _cap_screen_rect(int color_index) const;
+    void _flash_wall_tube(const std::string& side, double y);
+    void _step_wall_flashes(double delta);
+    void _step_cap_flips(double delta);
+    void _flip_cap(const std::string& color_name);
+    bool _launcher_ball_pulled(const std::string& color_name) const;
+    void _register_ui_press(const std::string& id, bool click_sound = true);
+    void _step_ui_press_flash(double delta);
+    Rect _ui_press_rect(const std::string& id, const Rect& rect) const;
+    void _draw_placeholder_level();
+
+    // Launcher: pull and release (launcher/launcher.cpp)
+    Vec2 _button_center(const std::string& color_name) const;
+    std::string _button_color_at(Vec2 position) const;
+    bool _can_begin_color_drag(const std::string& color_name);
+    void _begin_drag(Vec2 position);
+    void _update_drag(Vec2 position);
+    void _release_drag(Vec2 position);
+    void _clear_drag();
+    Vec2 _drag_preview_position(Vec2 position) const;
+    Vec2 _clamped_pull_position(Vec2 position) const;
+    Vec2 _clamped_pull_position_for_color(Vec2 position, const std::string& color_name) const;
+    double _max_pull() const;
+    double _current_pull() const;
+    double _pull_tension() const;
+    double _launch_tension() const;
+    Vec2 _launch_direction() const;
+    Vec2 _launch_direction_for_color(const std::string& color_name, Vec2 position) const;
+    static double _launch_speed_for_tension(double tension);
+    void _spawn_launcher_ball(const std::string& color_name, double speed, Vec2 direction, bool full_charge);
+    std::string _weak_launch_prompt() const;
+    std::string _launch_instruction(const std::string& color_name) const;
+    void _check_mix_lock();
+    void _launch_mixed_ball(const std::string& mixed_color, double tension, Vec2 direction);
+    void _launch_armed_special(const std::string& color_name, double tension, Vec2 direction);
+
+    // Launch rules and shot accounting (launcher/launch_rules.cpp)
+    int _target_count_for_color(const std::string& color_name) const;
+    int _launcher_count_for_color(const std::string& color_name) const;
+    int _launcher_commitment_count_for_color(const std::string& color_name) const;
+    int _allowed_launcher_count_for_color(const std::string& color_name) const;
+    bool _validate_launch_color(const std::string& color_name);
+    void _launch_color(const std::string& color_name, double tension, Vec2 direction = {0.0, -1.0});
+    void _record_shot();
+    void _enforce_launcher_color_caps();
+    void _refresh_tutorial_step();
+    void _unlock_tutorial_retry(const std::string& color_name);
+
+    // Pair pass, popping, damage, expiry (sim/collisions.cpp)
+    void _resolve_ball_collisions();
+    bool _can_pop_pair(const GameBall& a, const GameBall& b) const;
+    void _resolve_launcher_target_hit(GameBall& a, GameBall& b, int index_a, int index_b, Vec2 contact,
+                                      std::set<int>& removed);
+    void _maybe_spawn_perfect(const GameBall& launcher, const GameBall& target, Vec2 contact);
+    void _damage_target_ball(GameBall& target, Vec2 point);
+    void _separate_surviving_launcher_from_target(GameBall& launcher, const GameBall& target);
+    void _bounce_different_colors(GameBall& a, GameBall& b, Vec2 offset, double distance, double radius_sum);
+    void _register_launcher_collision(GameBall& ball);
+    static int _launcher_collision_limit(const GameBall& ball);
+    void _expire_spent_launcher_balls();
+    static double _ball_collision_intensity(const GameBall& a, const GameBall& b);
+    void _apply_restitution(GameBall& ball);
+    // Cases of the pair pass owned by the merging, furball, spike and missile
+    // rules; each returns true when it handled the pair.
+    bool _try_merge_pair(int i, int j, std::set<int>& removed);
+    bool _try_furball_pair(int i, int j, std::set<int>& removed);
+    bool _try_spike_pair(int i, int j, std::set<int>& removed);
+    bool _is_missile_pass_through(const GameBall& a, const GameBall& b) const;
+    void _missile_impact(GameBall& missile, GameBall& target, int index_missile, int index_target,
+                         Vec2 contact, std::set<int>& removed);
+    void _crystal_absorb_impact(GameBall& crystal, int index, std::set<int>& removed);
+    bool _furball_alive() const;
+
+    // Level outcome and rewards (shell/outcome.cpp)
+    bool _has_active_launcher_balls() const;
+    void _check_level_complete();
+    void _finalize_level_complete();
+    void _clear_remaining_launcher_balls();
+    void _award_level_coins();
+    static int _level_base_coin_reward(int level);
+    static int _level_perfect_coin_bonus(int base, int perfect_hits);
+    static int _level_remaining_shot_bonus(int base, int remaining_shots);
+    void _check_level_failed();
+    int _extra_shot_cost() const;
+    void _handle_failed_level_press();
+
+    // Prompt line (ui/prompt.cpp)
+    void _pulse_prompt(const std::string& text);
+    std::string _color_word(const std::string& color_name) const;
+    std::string _special_word(const std::string& kind) const;
+
+    // Screens whose drawing and layout come with the dialog and panel code
+    void _layout_failed_dialog();
+    void _open_trial_end_dialog();
+    void _start_level_complete_panel();
+
+    // Sounds (audio/); their bodies come with the sound code
+    void _play_ui_click_sound();
+    void _play_wall_bounce_sound(double intensity);
+    void _play_collision_sound(double intensity);
+    void _play_warning_sound();
+    void _play_explosion_sound(const std::string& color_name);
+    void _play_sfx(const std::string& stream);
+    void _start_victory_music();
+    void _start_meow_loop();
+
+    // Effects (render/effects.cpp); their bodies come with the effects work
+    void _create_recolor_feedback(Vec2 point, const std::string& color_name);
+    void _spawn_hp_change_text(const std::string& text, Vec2 point, Color color);
+    void _emit_burst_trail(GameBall& ball);
+    void _create_explosion(Vec2 point, const std::string& color_name);
+    void _create_full_charge_muzzle(Vec2 point, Vec2 direction, const std::string& color_name);
+    void _create_shot_expire_feedback(const GameBall& ball);
+    void _create_crystal_shatter(Vec2 point, double radius);
+    void _spawn_perfect_text(Vec2 point, const std::string& color_name);
+    void _step_particles(double delta);
+    void _step_floating_texts(double delta);
+    void _clear_floating_texts();
+
+    // Text (ui/)
+    std::string _t(const std::string& english) const;
+    void _update_prompt();
+};
+
+// Colour of a colour name for drawing; white for an unknown name.
+Color color_value(const std::string& color_name);
+bool is_primary_color(const std::string& color_name);
+bool is_mixed_color(const std::string& color_name);
+int primary_color_index(const std::string& color_name);  // -1 when not primary
+
+}  // namespace kw

@@ -1,0 +1,204 @@
+// The pair pass: popping, damage, perfect hits and bounces; then the expiry
+// of spent player balls.
+#include <algorithm>
+#include <cmath>
+
+#include "shell/main.h"
+
+namespace kw {
+
+namespace {
+constexpr double COLLISION_INTENSITY_SPEED = LAUNCH_MAX_SPEED * 1.25;  // 1354.6875
+double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+}  // namespace
+
+double Main::_ball_collision_intensity(const GameBall& a, const GameBall& b) {
+    return std::clamp((a.velocity - b.velocity).length() / COLLISION_INTENSITY_SPEED, 0.32, 1.0);
+}
+
+void Main::_apply_restitution(GameBall& ball) {
+    ball.speed *= PLAYER_BALL_BOUNCE_RESTITUTION;
+    if (ball.speed <= PLAYER_BALL_MIN_ALIVE_SPEED) ball.speed = 0.0;
+}
+
+bool Main::_furball_alive() const {
+    return std::any_of(balls.begin(), balls.end(), [](const GameBall& b) { return b.is_furball; });
+}
+
+void Main::_resolve_ball_collisions() {
+    std::set<int> removed;
+    const int n = int(balls.size());
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (removed.count(i)) break;
+            if (removed.count(j)) continue;
+            GameBall& a = balls[std::size_t(i)];
+            GameBall& b = balls[std::size_t(j)];
+            if (a.swallow_timer >= 0.0 || b.swallow_timer >= 0.0) continue;
+            const Vec2 d = b.position - a.position;
+            const double distance = d.length();
+            const double radius_sum = a.radius + b.radius;
+            if (distance > radius_sum) continue;
+            if (_try_merge_pair(i, j, removed)) continue;
+            if (_try_furball_pair(i, j, removed)) continue;
+            if (_try_spike_pair(i, j, removed)) continue;
+            if (_can_pop_pair(a, b)) {
+                _play_collision_sound(_ball_collision_intensity(a, b));
+                _resolve_launcher_target_hit(a, b, i, j, (a.position + b.position) * 0.5, removed);
+                continue;
+            }
+            if (_is_missile_pass_through(a, b)) continue;
+            _bounce_different_colors(a, b, d, distance, radius_sum);
+        }
+    }
+    if (removed.empty()) return;
+    std::vector<GameBall> survivors;
+    survivors.reserve(balls.size() - removed.size());
+    for (int i = 0; i < n; ++i)
+        if (!removed.count(i)) survivors.push_back(std::move(balls[std::size_t(i)]));
+    balls = std::move(survivors);
+    _enforce_launcher_color_caps();
+    _check_level_complete();
+}
+
+bool Main::_can_pop_pair(const GameBall& a, const GameBall& b) const {
+    if (a.is_target == b.is_target) return false;
+    const GameBall& launcher = a.is_target ? b : a;
+    const GameBall& target = a.is_target ? a : b;
+    if (launcher.special_kind == "missile") return launcher.color_name == target.color_name;
+    if (launcher.special_kind == "crystal") return true;
+    if (launcher.special_kind == "antimatter") return false;
+    return launcher.color_name == target.color_name;
+}
+
+void Main::_maybe_spawn_perfect(const GameBall& launcher, const GameBall& target, Vec2 contact) {
+    if (launcher.collision_count != 0) return;
+    level_perfect_hits += 1;
+    _spawn_perfect_text(contact, target.color_name);
+}
+
+void Main::_resolve_launcher_target_hit(GameBall& a, GameBall& b, int index_a, int index_b, Vec2 contact,
+                                        std::set<int>& removed) {
+    const bool a_is_launcher = !a.is_target;
+    GameBall& launcher = a_is_launcher ? a : b;
+    GameBall& target = a_is_launcher ? b : a;
+    const int launcher_index = a_is_launcher ? index_a : index_b;
+    const int target_index = a_is_launcher ? index_b : index_a;
+
+    // First, so that a first-contact hit that only damages is perfect too.
+    _maybe_spawn_perfect(launcher, target, contact);
+
+    if (launcher.special_kind == "missile") {
+        _missile_impact(launcher, target, launcher_index, target_index, contact, removed);
+        return;
+    }
+    if (launcher.special_kind == "crystal") {
+        launcher.collision_count += 1;
+        if (_level_has_target_hp()) _damage_target_ball(target, contact);
+        else target.hp = 0;
+        if (target.hp <= 0) {
+            removed.insert(target_index);
+            _create_explosion(contact, target.color_name);
+        }
+        _crystal_absorb_impact(launcher, launcher_index, removed);
+        if (!removed.count(launcher_index)) _separate_surviving_launcher_from_target(launcher, target);
+        return;
+    }
+    if (_level_has_target_hp()) {
+        _damage_target_ball(target, contact);
+        if (target.hp <= 0) {
+            removed.insert(launcher_index);
+            removed.insert(target_index);
+            _create_explosion(contact, target.color_name);
+        } else {
+            launcher.collision_count += 1;
+            _apply_restitution(launcher);
+            _separate_surviving_launcher_from_target(launcher, target);
+        }
+        return;
+    }
+    removed.insert(launcher_index);
+    removed.insert(target_index);
+    _create_explosion(contact, target.color_name);
+}
+
+void Main::_damage_target_ball(GameBall& target, Vec2 point) {
+    target.hp = std::max(target.hp - 1, 0);
+    _spawn_hp_change_text("-1", point, Color::rgb8(0xff, 0xfe, 0xfd));
+}
+
+void Main::_separate_surviving_launcher_from_target(GameBall& launcher, const GameBall& target) {
+    Vec2 offset = launcher.position - target.position;
+    const Vec2 n = offset.length_squared() < 0.001 ? Vec2{0.0, -1.0} : offset.normalized();
+    launcher.position = target.position + n * (launcher.radius + target.radius + 2.0);
+    launcher.velocity = launcher.velocity - n * (2.0 * launcher.velocity.dot(n));
+    _keep_ball_speed(launcher);
+}
+
+void Main::_register_launcher_collision(GameBall& ball) {
+    ball.collision_count += 1;
+    // A crystal loses an impact silently here; at 0 it shatters at expiry.
+    if (ball.special_kind == "crystal") ball.special_hp -= 1;
+}
+
+void Main::_bounce_different_colors(GameBall& a, GameBall& b, Vec2 offset, double distance, double radius_sum) {
+    const Vec2 n = distance < 0.001 ? Vec2{1.0, 0.0} : offset / distance;
+    const double overlap = std::max(radius_sum - distance, 0.0);
+    a.position -= n * (overlap / 2.0);
+    b.position += n * (overlap / 2.0);
+    const double p = a.velocity.dot(n) - b.velocity.dot(n);
+    if (p <= 0.0) return;
+    _play_collision_sound(_ball_collision_intensity(a, b));
+    if (!a.is_target) _register_launcher_collision(a);
+    if (!b.is_target) _register_launcher_collision(b);
+    if (_ball_speed_decays(a)) _apply_restitution(a);
+    if (_ball_speed_decays(b)) _apply_restitution(b);
+    if (a.is_target) a.velocity = a.velocity - n * p;
+    else if (a.velocity.dot(n) > 0.0) a.velocity = a.velocity - n * (2.0 * a.velocity.dot(n));
+    if (b.is_target) b.velocity = b.velocity + n * p;
+    else if (b.velocity.dot(n) < 0.0) b.velocity = b.velocity - n * (2.0 * b.velocity.dot(n));
+    const double t = cross(a.velocity - b.velocity, n);
+    a.spin_velocity = -t / std::max(a.radius, 1.0) * 0.35;
+    b.spin_velocity = t / std::max(b.radius, 1.0) * 0.35;
+    _keep_ball_speed(a);
+    _keep_ball_speed(b);
+}
+
+int Main::_launcher_collision_limit(const GameBall& ball) {
+    if (ball.is_furball || ball.special_kind == "crystal" || ball.special_kind == "missile") return -1;
+    if (ball.special_kind.empty() && is_mixed_color(ball.color_name)) return MIXED_LAUNCHER_COLLISIONS;
+    return MAX_LAUNCHER_COLLISIONS;
+}
+
+void Main::_expire_spent_launcher_balls() {
+    std::vector<GameBall> spent;
+    std::vector<GameBall> survivors;
+    survivors.reserve(balls.size());
+    for (GameBall& ball : balls) {
+        bool is_spent = false;
+        if (!ball.is_target) {
+            const int limit = _launcher_collision_limit(ball);
+            if (limit >= 0 && ball.collision_count >= limit) is_spent = true;
+            if (ball.special_kind == "crystal" && ball.special_hp <= 0) is_spent = true;
+            if (_ball_speed_decays(ball) && ball.speed <= 0.01) is_spent = true;
+            if (ball.special_kind == "missile" && _target_count_for_color(ball.color_name) == 0) is_spent = true;
+        }
+        (is_spent ? spent : survivors).push_back(ball);
+    }
+    if (!spent.empty()) {
+        balls = std::move(survivors);
+        for (const GameBall& ball : spent) {
+            if (ball.special_kind == "crystal") {
+                _create_crystal_shatter(ball.position, ball.radius);
+                _play_sfx("assets/audio/sfx/sfx_glass_shatter.ogg");
+            } else {
+                _create_shot_expire_feedback(ball);
+            }
+            _unlock_tutorial_retry(ball.color_name);
+        }
+        _pulse_prompt(_t("Shot expired - pull again."));
+    }
+    _check_level_failed();
+}
+
+}  // namespace kw

@@ -1,0 +1,31 @@
+// Speeds, radii and wall rules of the ball simulation.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "shell/levels.h"
+
+namespace kw {
+
+inline constexpr double LAUNCH_RADIUS = 20.0;
+inline constexpr double PLAYER_BALL_DRAG_PER_SECOND = 0.05;
+inline constexpr double FULL_CHARGE_BURST_DECAY = 4.0;
+inline constexpr double FULL_CHARGE_BURST_MULTIPLIER = 1.5;
+inline constexpr double PLAYER_BALL_BOUNCE_RESTITUTION = 0.93;
+inline constexpr double PLAYER_BALL_MIN_ALIVE_SPEED = BASE_SPEED * 0.4;  // 102 px/s
+inline constexpr double LAUNCH_MAX_SPEED = BASE_SPEED * 4.25;            // 1083.75 px/s
+inline constexpr std::array<std::string_view, 3> LEFT_WALL_COLORS = {"red", "yellow", "blue"};
+inline constexpr std::array<std::string_view, 3> RIGHT_WALL_COLORS = {"blue", "yellow", "red"};
+inline constexpr double WALL_RECOLOR_COOLDOWN = 10.0;
+inline constexpr int TARGET_WALL_CHARGE_MAX = 2;
+inline constexpr double WALL_TUBE_WIDTH = TARGET_RADIUS * 2.0;  // 36 px, never scaled
+
+inline constexpr double MIXED_BALL_RADIUS_SCALE = 1.12;
+inline constexpr double PINK_FURBALL_RADIUS_SCALE = 1.5;
+inline constexpr double CRYSTAL_BALL_RADIUS_SCALE = 1.5;
+inline constexpr double ANTIMATTER_BALL_RADIUS_SCALE = 1.06;
+inline constexpr double MISSILE_BALL_RADIUS_SCALE = 1.06;
+inline constexpr int CRYSTAL_BALL_HP = 15;
+
+}  // namespace kw
