@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+"""Put the game's pixel font and its licence texts into assets/fonts/.
+
+The font is GNU Unifont as Debian's fonts-unifont ships it, copied whole: it
+has every Latin and CJK glyph the game shows. It is a separate file beside the
+game, loaded at run time.
+"""
+
+import argparse
+import os
+import shutil
+
+UNIFONT = '/usr/share/fonts/opentype/unifont/unifont.otf'
+DEBIAN_COPYRIGHT = '/usr/share/doc/fonts-unifont/copyright'
+GPL2 = '/usr/share/common-licenses/GPL-2'
+
+EXCEPTION = """\
+GNU Font Embedding Exception (named by the font's own licence record: "Dual
+license: SIL Open Font License version 1.1, and GNU GPL version 2 or later with
+the GNU Font Embedding Exception."):
+
+As a special exception, if you create a document which uses this font, and
+embed this font or unaltered portions of this font into the document, this font
+does not by itself cause the resulting document to be covered by the GNU
+General Public License. This exception does not however invalidate any other
+reasons why the document might be covered by the GNU General Public License.
+If you modify this font, you may extend this exception to your version of the
+font, but you are not obligated to do so. If you do not wish to do so, delete
+this exception statement from your version.
+"""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--out', required=True)
+    out = ap.parse_args().out
+    os.makedirs(out, exist_ok=True)
+    shutil.copyfile(UNIFONT, os.path.join(out, 'fusion_pixel.otf'))
+    shutil.copyfile(DEBIAN_COPYRIGHT, os.path.join(out, 'fusion_pixel.COPYRIGHT'))
+    shutil.copyfile(GPL2, os.path.join(out, 'fusion_pixel.GPL-2'))
+    with open(os.path.join(out, 'fusion_pixel.FONT-EXCEPTION'), 'w') as f:
+        f.write(EXCEPTION)
+    print('wrote fonts into %s' % out)
+
+
+if __name__ == '__main__':
+    main()
