@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import music  # noqa: E402
 import sfx  # noqa: E402
 import voices  # noqa: E402
-from synth import SR, loudness, peak_db, rms_db, active_rms_db  # noqa: E402
+from synth import SR, compress, fft_filter, loudness, peak_db, rms_db, active_rms_db  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "audio")
@@ -63,6 +63,20 @@ def write_wav(path, x, seed=0):
         w.writeframes(q.tobytes())
 
 
+DECODED_CEILING_DB = -1.3
+
+
+def decoded_peak_db(path, tmp):
+    wav = os.path.join(tmp, "decoded.wav")
+    if path.endswith(".mp3"):
+        subprocess.run(["lame", "--quiet", "--decode", path, wav], check=True)
+    else:
+        subprocess.run(["sox", path, wav], check=True)
+    with wave.open(wav, "rb") as w:
+        q = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(float)
+    return 20 * np.log10(max(np.abs(q).max(), 1.0) / 32768.0)
+
+
 def encode(wav_path, dest):
     os.makedirs(os.path.dirname(dest), exist_ok=True)
     if dest.endswith(".ogg"):
@@ -86,10 +100,26 @@ def main():
             if args.only and not any(o in rel for o in args.only):
                 continue
             x = maker()
+            # nothing above 17 kHz: the codecs drop it anyway, and removing it
+            # first keeps their reconstruction from ringing past our peaks
+            x = fft_filter(x, high=17000.0, order=4, pad=not loop)
+            if not loop and measure == "active":
+                # one-shots: even out the first crack and the body so the
+                # event reads at its level without a spike the codec can't hold
+                x = compress(x / np.max(np.abs(x)), threshold_db=-14.0, ratio=2.5,
+                             attack=0.002, release=0.07)
             x = loudness(x, target, measure=measure, ceiling_db=-1.5)
             wav = os.path.join(tmp, "%02d.wav" % i)
-            write_wav(wav, x, seed=i)
-            encode(wav, os.path.join(OUT, rel))
+            dest = os.path.join(OUT, rel)
+            for _ in range(5):
+                write_wav(wav, x, seed=i)
+                encode(wav, dest)
+                # lossy coding can overshoot sharp transients: check the
+                # decoded peak and back the level off until it stays clear
+                over = decoded_peak_db(dest, tmp) - DECODED_CEILING_DB
+                if over <= 0:
+                    break
+                x = x * 10 ** (-(over + 0.2) / 20)
             print("%-32s %6.2f s  peak %6.2f dBFS  rms %6.2f dB  audible rms %6.2f dB%s" % (
                 rel, x.shape[0] / SR, peak_db(x), rms_db(x), active_rms_db(x), "  loop" if loop else ""))
             sys.stdout.flush()

@@ -45,8 +45,8 @@ def freeze(seed=101):
         if at > 1.0:
             continue
         i = int(at * SR)
-        m = int(0.006 * SR)
-        seg = fft_filter(rng.standard_normal(m), low=4000.0) * np.exp(-seconds(m) * 900.0)
+        m = int(0.01 * SR)
+        seg = fft_filter(rng.standard_normal(m), low=3500.0, high=11000.0) * np.exp(-seconds(m) * 600.0)
         end = min(i + m, n)
         out[i:end] += 0.35 * np.exp(-at * 2.5) * seg[: end - i]
     # crystalline bells rising through an icy chord (E minor add 9)

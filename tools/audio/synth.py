@@ -225,6 +225,28 @@ def compress(x, threshold_db=-18.0, ratio=3.0, attack=0.003, release=0.08):
     return x * (gain[:, None] if x.ndim == 2 else gain)
 
 
+def lookahead_limit(x, ceiling_db=-1.5, window=0.0015):
+    """Peak limiter with a smooth gain: each sample's needed gain is spread as a
+    minimum over +-window and then averaged over the same span, so the gain
+    dips ahead of a peak and recovers after it without bending the waveform
+    into new harmonics.  Shifts wrap around, so a loop stays a loop."""
+    ceil = 10 ** (ceiling_db / 20)
+    a = np.abs(x) if x.ndim == 1 else np.max(np.abs(x), axis=1)
+    need = np.minimum(1.0, ceil / np.maximum(a, 1e-12))
+    if need.min() >= 1.0:
+        return x
+    w = max(1, int(window * SR))
+    m = need.copy()
+    for k in range(1, w + 1):
+        m = np.minimum(m, np.minimum(np.roll(need, k), np.roll(need, -k)))
+    h = w // 2
+    c = np.cumsum(np.concatenate([m[-h:], m, m[:h]]))
+    c = np.concatenate([[0.0], c])
+    g = (c[2 * h + 1:] - c[:-(2 * h + 1)]) / (2 * h + 1)
+    g = np.minimum(g, need)
+    return x * (g[:, None] if x.ndim == 2 else g)
+
+
 def rms_db(x):
     return db(np.sqrt(np.mean(x ** 2)))
 
@@ -249,5 +271,5 @@ def loudness(x, target_db, measure="rms", ceiling_db=-1.5):
     y = x
     for _ in range(4):
         y = y * 10 ** ((target_db - meas(y)) / 20)
-        y = soft_limit(y, ceiling_db)
+        y = lookahead_limit(y, ceiling_db)
     return y
