@@ -8,6 +8,7 @@ void Main::_create_recolor_feedback(Vec2, const std::string&) {}
 void Main::_spawn_hp_change_text(const std::string&, Vec2, Color) {}
 void Main::_emit_burst_trail(GameBall&) {}
 void Main::_step_particles(double) {}
+void Main::_draw_particles() {}
 void Main::_step_floating_texts(double) {}
 
 void Main::_clear_floating_texts() {

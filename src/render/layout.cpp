@@ -123,25 +123,4 @@ Rect Main::_ui_press_rect(const std::string& id, const Rect& rect) const {
     return {rect.x + rect.w * 0.04, rect.y + rect.h * 0.04, rect.w * 0.92, rect.h * 0.92};
 }
 
-// Flat stand-in drawing of a level until the real art is drawn: the arena,
-// the six tube segments, every ball as a disc, and the three buttons.
-void Main::_draw_placeholder_level() {
-    Canvas& canvas = platform.canvas();
-    canvas.clear(Color::rgb8(24, 18, 30));
-    canvas.fill_rect(arena, Color::rgb8(10, 12, 28));
-    const double seg = arena.h / 3.0;
-    for (int k = 0; k < 3; ++k) {
-        const double y = arena.y + k * seg;
-        canvas.fill_rect({FC_SIDE_INNER * fc_scale, y, WALL_TUBE_WIDTH, seg},
-                         color_value(std::string(LEFT_WALL_COLORS[std::size_t(k)])));
-        canvas.fill_rect({arena.w - WALL_TUBE_WIDTH - FC_SIDE_INNER * fc_scale, y, WALL_TUBE_WIDTH, seg},
-                         color_value(std::string(RIGHT_WALL_COLORS[std::size_t(k)])));
-    }
-    for (const GameBall& ball : balls) canvas.fill_circle(ball.position, ball.radius, color_value(ball.color_name));
-    for (std::string_view c : COLOR_ORDER) {
-        const std::string color(c);
-        canvas.fill_circle(_launcher_button_center(color), button_radius, color_value(color));
-    }
-}
-
 }  // namespace kw

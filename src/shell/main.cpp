@@ -157,6 +157,7 @@ void Main::update(double delta) {
     if (level_complete) {
         _step_particles(delta);
         _step_floating_texts(delta);
+        _step_level_complete_panel(delta);
         _update_prompt();
         platform.request_redraw();
         return;
@@ -212,19 +213,35 @@ void Main::_return_to_start_menu() {
 void Main::handle_input(const InputEvent& event) {
     const bool primary = _is_primary_press(event);
     const Vec2 pos = _primary_press_position(event);
-    // 1. Start menu and its screens take every event (handled by the menu code).
-    if (menu_active) return;
+    // 1. Start menu and its screens take every event.
+    if (menu_active) {
+        if (primary) {
+            if (settings_active) _handle_settings_press(pos);
+            else if (level_select_active) _handle_level_select_press(pos);
+            else _handle_start_menu_press(pos);
+        }
+        return;
+    }
     // 2, 3. Power-up dialogs take every event.
-    if (powerup_confirm_active) return;
-    if (powerup_help_active) return;
+    if (powerup_confirm_active) {
+        if (primary) _handle_powerup_confirm_press(pos);
+        return;
+    }
+    if (powerup_help_active) {
+        if (primary) _handle_powerup_help_press(pos);
+        return;
+    }
     // 4. The back button.
     if (primary && _handle_back_button_press(pos)) return;
     // 5. Level intro takes every event.
-    if (level_intro_active) return;
+    if (level_intro_active) {
+        if (primary) _handle_level_intro_press(pos);
+        return;
+    }
     // 6. Failed: only the dialog's button acts.
     if (level_failed) {
         if (primary) {
-            if (!level_failed_ok_rect.laid_out()) _layout_failed_dialog();
+            if (!level_failed_ok_rect.laid_out()) _layout_level_failed_dialog();
             if (level_failed_ok_rect.contains(pos)) {
                 _register_ui_press("failed_ok");
                 _handle_failed_level_press();
@@ -233,12 +250,15 @@ void Main::handle_input(const InputEvent& event) {
         return;
     }
     // 7. Demo-complete takes every event.
-    if (trial_end_active) return;
+    if (trial_end_active) {
+        if (primary) _handle_trial_end_press(pos);
+        return;
+    }
     // 8. Level complete: any press moves on.
     if (level_complete) {
         if (primary) {
             _play_ui_click_sound();
-            if (current_level >= LEVEL_COUNT) _open_trial_end_dialog();
+            if (current_level >= LEVEL_COUNT) _show_trial_end_dialog();
             else _start_next_level();
         }
         return;
@@ -253,7 +273,8 @@ void Main::handle_input(const InputEvent& event) {
     }
     // 10. Paused: nothing else reacts.
     if (game_paused) return;
-    // 11. The power-up bar comes with the power-up code.
+    // 11. The power-up bar.
+    if (_handle_powerup_input(event)) return;
     // 12. The launcher. Touches are not told apart by finger.
     switch (event.kind) {
         case EventKind::TouchPress:
@@ -286,12 +307,31 @@ void Main::handle_input(const InputEvent& event) {
 void Main::draw() {
     const std::int64_t draw_start = platform.ticks_usec();
     if (jank_frame_start_usec >= 0) jank_process_usec = draw_start - jank_frame_start_usec;
-    Canvas& canvas = platform.canvas();
     if (menu_active) {
-        canvas.clear(Color::rgb8(16, 12, 24));
+        _draw_start_menu();
         return;
     }
-    _draw_placeholder_level();
+    _draw_menu_background();
+    _draw_back_button();
+    _draw_arena();
+    _draw_disco_lights();
+    _draw_top_hud();
+    _draw_black_hole();
+    _draw_balls();
+    _draw_missile_locks();
+    _draw_particles();
+    _draw_launcher();
+    _draw_powerup_bar();
+    _draw_launcher_bands();
+    _draw_prompt_tag();
+    _draw_pause_overlay();
+    _draw_pause_button();
+    _draw_level_complete_panel();
+    _draw_trial_end_dialog();
+    _draw_level_intro_dialog();
+    _draw_powerup_help_dialog();
+    _draw_powerup_confirm_dialog();
+    _draw_level_failed_dialog();
     jank_draw_usec = platform.ticks_usec() - draw_start;
 }
 

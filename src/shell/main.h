@@ -304,7 +304,6 @@ public:
     void _register_ui_press(const std::string& id, bool click_sound = true);
     void _step_ui_press_flash(double delta);
     Rect _ui_press_rect(const std::string& id, const Rect& rect) const;
-    void _draw_placeholder_level();
 
     // Launcher: pull and release (launcher/launcher.cpp)
     Vec2 _button_center(const std::string& color_name) const;
@@ -386,10 +385,45 @@ public:
     std::string _color_word(const std::string& color_name) const;
     std::string _special_word(const std::string& kind) const;
 
-    // Screens whose drawing and layout come with the dialog and panel code
-    void _layout_failed_dialog();
-    void _open_trial_end_dialog();
-    void _start_level_complete_panel();
+    // Draw pass layers, back to front (each draws only when its state asks)
+    void _draw_menu_background();       // ui/menus.cpp
+    void _draw_start_menu();            // ui/menus.cpp
+    void _draw_back_button();           // ui/hud.cpp
+    void _draw_arena();                 // render/draw_arena.cpp
+    void _draw_disco_lights();          // render/draw_balls.cpp
+    void _draw_top_hud();               // ui/hud.cpp
+    void _draw_black_hole();            // render/draw_balls.cpp
+    void _draw_balls();                 // render/draw_balls.cpp
+    void _draw_missile_locks();         // render/draw_balls.cpp
+    void _draw_particles();             // render/effects.cpp
+    void _draw_launcher();              // render/draw_launcher.cpp
+    void _draw_powerup_bar();           // powerups/powerup_bar.cpp
+    void _draw_launcher_bands();        // render/draw_launcher.cpp
+    void _draw_prompt_tag();            // ui/hud.cpp
+    void _draw_pause_overlay();         // ui/hud.cpp
+    void _draw_pause_button();          // ui/hud.cpp
+    void _draw_level_complete_panel();  // ui/complete_panel.cpp
+    void _draw_trial_end_dialog();      // ui/dialogs.cpp
+    void _draw_level_intro_dialog();    // ui/dialogs.cpp
+    void _draw_powerup_help_dialog();   // ui/dialogs.cpp
+    void _draw_powerup_confirm_dialog();// ui/dialogs.cpp
+    void _draw_level_failed_dialog();   // ui/dialogs.cpp
+
+    // Input holders of the routing (each returns nothing: its holder takes the event)
+    void _handle_start_menu_press(Vec2 position);     // ui/menus.cpp
+    void _handle_level_select_press(Vec2 position);   // ui/menus.cpp
+    void _handle_settings_press(Vec2 position);       // ui/menus.cpp
+    void _handle_powerup_confirm_press(Vec2 position);// powerups/
+    void _handle_powerup_help_press(Vec2 position);   // powerups/
+    void _handle_level_intro_press(Vec2 position);    // ui/dialogs.cpp
+    void _handle_trial_end_press(Vec2 position);      // ui/dialogs.cpp
+    bool _handle_powerup_input(const InputEvent& event);  // powerups/: true when taken
+
+    // Dialogs and the level-complete panel
+    void _layout_level_failed_dialog();  // ui/dialogs.cpp
+    void _show_trial_end_dialog();       // ui/dialogs.cpp
+    void _start_level_complete_panel();  // ui/complete_panel.cpp
+    void _step_level_complete_panel(double delta);  // ui/complete_panel.cpp
 
     // Sounds (audio/); their bodies come with the sound code
     void _play_ui_click_sound();

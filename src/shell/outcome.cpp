@@ -82,7 +82,7 @@ void Main::_check_level_failed() {
     if (_has_active_launcher_balls()) return;
     level_failed = true;
     _clear_drag();
-    _layout_failed_dialog();
+    _layout_level_failed_dialog();
     _play_warning_sound();
 }
 
