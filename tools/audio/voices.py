@@ -58,12 +58,12 @@ def speak(voice, text):
         out = os.path.join(tmp, "out.wav")
         subprocess.run(["espeak-ng", "-v", name, "-s", str(speed), "-p", str(pitch), "-a", "90",
                         "-w", raw, text], check=True)
-        subprocess.run(["sox", "-V1", raw, "-r", "44100", dry] + TRIM + ["gain", "-n", "-6", "pad", "0", "0.45"],
+        subprocess.run(["sox", "-R", "-V1", raw, "-r", "44100", dry] + TRIM + ["gain", "-n", "-6", "pad", "0", "0.45"],
                        check=True)
         # a second take a few cents sharp and 14 ms late: two voices in unison
         # read as a person in a room, not a single buzzing oscillator
-        subprocess.run(["sox", "-V1", dry, dbl, "pitch", "14", "delay", "0.014", "vol", "0.5"], check=True)
-        subprocess.run(["sox", "-V1", "-m", dry, dbl, "-c", "2", out] + ANNOUNCER, check=True)
+        subprocess.run(["sox", "-R", "-V1", dry, dbl, "pitch", "14", "delay", "0.014", "vol", "0.5"], check=True)
+        subprocess.run(["sox", "-R", "-V1", "-m", dry, dbl, "-c", "2", out] + ANNOUNCER, check=True)
         voice = _read(out)
     # the reverb tail ends in a short fade rather than a cut
     fade = int(0.08 * 44100)
