@@ -346,18 +346,29 @@ def smooth_noise(h, w, scale, seed, octaves=3):
     return np.clip(acc / tot, 0, 1)
 
 
+def streak_noise(h, w, along_scale, across_scale, seed, vertical):
+    """Noise that is long along the grain and fine across it."""
+    r = rng(seed)
+    if vertical:
+        gh, gw = max(2, int(h / along_scale) + 2), max(2, int(w / across_scale) + 2)
+    else:
+        gh, gw = max(2, int(h / across_scale) + 2), max(2, int(w / along_scale) + 2)
+    grid = r.random((gh, gw)).astype(np.float32)
+    img = Image.fromarray((grid * 255).astype(np.uint8), 'L').resize((w, h), Image.BICUBIC)
+    return np.asarray(img).astype(np.float32) / 255.0
+
+
 def wood_texture(h, w, seed, base=hexc('#6b2f16'), light=hexc('#9a4b22'), dark=hexc('#3a160a'),
                  vertical=True, ring_scale=0.06):
     """Lacquered wood: long grain lines with slow waviness and a glossy finish."""
-    r = rng(seed)
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
     along = yy if vertical else xx
     across = xx if vertical else yy
-    warp = smooth_noise(h, w, 140, seed + 1, 2) * 18.0
-    grain = np.sin((across + warp + 6.0 * np.sin(along / 97.0)) * ring_scale * TAU / 2.0)
-    fine = smooth_noise(h, w, 6, seed + 2, 1)
-    t = 0.5 + 0.32 * grain + 0.22 * (fine - 0.5)
-    t += (smooth_noise(h, w, 60, seed + 3, 2) - 0.5) * 0.35
+    warp = streak_noise(h, w, 220, 40, seed + 1, vertical) * 26.0 + 5.0 * np.sin(along / 131.0)
+    grain = np.sin((across + warp) * ring_scale * TAU / 2.0)
+    fine = streak_noise(h, w, 90, 2.5, seed + 2, vertical)
+    broad = streak_noise(h, w, 300, 30, seed + 3, vertical)
+    t = 0.5 + 0.22 * grain + 0.22 * (fine - 0.5) + 0.3 * (broad - 0.5)
     t = np.clip(t, 0, 1)[..., None]
     b = np.array(base[:3], np.float32)
     lt = np.array(light[:3], np.float32)

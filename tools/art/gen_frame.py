@@ -31,6 +31,9 @@ IMG_H = 1570
 TOP_SLICE_END = 260
 MID_END = 1150
 BAND_TOP = 130
+# The arena background is drawn from 40 px above the inner top (y 122), so the
+# frame's solid top starts a little above the 130 line to cover it.
+FRAME_TOP = 116
 INNER_TOP = 162
 INNER_FLOOR = 1226
 SIDE = 81
@@ -139,10 +142,10 @@ def draw_top(ctx, wood_h):
     cx, cy, cr = USED_W / 2.0, 74.0, 66.0
     ctx.save()
     # Shoulders sweeping up from the band into the medallion.
-    ctx.move_to(cx - 190, BAND_TOP + 2)
-    ctx.curve_to(cx - 120, BAND_TOP, cx - 100, cy + 20, cx - cr * 0.8, cy + 16)
+    ctx.move_to(cx - 190, FRAME_TOP + 2)
+    ctx.curve_to(cx - 120, FRAME_TOP, cx - 100, cy + 20, cx - cr * 0.8, cy + 16)
     ctx.line_to(cx + cr * 0.8, cy + 16)
-    ctx.curve_to(cx + 100, cy + 20, cx + 120, BAND_TOP, cx + 190, BAND_TOP + 2)
+    ctx.curve_to(cx + 100, cy + 20, cx + 120, FRAME_TOP, cx + 190, FRAME_TOP + 2)
     ctx.close_path()
     ctx.set_source(A.linear(0, cy, 0, BAND_TOP, [(0, WOOD_LIGHT), (1, WOOD)]))
     ctx.fill_preserve()
@@ -168,7 +171,7 @@ def draw_top(ctx, wood_h):
     ctx.restore()
 
     # The band itself, full width; the side rails are painted over its ends.
-    y0, y1 = BAND_TOP, INNER_TOP
+    y0, y1 = FRAME_TOP, INNER_TOP
     ctx.rectangle(0, y0, USED_W, y1 - y0)
     ctx.set_source_rgba(*WOOD)
     ctx.fill()
@@ -349,18 +352,18 @@ def frame_console():
     left = side_rail_row(False)
     right = side_rail_row(True)
     rails = np.zeros_like(arr)
-    rails[BAND_TOP:BODY_BOTTOM - 22, 0:SIDE] = left
-    rails[BAND_TOP:BODY_BOTTOM - 22, USED_W - SIDE:USED_W] = right
+    rails[FRAME_TOP:BODY_BOTTOM - 22, 0:SIDE] = left
+    rails[FRAME_TOP:BODY_BOTTOM - 22, USED_W - SIDE:USED_W] = right
     # Rounded top corners of the rails.
-    for y in range(BAND_TOP, BAND_TOP + 14):
-        cut = int(round(14 - math.sqrt(max(0.0, 14 ** 2 - (BAND_TOP + 14 - y) ** 2))))
+    for y in range(FRAME_TOP, FRAME_TOP + 14):
+        cut = int(round(14 - math.sqrt(max(0.0, 14 ** 2 - (FRAME_TOP + 14 - y) ** 2))))
         rails[y, :cut, 3] = 0
         rails[y, USED_W - cut:, 3] = 0
     arr = A.over(arr, rails)
 
     # Corner plates, then the bottom rail over the rail ends again.
     surf2, ctx2 = A.new_surface(USED_W, IMG_H)
-    draw_rail_corners(ctx2, BAND_TOP + 2, INNER_FLOOR + 56)
+    draw_rail_corners(ctx2, FRAME_TOP + 2, INNER_FLOOR + 56)
     ctx2.rectangle(0, BODY_BOTTOM - 22, USED_W, 22)
     ctx2.set_source(A.linear(0, BODY_BOTTOM - 22, 0, BODY_BOTTOM, [
         (0, A.BRASS_DEEP), (0.15, A.BRASS_LIGHT), (0.5, A.BRASS), (1, A.BRASS_DEEP)]))

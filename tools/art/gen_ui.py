@@ -324,8 +324,12 @@ def panel(w, h, inner, seed, deco):
     ctx.set_source_rgba(*WOOD)
     ctx.fill()
     arr = A.surface_to_array(surf)
-    wood = A.wood_texture(h, w, seed, base=WOOD, light=WOOD_LIGHT, dark=WOOD_DARK, vertical=True)
-    arr[..., :3] = wood[..., :3]
+    # Mitred frame: the grain runs along each side of it.
+    wv = A.wood_texture(h, w, seed, base=WOOD, light=WOOD_LIGHT, dark=WOOD_DARK, vertical=True)
+    wh = A.wood_texture(h, w, seed + 100, base=WOOD, light=WOOD_LIGHT, dark=WOOD_DARK, vertical=False)
+    yy, xx = np.mgrid[0:h, 0:w]
+    horiz = np.minimum(yy, h - 1 - yy) < np.minimum(xx, w - 1 - xx)
+    arr[..., :3] = np.where(horiz[..., None], wh[..., :3], wv[..., :3])
     arr = A.bevel(arr, frame * 0.25, 0.7)
     out = A.over(out, arr)
     # parchment field
@@ -506,10 +510,13 @@ def menu_background():
     gx, gy = w * 0.5, h * 0.26
     d = np.sqrt(((xx - gx) / (w * 0.55)) ** 2 + ((yy - gy) / (h * 0.2)) ** 2)
     col += (np.exp(-d * d * 1.6) * 0.32)[..., None] * np.array([1.0, 0.55, 0.35])
-    # sunburst rays from the glow
+    # soft sunburst rays from the glow, fading in away from its centre so they
+    # never meet in a hard point
     ang = np.arctan2(yy - gy, xx - gx)
-    rays = (0.5 + 0.5 * np.cos(ang * 18)) ** 3
-    col += (rays * np.exp(-d * 0.9) * 0.07)[..., None] * np.array([1.0, 0.8, 0.5])
+    rays = (0.5 + 0.5 * np.cos(ang * 14)) ** 2
+    dist = np.sqrt(((xx - gx) / w) ** 2 + ((yy - gy) / w) ** 2)
+    ray_fade = np.clip(dist / 0.25, 0, 1) ** 1.5 * np.exp(-dist * 1.6)
+    col += (rays * ray_fade * 0.085)[..., None] * np.array([1.0, 0.78, 0.5])
     neb = A.smooth_noise(h // 4, w // 4, 90, 51, 4)
     from PIL import Image
     neb = np.asarray(Image.fromarray((neb * 255).astype(np.uint8)).resize((w, h), Image.BICUBIC)).astype(np.float32) / 255
@@ -522,12 +529,16 @@ def menu_background():
     surf = A.array_to_surface(arr)
     ctx = cairo.Context(surf)
     r = np.random.default_rng(77)
-    # bokeh balls in the ball colours
-    for k in range(16):
-        x, y = r.random() * w, h * (0.05 + 0.9 * r.random())
-        rad = 30 + 90 * r.random()
+    # out-of-focus balls in the ball colours, kept to the edges of the screen
+    for k in range(10):
+        side = k % 2
+        x = w * (0.02 + 0.22 * r.random()) if side == 0 else w * (0.76 + 0.22 * r.random())
+        y = h * (0.05 + 0.9 * r.random())
+        rad = 36 + 70 * r.random()
         colr = hexc(['#f21b2d', '#ffe600', '#12a4dc', '#ff8a1c', '#27c65a', '#9b45e4'][k % 6])
-        ctx.set_source(A.radial(x, y, rad * 0.2, x, y, rad, [(0, with_alpha(colr, 0.16)), (0.8, with_alpha(colr, 0.1)), (1, with_alpha(colr, 0.0))]))
+        ctx.set_source(A.radial(x, y, 0, x, y, rad, [
+            (0, with_alpha(colr, 0.07)), (0.82, with_alpha(colr, 0.11)), (0.93, with_alpha(lighten(colr, 0.3), 0.14)),
+            (1, with_alpha(colr, 0.0))]))
         A.circle(ctx, x, y, rad)
         ctx.fill()
     for _ in range(700):

@@ -21,7 +21,7 @@ import gen_logo  # noqa: E402
 
 # Large soft images are stored with a dithered palette; everything with fine
 # edges keeps full colour.
-QUANTIZED = {'menu_background.png', 'arena_bg.png'}
+QUANTIZED = set()
 
 
 def main():
