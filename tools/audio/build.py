@@ -108,18 +108,25 @@ def main():
                 # event reads at its level without a spike the codec can't hold
                 x = compress(x / np.max(np.abs(x)), threshold_db=-14.0, ratio=2.5,
                              attack=0.002, release=0.07)
-            x = loudness(x, target, measure=measure, ceiling_db=-1.5)
             wav = os.path.join(tmp, "%02d.wav" % i)
             dest = os.path.join(OUT, rel)
-            for _ in range(5):
+            ceiling = -1.5
+            shaped = x
+            for _ in range(6):
+                x = loudness(shaped, target, measure=measure, ceiling_db=ceiling)
                 write_wav(wav, x, seed=i)
                 encode(wav, dest)
-                # lossy coding can overshoot sharp transients: check the
-                # decoded peak and back the level off until it stays clear
+                # lossy coding overshoots sharp transients: check the decoded
+                # peak and limit harder (then, if need be, play softer) until
+                # it stays clear
                 over = decoded_peak_db(dest, tmp) - DECODED_CEILING_DB
                 if over <= 0:
                     break
-                x = x * 10 ** (-(over + 0.2) / 20)
+                if ceiling - over - 0.2 >= -5.0:
+                    ceiling -= over + 0.2
+                else:
+                    shaped = x * 10 ** (-(over + 0.2) / 20)
+                    target -= over + 0.2
             print("%-32s %6.2f s  peak %6.2f dBFS  rms %6.2f dB  audible rms %6.2f dB%s" % (
                 rel, x.shape[0] / SR, peak_db(x), rms_db(x), active_rms_db(x), "  loop" if loop else ""))
             sys.stdout.flush()

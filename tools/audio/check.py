@@ -17,6 +17,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from build import ASSETS, OUT  # noqa: E402
+from synth import active_rms_db  # noqa: E402
 
 
 def sox_stat(path, *effects):
@@ -67,7 +68,7 @@ def main():
             peak = dbfs(max(abs(st["Maximum amplitude"]), abs(st["Minimum amplitude"])))
             rms = dbfs(st["RMS     amplitude"] if "RMS     amplitude" in st else st["RMS amplitude"])
             length = x.shape[0] / 44100.0
-            rows.append((rel, kind, length, peak, rms, os.path.getsize(path)))
+            rows.append((rel, kind, length, peak, rms, active_rms_db(x), os.path.getsize(path)))
             want = "vorbis" if rel.endswith(".ogg") else "mp3"
             if kind != want:
                 failures.append("%s: format %s" % (rel, kind))
@@ -89,15 +90,16 @@ def main():
                 if jump > p999:
                     failures.append("%s: seam jump %.4f above the file's 99.9th percentile step %.4f"
                                     % (rel, jump, p999))
-    print("%-32s %-6s %8s %10s %9s %8s" % ("file", "format", "length", "peak dBFS", "RMS dB", "bytes"))
-    for rel, kind, length, peak, rms, size in rows:
-        print("%-32s %-6s %7.2fs %10.2f %9.2f %8d" % (rel, kind, length, peak, rms, size))
+    print("%-32s %-6s %8s %10s %9s %13s %8s" % ("file", "format", "length", "peak dBFS", "RMS dB",
+                                                "audible RMS", "bytes"))
+    for rel, kind, length, peak, rms, arms, size in rows:
+        print("%-32s %-6s %7.2fs %10.2f %9.2f %13.2f %8d" % (rel, kind, length, peak, rms, arms, size))
     print()
     print("%-32s %12s %12s %10s %12s %10s" % ("loop seam", "last 50ms", "first 50ms", "jump",
                                             "p99.9 step", "max step"))
     for rel, t, h, jump, p, mx in seams:
         print("%-32s %9.2f dB %9.2f dB %10.4f %12.4f %10.4f" % (rel, t, h, jump, p, mx))
-    print("total %.2f MB" % (sum(r[5] for r in rows) / 1e6))
+    print("total %.2f MB" % (sum(r[6] for r in rows) / 1e6))
     for f in failures:
         print("FAIL", f)
     print("%d passed, %d failed" % (len(rows) - len({f.split(':')[0] for f in failures}),
