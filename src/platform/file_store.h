@@ -1,8 +1,10 @@
 // The per-user data directory and an INI-style store of typed keys.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,10 @@ public:
 
 private:
     std::vector<Section> sections_;
+    // Where each section and each key sits, so reading a file of many keys
+    // stays linear.
+    std::unordered_map<std::string, std::size_t> section_index_;
+    std::unordered_map<std::string, std::size_t> key_index_;  // section + '\0' + key
 };
 
 class FileStore {

@@ -107,19 +107,22 @@ int on_ini_entry(void* user, const char* section, const char* name, const char* 
 }  // namespace
 
 void IniData::set_raw(const std::string& section, const std::string& key, const std::string& raw) {
-    auto sec = std::find_if(sections_.begin(), sections_.end(),
-                            [&](const Section& s) { return s.first == section; });
-    if (sec == sections_.end()) {
+    auto sec = section_index_.find(section);
+    if (sec == section_index_.end()) {
+        sec = section_index_.emplace(section, sections_.size()).first;
         sections_.push_back({section, {}});
-        sec = sections_.end() - 1;
     }
-    for (auto& kv : sec->second) {
-        if (kv.first == key) {
-            kv.second = raw;
-            return;
-        }
+    auto& entries = sections_[sec->second].second;
+    std::string full_key = section;
+    full_key += '\0';
+    full_key += key;
+    auto at = key_index_.find(full_key);
+    if (at != key_index_.end()) {
+        entries[at->second].second = raw;
+        return;
     }
-    sec->second.emplace_back(key, raw);
+    key_index_.emplace(std::move(full_key), entries.size());
+    entries.emplace_back(key, raw);
 }
 
 void IniData::set_int(const std::string& section, const std::string& key, long long value) {
@@ -145,12 +148,14 @@ void IniData::set_bool(const std::string& section, const std::string& key, bool 
 }
 
 const std::string* IniData::get_raw(const std::string& section, const std::string& key) const {
-    for (const auto& sec : sections_) {
-        if (sec.first != section) continue;
-        for (const auto& kv : sec.second)
-            if (kv.first == key) return &kv.second;
-    }
-    return nullptr;
+    auto sec = section_index_.find(section);
+    if (sec == section_index_.end()) return nullptr;
+    std::string full_key = section;
+    full_key += '\0';
+    full_key += key;
+    auto at = key_index_.find(full_key);
+    if (at == key_index_.end()) return nullptr;
+    return &sections_[sec->second].second[at->second].second;
 }
 
 std::optional<long long> IniData::get_int(const std::string& section, const std::string& key) const {

@@ -233,8 +233,10 @@ void HeadlessAudio::advance(double seconds) {
         }
         // The output takes whole frames; the fraction carries over.
         const double want = seconds * AUDIO_FRAME_RATE + p.drain_carry;
-        const double whole = std::floor(want);
-        p.drain_carry = want - whole;
+        // A sliver of tolerance so that sixty 1/60 s frames make exactly one
+        // second's worth of frames despite rounding in the sums.
+        const double whole = std::floor(want + 1e-6);
+        p.drain_carry = std::max(0.0, want - whole);
         const int take = int(std::min<double>(whole, p.size));
         if (p.capacity > 0) p.head = (p.head + take) % p.capacity;
         p.size -= take;

@@ -1,0 +1,406 @@
+// Drawing through the headless platform, checked pixel by pixel.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "platform/headless/headless_platform.h"
+
+namespace fs = std::filesystem;
+using kw::Color;
+using kw::HeadlessPlatform;
+using kw::Rect;
+using kw::Vec2;
+
+namespace {
+
+const char* const TEST_FONT = "/usr/share/fonts/opentype/unifont/unifont.otf";
+const Color RED{1, 0, 0, 1};
+const Color WHITE{1, 1, 1, 1};
+
+class CanvasTest : public ::testing::Test {
+protected:
+    CanvasTest()
+        : dir(fs::temp_directory_path() / ("kwirlo_canvas_" + std::to_string(::getpid()))),
+          platform(200, 200, dir.string()) {}
+    ~CanvasTest() override { fs::remove_all(dir); }
+    void SetUp() override {
+        ASSERT_TRUE(platform.ok());
+        canvas().clear({0, 0, 0, 1});
+    }
+    kw::SdlCanvas& canvas() { return platform.sdl_canvas(); }
+    SDL_Color px(int x, int y) { return platform.read_pixel(x, y); }
+    // Columns and rows holding any pixel brighter than `min_level` (red channel).
+    struct Extent {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+        bool empty() const { return x1 < 0; }
+    };
+    Extent lit_extent(int min_level = 60) {
+        Extent e;
+        SDL_Surface* s = platform.snapshot();
+        EXPECT_NE(s, nullptr);
+        if (!s) return e;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+                if (p[0] > min_level) {
+                    e.x0 = std::min(e.x0, x);
+                    e.x1 = std::max(e.x1, x);
+                    e.y0 = std::min(e.y0, y);
+                    e.y1 = std::max(e.y1, y);
+                }
+            }
+        SDL_FreeSurface(s);
+        return e;
+    }
+    kw::TextureRef flat_texture(Color c) { return canvas().make_radial_gradient(16, {{0.0, c}, {1.0, c}}); }
+
+    fs::path dir;
+    HeadlessPlatform platform;
+};
+
+}  // namespace
+
+TEST_F(CanvasTest, FilledRectHasItsColourAndBlends) {
+    canvas().fill_rect(Rect(50, 50, 40, 40), RED);
+    canvas().fill_rect(Rect(100, 50, 40, 40), Color(0, 1, 0, 0.5f));
+    const SDL_Color in = px(70, 70), out = px(10, 10), half = px(120, 70);
+    EXPECT_EQ((std::array<int, 4>{in.r, in.g, in.b, in.a}), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ((std::array<int, 3>{out.r, out.g, out.b}), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_NEAR(half.g, 128, 2);
+    EXPECT_EQ(px(89, 89).r, 255);
+    EXPECT_EQ(px(90, 90).r, 0);  // the far edge is exclusive
+}
+
+TEST_F(CanvasTest, AntialiasedCircleEdgeIsPartial) {
+    // Along a radius the rim fades from full to empty over a pixel or two,
+    // steadily; inside and outside stay solid and clear.
+    canvas().fill_circle({100.5, 100.5}, 40.0, WHITE, true);
+    for (bool vertical : {false, true}) {
+        int partial = 0, previous = 255;
+        for (int d = 30; d < 50; ++d) {
+            const int v = vertical ? px(100, 100 + d).r : px(100 + d, 100).r;
+            if (v > 5 && v < 250) ++partial;
+            EXPECT_LE(v, previous) << d;
+            previous = v;
+            if (d <= 37) {
+                EXPECT_EQ(v, 255) << d;
+            }
+            if (d >= 42) {
+                EXPECT_EQ(v, 0) << d;
+            }
+        }
+        EXPECT_GE(partial, 1);
+        EXPECT_LE(partial, 3);
+    }
+    // The same circle without antialiasing has only full or empty pixels.
+    canvas().clear({0, 0, 0, 1});
+    canvas().fill_circle({100.5, 100.5}, 40.0, WHITE, false);
+    int partial = 0;
+    for (int x = 50; x < 150; ++x) {
+        const int v = px(x, 80).r;
+        if (v > 0 && v < 255) ++partial;
+    }
+    EXPECT_EQ(partial, 0);
+    EXPECT_EQ(px(100, 100).r, 255);
+}
+
+TEST_F(CanvasTest, TintsAboveOneBrighten) {
+    auto tex = flat_texture(Color(0.5f, 0.5f, 0.5f, 1.0f));
+    ASSERT_TRUE(tex);
+    const struct {
+        Color tint;
+        int r, g;
+    } cases[] = {{{1, 1, 1, 1}, 128, 128}, {{1.5f, 1.5f, 1.5f, 1}, 191, 191}, {{2, 2, 2, 1}, 255, 255},
+                 {{3, 3, 3, 1}, 255, 255}, {{2, 1, 1, 1}, 255, 128}, {{0.5f, 1, 1, 1}, 64, 128}};
+    for (const auto& c : cases) {
+        canvas().clear({0, 0, 0, 1});
+        canvas().draw_texture(tex, Rect(20, 20, 60, 60), c.tint);
+        EXPECT_NEAR(px(50, 50).r, c.r, 3) << c.tint.r;
+        EXPECT_NEAR(px(50, 50).g, c.g, 3) << c.tint.r;
+    }
+}
+
+TEST_F(CanvasTest, RotationMovesShapesAndImagesAlike) {
+    // A bar along +x from the origin, turned a quarter clockwise, points down.
+    canvas().set_transform({100, 100}, std::numbers::pi / 2);
+    canvas().fill_rect(Rect(10, -5, 40, 10), RED);
+    canvas().reset_transform();
+    EXPECT_EQ(px(100, 130).r, 255);
+    EXPECT_EQ(px(130, 100).r, 0);
+    EXPECT_EQ(px(100, 105).r, 0);
+
+    canvas().clear({0, 0, 0, 1});
+    auto tex = flat_texture(WHITE);
+    canvas().set_transform({100, 100}, -std::numbers::pi / 2, {2.0, 2.0});
+    canvas().draw_texture(tex, Rect(5, -2, 20, 4));  // x 10..50 after scaling, turned upward
+    canvas().reset_transform();
+    EXPECT_EQ(px(100, 70).r, 255);
+    EXPECT_EQ(px(100, 130).r, 0);
+    EXPECT_EQ(px(130, 100).r, 0);
+}
+
+TEST_F(CanvasTest, StyleBoxHasRoundedCornersAndBorder) {
+    kw::StyleBox style;
+    style.bg_color = Color(0, 0, 1, 1);
+    style.border_color = WHITE;
+    style.border_width = 4;
+    style.corner_radius = 20;
+    canvas().draw_style_box(style, Rect(20, 20, 120, 80));
+    EXPECT_EQ(px(80, 60).b, 255);    // centre
+    EXPECT_EQ(px(80, 60).r, 0);
+    EXPECT_EQ(px(80, 21).r, 255);    // top border
+    EXPECT_EQ(px(21, 60).r, 255);    // left border
+    EXPECT_LT(px(22, 22).r + px(22, 22).b, 10);  // cut away by the corner
+    EXPECT_EQ(px(150, 60).r, 0);     // outside
+
+    style.draw_center = false;
+    canvas().clear({0, 0, 0, 1});
+    canvas().draw_style_box(style, Rect(20, 20, 120, 80));
+    EXPECT_EQ(px(80, 60).b, 0);
+    EXPECT_EQ(px(80, 21).r, 255);
+}
+
+TEST_F(CanvasTest, AntialiasedLinesAndArcsLeaveSoftEdges) {
+    canvas().draw_line({20, 50.5}, {180, 50.5}, WHITE, 4.0, true);
+    EXPECT_EQ(px(100, 50).r, 255);
+    const int soft = px(100, 48).r;
+    EXPECT_GT(soft, 60);
+    EXPECT_LT(soft, 200);
+    EXPECT_EQ(px(100, 45).r, 0);
+
+    canvas().clear({0, 0, 0, 1});
+    canvas().draw_arc({100, 100}, 50, 0.0, std::numbers::pi / 2, 24, WHITE, 6.0, false);
+    EXPECT_EQ(px(150, 101).r, 255);  // start at angle 0: the right
+    EXPECT_EQ(px(100, 150).r, 255);  // a quarter turn on: below
+    EXPECT_EQ(px(50, 100).r, 0);
+    EXPECT_EQ(px(100, 50).r, 0);
+}
+
+TEST_F(CanvasTest, ConcavePolygonKeepsItsNotch) {
+    // A "U": its gap must stay empty.
+    const std::vector<Vec2> u = {{40, 40}, {80, 40}, {80, 120}, {120, 120}, {120, 40}, {160, 40}, {160, 160}, {40, 160}};
+    canvas().fill_polygon(u, RED, true);
+    EXPECT_EQ(px(100, 80).r, 0);
+    EXPECT_EQ(px(60, 80).r, 255);
+    EXPECT_EQ(px(140, 80).r, 255);
+    EXPECT_EQ(px(100, 140).r, 255);
+}
+
+TEST_F(CanvasTest, RadialGradientFollowsItsStops) {
+    auto glow = canvas().make_radial_gradient(
+        128, {{0.0, {1, 1, 1, 1.0f}}, {0.35, {1, 1, 1, 0.62f}}, {0.68, {1, 1, 1, 0.2f}}, {1.0, {1, 1, 1, 0.0f}}});
+    ASSERT_TRUE(glow);
+    EXPECT_EQ(glow->width(), 128);
+    canvas().draw_texture(glow, Rect(36, 36, 128, 128));
+    EXPECT_GE(px(100, 100).r, 250);
+    EXPECT_NEAR(px(100 + 22, 100).r, 0.62 * 255, 12);  // 35 % of the 64 px radius
+    EXPECT_LT(px(38, 38).r, 3);                       // the corner lies beyond the rim
+}
+
+TEST_F(CanvasTest, MissingImageIsNothingAndReportedOnceInDebug) {
+    platform.set_debug_build(true);
+    auto a = canvas().load_texture("assets/ui/no_such_image.png");
+    auto b = canvas().load_texture("assets/ui/no_such_image.png");
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(b, nullptr);
+    canvas().draw_texture(a, Rect(0, 0, 100, 100), WHITE);
+    EXPECT_EQ(px(50, 50).r, 0);
+    ASSERT_EQ(platform.console_lines().size(), 1u);
+    EXPECT_NE(platform.console_lines()[0].find("no_such_image.png"), std::string::npos);
+}
+
+TEST_F(CanvasTest, LoadedImagesAreCachedAndSurviveResize) {
+    const fs::path png = dir / "dot.png";
+    fs::create_directories(dir);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
+    SDL_FreeSurface(s);
+    auto tex = canvas().load_texture(png.string());
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->size(), Vec2(4, 2));
+    EXPECT_EQ(canvas().load_texture(png.string()), tex);
+
+    platform.resize(300, 120);
+    EXPECT_EQ(platform.viewport_size(), Vec2(300, 120));
+    EXPECT_EQ(canvas().size(), Vec2(300, 120));
+    canvas().draw_texture(tex, Rect(250, 100, 40, 20));
+    EXPECT_EQ(px(270, 110).g, 255);
+    const fs::path shot = dir / "shot.png";
+    ASSERT_TRUE(platform.write_png(shot.string()));
+    SDL_Surface* back = IMG_Load(shot.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 300);
+    EXPECT_EQ(back->h, 120);
+    SDL_FreeSurface(back);
+}
+
+class TextTest : public CanvasTest {
+protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        if (!fs::exists(TEST_FONT)) GTEST_SKIP() << "fonts-unifont is not installed";
+    }
+    kw::FontRef font{TEST_FONT, false};
+};
+
+TEST_F(TextTest, WidthGrowsWithSizeAndLength) {
+    double previous = 0.0;
+    for (int size : {8, 16, 24, 32, 48}) {
+        const double w = canvas().text_width(font, "Kwirlo 123", size);
+        EXPECT_GT(w, previous) << size;
+        previous = w;
+    }
+    EXPECT_GT(canvas().text_width(font, "WWWW", 16), canvas().text_width(font, "WW", 16));
+    EXPECT_EQ(canvas().text_width(font, "", 16), 0.0);
+    EXPECT_EQ(canvas().text_width(kw::FontRef{"/no/such/font.otf"}, "x", 16), 0.0);
+    EXPECT_GT(canvas().font_height(font, 32), canvas().font_height(font, 16));
+}
+
+TEST_F(TextTest, UnchangedTextIsRasterisedOnce) {
+    auto& c = canvas();
+    const auto start = c.text_rasterizations();
+    for (int frame = 0; frame < 5; ++frame)
+        c.draw_text(font, {10, 50}, "COINS 120", 16, WHITE, kw::HAlign::Left, -1, 3, Color(0.1f, 0.1f, 0, 1));
+    EXPECT_EQ(c.text_rasterizations() - start, 2u);  // fill and outline, once each
+    c.draw_text(font, {10, 90}, "COINS 120", 16, RED);  // another colour and place: same raster
+    EXPECT_EQ(c.text_rasterizations() - start, 2u);
+    c.draw_text(font, {10, 90}, "COINS 121", 16, RED);
+    c.draw_text(font, {10, 90}, "COINS 121", 17, RED);
+    c.draw_text(kw::FontRef{TEST_FONT, true}, {10, 90}, "COINS 121", 17, RED);
+    EXPECT_EQ(c.text_rasterizations() - start, 5u);
+}
+
+TEST_F(TextTest, CacheEvictsTheLeastRecentlyUsed) {
+    auto& c = canvas();
+    c.draw_text(font, {0, 20}, "keep me", 12, WHITE);
+    c.draw_text(font, {0, 20}, "drop me", 12, WHITE);
+    const std::size_t cap = kw::SdlCanvas::TEXT_CACHE_CAPACITY;
+    for (std::size_t i = 0; i < cap; ++i) {
+        c.draw_text(font, {0, 20}, "keep me", 12, WHITE);  // stays in use
+        c.draw_text(font, {0, 20}, "line " + std::to_string(i), 12, WHITE);
+    }
+    EXPECT_LE(c.text_cache_size(), cap);
+    auto before = c.text_rasterizations();
+    c.draw_text(font, {0, 20}, "keep me", 12, WHITE);
+    EXPECT_EQ(c.text_rasterizations(), before);
+    c.draw_text(font, {0, 20}, "drop me", 12, WHITE);
+    EXPECT_EQ(c.text_rasterizations(), before + 1);
+}
+
+TEST_F(TextTest, DrawsOnTheBaselineAndAligns) {
+    auto& c = canvas();
+    c.draw_text(font, {20, 100}, "HH", 32, WHITE);
+    Extent e = lit_extent();
+    ASSERT_FALSE(e.empty());
+    EXPECT_LE(e.y1, 100);  // no part of an H below the baseline
+    EXPECT_GE(e.y1, 96);
+    EXPECT_GE(e.y0, 100 - int(c.font_ascent(font, 32)));
+    EXPECT_GE(e.x0, 20);
+
+    const double w = c.text_width(font, "HH", 32);
+    for (auto [align, box_width, want_left] :
+         {std::tuple{kw::HAlign::Center, 200.0, (200 - w) / 2}, std::tuple{kw::HAlign::Right, 200.0, 200 - w},
+          std::tuple{kw::HAlign::Center, -1.0, 100 - w / 2}, std::tuple{kw::HAlign::Right, -1.0, 100 - w}}) {
+        c.clear({0, 0, 0, 1});
+        c.draw_text(font, {box_width > 0 ? 0.0 : 100.0, 100}, "HH", 32, WHITE, align, box_width);
+        Extent a = lit_extent();
+        ASSERT_FALSE(a.empty());
+        // The glyphs sit inside their advance box, a few pixels of bearing in.
+        EXPECT_GE(a.x0, want_left - 1);
+        EXPECT_LE(a.x1, want_left + w + 1);
+        EXPECT_LT(a.x0 - want_left, 8);
+    }
+}
+
+TEST_F(TextTest, OutlineIsDrawnUnderTheFill) {
+    auto& c = canvas();
+    c.draw_text(font, {40, 120}, "I", 64, RED, kw::HAlign::Left, -1, 4, Color(0, 0, 1, 1));
+    Extent red = lit_extent();
+    ASSERT_FALSE(red.empty());
+    // The middle of the stroke is fill; just beside the stroke is outline.
+    const int mid_y = (red.y0 + red.y1) / 2;
+    int first_red = -1;
+    for (int x = 0; x < 200 && first_red < 0; ++x)
+        if (px(x, mid_y).r > 200) first_red = x;
+    ASSERT_GE(first_red, 2);
+    EXPECT_GT(px(first_red - 2, mid_y).b, 200);
+    EXPECT_LT(px(first_red - 2, mid_y).r, 60);
+}
+
+TEST_F(TextTest, TextLayerDrawsLiveElementsWithScaleAndOpacity) {
+    auto& layer = platform.list_text_layer();
+    kw::TextElement e;
+    e.text = "HHHH";
+    e.font = font;
+    e.size = 16;
+    e.color = WHITE;
+    e.align = kw::HAlign::Center;
+    e.position = {0, 80};
+    e.box_size = {200, 40};
+    e.pivot = {100, 20};
+    const int h = layer.create(e);
+    EXPECT_GT(h, 0);
+    EXPECT_EQ(layer.count(), 1);
+    layer.draw_all(canvas());
+    Extent one = lit_extent();
+    ASSERT_FALSE(one.empty());
+    EXPECT_NEAR((one.x0 + one.x1) / 2.0, 100, 2);
+    EXPECT_NEAR((one.y0 + one.y1) / 2.0, 100, 4);  // centred in the box
+
+    e.scale = 2.0;
+    layer.update(h, e);
+    canvas().clear({0, 0, 0, 1});
+    layer.draw_all(canvas());
+    Extent two = lit_extent();
+    EXPECT_NEAR(two.x1 - two.x0, 2 * (one.x1 - one.x0), 4);
+    EXPECT_NEAR((two.x0 + two.x1) / 2.0, 100, 3);  // grown about the pivot
+
+    e.scale = 1.0;
+    e.opacity = 0.5;
+    layer.update(h, e);
+    canvas().clear({0, 0, 0, 1});
+    layer.draw_all(canvas());
+    int brightest = 0;
+    for (int x = one.x0; x <= one.x1; ++x)
+        for (int y = one.y0; y <= one.y1; ++y) brightest = std::max<int>(brightest, px(x, y).r);
+    EXPECT_NEAR(brightest, 128, 3);
+
+    layer.release(h);
+    EXPECT_EQ(layer.count(), 0);
+    canvas().clear({0, 0, 0, 1});
+    layer.draw_all(canvas());
+    EXPECT_TRUE(lit_extent().empty());
+}
+
+TEST(HeadlessPlatform, ClockIsSetByHandAndDrainsAudio) {
+    HeadlessPlatform p(64, 64, (fs::temp_directory_path() / "kwirlo_clock").string());
+    EXPECT_FALSE(p.has_display());
+    EXPECT_EQ(p.ticks_ms(), 0);
+    const kw::PlayerId g = p.audio().create_generator(0.1);
+    p.audio().play(g);
+    std::vector<float> block(2 * 4410, 0.0f);
+    p.audio().push_frames(g, block.data(), 4410);
+    EXPECT_EQ(p.audio().frames_available(g), 0);
+    p.advance_clock(0.0166);
+    EXPECT_EQ(p.ticks_usec(), 16600);
+    EXPECT_EQ(p.ticks_ms(), 16);
+    EXPECT_EQ(p.audio().frames_available(g), 732);
+    p.request_redraw();
+    p.request_redraw();
+    EXPECT_EQ(p.redraw_requests(), 2);
+    EXPECT_FALSE(p.left_button_held());
+    p.set_left_button_held(true);
+    EXPECT_TRUE(p.left_button_held());
+    p.console_print("hello");
+    EXPECT_EQ(p.console_lines(), std::vector<std::string>{"hello"});
+    p.use_real_clock(true);
+    const auto t0 = p.ticks_usec();
+    EXPECT_GE(t0, 16600);
+    EXPECT_GE(p.ticks_usec(), t0);
+}
