@@ -450,6 +450,8 @@ public:
 
     // Text (ui/)
     std::string _t(const std::string& english) const;
+    bool _is_zh_lang() const;
+    std::string _random_perfect_praise_text();
     void _update_prompt();
 };
 

@@ -43,12 +43,4 @@ void Main::_update_prompt() {
     prompt_text = text;
 }
 
-std::string Main::_color_word(const std::string& color_name) const {
-    std::string word = color_name;
-    for (char& ch : word) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    return word;
-}
-
-std::string Main::_special_word(const std::string& kind) const { return _color_word(kind); }
-
 }  // namespace kw
