@@ -12,5 +12,7 @@ void Main::_play_explosion_sound(const std::string&) {}
 void Main::_play_sfx(const std::string&) {}
 void Main::_start_victory_music() {}
 void Main::_start_meow_loop() {}
+void Main::_play_bgm(const std::string&) {}
+void Main::_apply_audio_settings() {}
 
 }  // namespace kw

@@ -434,6 +434,8 @@ public:
     void _play_sfx(const std::string& stream);
     void _start_victory_music();
     void _start_meow_loop();
+    void _play_bgm(const std::string& stream);
+    void _apply_audio_settings();
 
     // Effects (render/effects.cpp); their bodies come with the effects work
     void _create_recolor_feedback(Vec2 point, const std::string& color_name);
