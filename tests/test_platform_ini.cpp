@@ -120,6 +120,11 @@ TEST(IniData, ParsesHandWrittenFiles) {
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->get_int("progress", "level"), 5);
     EXPECT_EQ(d->get_text("settings", "language"), "zh");
+    // Indented keys are keys, not continuations of the line above.
+    auto indented = IniData::parse("[s]\n  a = 1\n\tb = 2\n");
+    ASSERT_TRUE(indented.has_value());
+    EXPECT_EQ(indented->get_int("s", "a"), 1);
+    EXPECT_EQ(indented->get_int("s", "b"), 2);
     auto empty = IniData::parse("");
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->sections().empty());
@@ -135,8 +140,22 @@ TEST(IniData, MalformedTextGivesNothing) {
         std::string(kw::MAX_STORE_FILE_BYTES + 1, '\n'),
         "\xff\xfe\x00\x01garbage",
         "[p]\n=value\n",
+        "[progress]\nlevel=3\n[sett",      // cut inside a header
+        "[progress]\nlevel=3\ncoi",         // cut inside a key
     };
     for (const auto& text : bad) EXPECT_FALSE(IniData::parse(text).has_value()) << text.substr(0, 40);
+}
+
+TEST(IniData, TextCutShortFailsOnlyThatKey) {
+    IniData d;
+    d.set_int("progress", "level", 12);
+    d.set_text("settings", "language", "zh_hant");
+    std::string text = d.serialize();
+    text.resize(text.size() - 3);  // lose the closing quote and the line end
+    auto parsed = IniData::parse(text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->get_int("progress", "level"), 12);
+    EXPECT_FALSE(parsed->get_text("settings", "language").has_value());
 }
 
 TEST(IniData, RandomBytesNeverCrash) {

@@ -16,7 +16,8 @@ public:
     // A player of an OGG Vorbis or MP3 file (an empty path: no stream yet).
     virtual PlayerId create_file_player(const std::string& asset_path, bool loop) = 0;
     // A generator: a first-in-first-out queue of stereo frames at 44,100 Hz
-    // holding `buffer_seconds` of sound.
+    // holding `buffer_seconds` of sound. The output drains it only while the
+    // generator plays (play() once, and it runs until stopped or paused).
     virtual PlayerId create_generator(double buffer_seconds) = 0;
 
     // Swap a file player's stream (keeps gain; stops the old stream).
@@ -28,6 +29,8 @@ public:
     virtual void stop(PlayerId player) = 0;
     virtual void set_paused(PlayerId player, bool paused) = 0;  // keeps the position
     virtual bool is_paused(PlayerId player) const = 0;
+    // From play() until stop() or the end of a stream that does not loop;
+    // a paused player still counts as playing.
     virtual bool is_playing(PlayerId player) const = 0;
 
     // Generators: free room in frames, and a push of interleaved stereo

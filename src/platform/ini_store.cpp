@@ -217,15 +217,23 @@ std::optional<IniData> IniData::parse(const std::string& text) {
     if (text.size() > MAX_STORE_FILE_BYTES) return std::nullopt;
     // The reader stops at a NUL byte; a file with one was not written by us.
     if (text.find('\0') != std::string::npos) return std::nullopt;
+    // Leading blanks are dropped line by line: the reader would otherwise
+    // take an indented key as the continuation of the key above it.
+    std::string lines;
+    lines.reserve(text.size());
     std::size_t line_start = 0;
-    while (line_start <= text.size()) {
+    while (line_start < text.size()) {
         std::size_t end = text.find('\n', line_start);
         if (end == std::string::npos) end = text.size();
-        if (end - line_start > INI_READER_LINE_LIMIT) return std::nullopt;
+        std::size_t first = line_start;
+        while (first < end && (text[first] == ' ' || text[first] == '\t')) ++first;
+        if (end - first > INI_READER_LINE_LIMIT) return std::nullopt;
+        lines.append(text, first, end - first);
+        lines += '\n';
         line_start = end + 1;
     }
     ParseState state;
-    int rc = ini_parse_string(text.c_str(), on_ini_entry, &state);
+    int rc = ini_parse_string(lines.c_str(), on_ini_entry, &state);
     if (rc != 0 || state.failed) return std::nullopt;
     return std::move(state.data);
 }

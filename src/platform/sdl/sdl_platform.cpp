@@ -51,6 +51,11 @@ SdlPlatform::SdlPlatform(std::string user_data_dir)
 }
 
 bool SdlPlatform::open_window() {
+#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+    // Windows otherwise scales a blurry window up instead of giving us the
+    // pixels; the drawable size is what the game lays out in.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL_Init: ") + SDL_GetError();
         return false;
