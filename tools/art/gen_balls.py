@@ -86,13 +86,13 @@ def ball_image(color):
     R = c - 0.5
     base = COLOR_VALUES[color]
     # Yellow is so light that the usual shading washes out; give it a deeper rim.
-    rim_dark = 0.5 if color == 'yellow' else 0.42
+    rim_dark = 0.62 if color == 'yellow' else 0.55
     A.circle(ctx, c, c, R)
     ctx.set_source(A.radial(c, c, 0, c, c, R, [
-        (0.0, lighten(base, 0.30)),
-        (0.45, lighten(base, 0.08)),
-        (0.78, base),
-        (0.93, darken(base, rim_dark * 0.6)),
+        (0.0, lighten(base, 0.38)),
+        (0.4, lighten(base, 0.12)),
+        (0.74, base),
+        (0.9, darken(base, rim_dark * 0.5)),
         (1.0, darken(base, rim_dark)),
     ]))
     ctx.fill()
@@ -271,7 +271,7 @@ def black_hole():
     ctx.fill()
     r = np.random.default_rng(99)
     ctx.set_line_cap(1)
-    for k in range(90):
+    for k in range(160):
         a0 = r.random() * TAU
         sweep = 0.6 + 1.2 * r.random()
         rad0 = core * (1.02 + 0.7 * r.random() ** 1.6)
@@ -288,7 +288,7 @@ def black_hole():
                 ctx.move_to(x, y)
             else:
                 ctx.line_to(x, y)
-        ctx.set_source_rgba(col[0], col[1], col[2], 0.16 + 0.4 * hot * r.random())
+        ctx.set_source_rgba(col[0], col[1], col[2], 0.22 + 0.5 * hot * r.random())
         ctx.set_line_width(1.5 + 4.5 * r.random() * (0.4 + hot))
         ctx.stroke()
     ctx.restore()

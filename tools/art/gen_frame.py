@@ -359,7 +359,12 @@ def frame_console():
         cut = int(round(14 - math.sqrt(max(0.0, 14 ** 2 - (FRAME_TOP + 14 - y) ** 2))))
         rails[y, :cut, 3] = 0
         rails[y, USED_W - cut:, 3] = 0
+    pre = arr.copy()
     arr = A.over(arr, rails)
+    # The top band and the floor rail run over the rails' inner rod and bezel,
+    # which only line the opening itself.
+    for y0, y1 in ((FRAME_TOP, INNER_TOP), (INNER_FLOOR, FLOOR_RAIL_BOTTOM)):
+        arr[y0:y1, 56:USED_W - 56] = pre[y0:y1, 56:USED_W - 56]
 
     # Corner plates, then the bottom rail over the rail ends again.
     surf2, ctx2 = A.new_surface(USED_W, IMG_H)
@@ -460,8 +465,8 @@ def arena_bg():
     col = np.where(t < 0.55, top + (mid - top) * (t / 0.55), mid + (bot - mid) * ((t - 0.55) / 0.45))
     neb = A.smooth_noise(h, w, 260, 31, 4)
     neb2 = A.smooth_noise(h, w, 180, 32, 3)
-    col += (np.clip(neb - 0.45, 0, 1) * 0.28)[..., None] * np.array([0.35, 0.25, 0.75])
-    col += (np.clip(neb2 - 0.5, 0, 1) * 0.22)[..., None] * np.array([0.1, 0.35, 0.55])
+    col += (np.clip(neb - 0.4, 0, 1) * 0.2)[..., None] * np.array([0.35, 0.25, 0.75])
+    col += (np.clip(neb2 - 0.45, 0, 1) * 0.16)[..., None] * np.array([0.1, 0.35, 0.55])
     # vignette
     d = np.sqrt((u - 0.5) ** 2 * 1.4 + (v - 0.5) ** 2)
     col *= (1.0 - 0.55 * np.clip(d - 0.25, 0, 1))[..., None]
@@ -478,9 +483,9 @@ def arena_bg():
         A.circle(ctx, x, y, s)
         ctx.set_source_rgba(tint[0], tint[1], tint[2], a)
         ctx.fill()
-    for _ in range(14):
+    for _ in range(7):
         x, y = r.random() * w, r.random() * h
-        s = 5 + 5 * r.random()
+        s = 4 + 3 * r.random()
         ctx.set_source(A.radial(x, y, 0, x, y, s * 2.5, [(0, (1, 1, 1, 0.35)), (1, (0.6, 0.7, 1, 0))]))
         A.circle(ctx, x, y, s * 2.5)
         ctx.fill()

@@ -68,21 +68,48 @@ def letter_mask(ch, unit):
     return A.surface_to_array(surf)[..., 3]
 
 
-def glyph_mask(ch, cell):
-    """A Unifont glyph, each font pixel a cell x cell block, rounded off so the
-    strokes keep their pixel rhythm but lose the stair-step edges."""
+def glyph_mask(ch, cell, weight=1.18):
+    """A Unifont glyph redrawn as strokes: each font pixel is a node, neighbours
+    are joined by straight bars and pure diagonal steps by diagonal bars, so the
+    pixel rhythm stays but stair-stepped diagonals become smooth strokes."""
     font = ImageFont.truetype(UNIFONT, 16)
     img = Image.new('L', (16, 16), 0)
     from PIL import ImageDraw
     d = ImageDraw.Draw(img)
     d.fontmode = '1'
     d.text((0, 0), ch, font=font, fill=255)
-    bits = (np.asarray(img) > 127).astype(np.float32)
+    bits = np.asarray(img) > 127
     pad = 2
-    big = np.kron(np.pad(bits, pad), np.ones((cell, cell), np.float32))
-    soft = A.blur_alpha(big, cell * 0.28)
-    # A threshold under one half thickens the strokes a little.
-    return np.clip((soft - 0.36) * 6.0, 0, 1)
+    n = 16 + 2 * pad
+    surf, ctx = A.new_surface(n * cell, n * cell)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.set_line_width(cell * weight)
+    ctx.set_line_cap(1)
+
+    def on(x, y):
+        return 0 <= x < 16 and 0 <= y < 16 and bits[y, x]
+
+    def centre(x, y):
+        return ((x + pad + 0.5) * cell, (y + pad + 0.5) * cell)
+
+    for y in range(16):
+        for x in range(16):
+            if not on(x, y):
+                continue
+            cx, cy = centre(x, y)
+            A.circle(ctx, cx, cy, cell * weight * 0.5)
+            ctx.fill()
+            for dx, dy in ((1, 0), (0, 1)):
+                if on(x + dx, y + dy):
+                    ctx.move_to(cx, cy)
+                    ctx.line_to(*centre(x + dx, y + dy))
+                    ctx.stroke()
+            for dx in (-1, 1):
+                if on(x + dx, y + 1) and not on(x + dx, y) and not on(x, y + 1):
+                    ctx.move_to(cx, cy)
+                    ctx.line_to(*centre(x + dx, y + 1))
+                    ctx.stroke()
+    return A.surface_to_array(surf)[..., 3]
 
 
 def dilate(mask, r):

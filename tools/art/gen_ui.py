@@ -453,19 +453,56 @@ def panel(w, h, inner, seed, deco):
         ctx.set_source_rgba(*A.OUTLINE)
         ctx.set_line_width(2.5)
         ctx.stroke()
-    # side ornaments: brass scroll pins in the parchment margins
+    # ink flourishes in the parchment corners
+    ink = with_alpha(hexc('#7a5228'), 0.45)
+    for sx, sy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
+        ox = px0 + 14 if sx > 0 else px0 + pw - 14
+        oy = py0 + 14 if sy > 0 else py0 + ph - 14
+        L = min(pw, ph) * 0.16
+        ctx.set_source_rgba(*ink)
+        ctx.set_line_width(2.2)
+        ctx.set_line_cap(1)
+        ctx.move_to(ox + sx * L, oy)
+        ctx.curve_to(ox + sx * L * 0.4, oy, ox, oy + sy * L * 0.1, ox, oy + sy * L)
+        ctx.stroke()
+        ctx.move_to(ox + sx * L * 0.62, oy + sy * 8)
+        ctx.curve_to(ox + sx * L * 0.3, oy + sy * 10, ox + sx * 10, oy + sy * L * 0.3, ox + sx * 8, oy + sy * L * 0.62)
+        ctx.stroke()
+        A.circle(ctx, ox + sx * 14, oy + sy * 14, 3.2)
+        ctx.fill()
+    # side ornaments: a brass stem with gems in the three launcher colours
     side_space = (bx - 10) - px0
     if side_space > w * 0.06:
+        gems = ('#f21b2d', '#ffe600', '#12a4dc', '#ffe600', '#f21b2d')
+        gr = min(side_space * 0.16, 17)
         for sx in (px0 + side_space / 2, w - px0 - side_space / 2):
-            ctx.set_source_rgba(*with_alpha(hexc('#8a6430'), 0.55))
-            ctx.set_line_width(3)
-            ctx.move_to(sx, by + bh * 0.12)
-            ctx.line_to(sx, by + bh * 0.88)
+            y0, y1 = by + bh * 0.1, by + bh * 0.9
+            ctx.move_to(sx, y0)
+            ctx.line_to(sx, y1)
+            ctx.set_source_rgba(*with_alpha(A.BRASS_DARK, 0.8))
+            ctx.set_line_width(5)
             ctx.stroke()
-            for fy in (by + bh * 0.12, by + bh * 0.5, by + bh * 0.88):
-                A.polygon(ctx, A.regular_polygon(sx, fy, min(side_space * 0.18, 14), 4, rot=0))
-                ctx.set_source(A.linear(0, fy - 10, 0, fy + 10, [(0, A.BRASS_LIGHT), (1, A.BRASS_DARK)]))
+            ctx.move_to(sx - 1, y0)
+            ctx.line_to(sx - 1, y1)
+            ctx.set_source_rgba(*with_alpha(A.BRASS_LIGHT, 0.8))
+            ctx.set_line_width(1.5)
+            ctx.stroke()
+            for k, gc in enumerate(gems):
+                gy = y0 + (y1 - y0) * k / (len(gems) - 1)
+                col = hexc(gc)
+                A.polygon(ctx, A.regular_polygon(sx, gy + 2, gr * 1.45, 4, rot=0))
+                ctx.set_source_rgba(0.2, 0.1, 0, 0.35)
                 ctx.fill()
+                A.polygon(ctx, A.regular_polygon(sx, gy, gr * 1.4, 4, rot=0))
+                ctx.set_source(A.linear(0, gy - gr * 1.4, 0, gy + gr * 1.4, [(0, A.BRASS_LIGHT), (0.5, A.BRASS), (1, A.BRASS_DARK)]))
+                ctx.fill()
+                A.circle(ctx, sx, gy, gr * 0.82)
+                ctx.set_source(A.radial(sx - gr * 0.3, gy - gr * 0.3, gr * 0.05, sx, gy, gr * 0.82,
+                                        [(0, lighten(col, 0.7)), (0.5, col), (1, darken(col, 0.55))]))
+                ctx.fill_preserve()
+                ctx.set_source_rgba(*A.OUTLINE)
+                ctx.set_line_width(1.5)
+                ctx.stroke()
     arr = A.surface_to_array(surf)
     return arr
 

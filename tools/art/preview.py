@@ -53,6 +53,46 @@ def text(canvas, s, cx, baseline, size, fill, outline=None, ow=0):
            stroke_width=int(ow), stroke_fill=outline)
 
 
+_glow = None
+
+
+def glow(canvas, cx, cy, w, h, col, a):
+    """The game's glow texture: alpha 1 at the centre, 0.62 at 35 %, 0.2 at 68 %, 0 at the edge."""
+    global _glow
+    import numpy as np
+    if _glow is None:
+        yy, xx = np.mgrid[0:128, 0:128].astype(np.float32)
+        d = np.sqrt((xx - 63.5) ** 2 + (yy - 63.5) ** 2) / 64.0
+        al = np.interp(d, [0, 0.35, 0.68, 1.0], [1.0, 0.62, 0.2, 0.0])
+        arr = np.zeros((128, 128, 4), np.uint8)
+        arr[..., :3] = 255
+        arr[..., 3] = (al * 255).astype(np.uint8)
+        _glow = Image.fromarray(arr, 'RGBA')
+    w, h = max(1, int(round(w))), max(1, int(round(h)))
+    g = _glow.resize((w, h), Image.BILINEAR)
+    r, gg, b, al = g.split()
+    tint = Image.new('RGBA', (w, h), (int(col[0] * 255), int(col[1] * 255), int(col[2] * 255), 0))
+    tint.putalpha(al.point(lambda v: int(v * a)))
+    canvas.alpha_composite(tint, (int(round(cx - w / 2)), int(round(cy - h / 2))))
+
+
+def player_ball(c, name, x, y, R, col):
+    glow(c, x, y, 3.8 * R, 3.8 * R, [v + (1 - v) * 0.35 for v in col], 0.3)
+    paste(c, name, x - R, y - R, 2 * R, 2 * R, tint=(1.18, 1.14, 1.06))
+    glow(c, x - 0.38 * R, y - 0.44 * R, 0.84 * R, 0.84 * R, (1, 1, 1), 0.8)
+    d = ImageDraw.Draw(c)
+    gx, gy = x - 0.38 * R, y - 0.44 * R
+    d.ellipse([gx - 0.1 * R, gy - 0.1 * R, gx + 0.1 * R, gy + 0.1 * R], fill=(255, 255, 255, 242))
+    d.arc([x - 0.84 * R, y - 0.84 * R, x + 0.84 * R, y + 0.84 * R], math.degrees(0.3), math.degrees(1.35),
+          fill=(255, 242, 204, 97), width=max(2, int(0.1 * R)))
+
+
+def target_ball(c, name, x, y, R):
+    paste(c, name, x - R, y - R, 2 * R, 2 * R, tint=(0.86, 0.87, 0.92))
+    glow(c, x - 0.32 * R, y - 0.4 * R, 1.05 * R, 0.78 * R, (1, 1, 1), 0.3)
+    glow(c, x + 0.18 * R, y + 0.55 * R, 0.85 * R, 0.38 * R, (0.75, 0.9, 1.0), 0.15)
+
+
 def background(c, W, H):
     bg = img('menu_background.png')
     sc = max(W / bg.width, H / bg.height) * 1.05
@@ -102,10 +142,9 @@ def level(W, H):
     for i, col in enumerate(('red', 'yellow', 'blue', 'orange', 'green', 'purple', 'red', 'blue')):
         x = W * (0.22 + 0.08 * i)
         y = arena_y + arena_h * (0.2 + 0.07 * (i % 4))
-        R = rr + 2.2
-        paste(c, 'ball_%s.png' % col, x - R, y - R, 2 * R, 2 * R, tint=(0.86, 0.87, 0.92))
-    R = 22
-    paste(c, 'ball_yellow.png', W * 0.5 - R, arena_y + arena_h * 0.7 - R, 2 * R, 2 * R, tint=(1.18, 1.14, 1.06))
+        target_ball(c, 'ball_%s.png' % col, x, y, rr + 2.2)
+    for i, (col, rgb) in enumerate((('yellow', (1, 0.9, 0)), ('red', (0.95, 0.1, 0.18)), ('green', (0.15, 0.78, 0.35)))):
+        player_ball(c, 'ball_%s.png' % col, W * (0.45 + 0.12 * i), arena_y + arena_h * 0.7, 22, rgb)
     paste(c, 'ball_crystal.png', W * 0.3 - 32, arena_y + arena_h * 0.55 - 32, 64, 64)
     paste(c, 'ball_dark.png', W * 0.7 - 32, arena_y + arena_h * 0.55 - 32, 64, 64)
     paste(c, 'black_hole.png', W * 0.62 - 67.5, arena_y + arena_h * 0.4 - 67.5, 135, 135)
@@ -199,6 +238,7 @@ def main():
     shots = {
         'level_1080x2340': level(1080, 2340),
         'level_540x960': level(540, 960),
+        'level_1080x1920': level(1080, 1920),
         'menu_540x960': menu(540, 960),
         'menu_cn_540x960': menu(540, 960, cn=True),
         'intro_540x960': menu(540, 960, dialog=('tutorial_panel.png', 1420 / 1009, 430, (0.167, 0.833, 0.173, 0.865))),
