@@ -212,6 +212,20 @@ TEST_F(CanvasTest, MissingImageIsNothingAndReportedOnceInDebug) {
     EXPECT_EQ(px(50, 50).r, 0);
     ASSERT_EQ(platform.console_lines().size(), 1u);
     EXPECT_NE(platform.console_lines()[0].find("no_such_image.png"), std::string::npos);
+
+    const kw::FontRef missing{"assets/fonts/no_such_font.otf"};
+    canvas().draw_text(missing, {10, 50}, "hello", 16, WHITE);
+    canvas().draw_text(missing, {10, 50}, "hello", 24, WHITE);
+    EXPECT_EQ(canvas().text_width(missing, "hello", 16), 0.0);
+    ASSERT_EQ(platform.console_lines().size(), 2u);
+    EXPECT_NE(platform.console_lines()[1].find("no_such_font.otf"), std::string::npos);
+}
+
+TEST_F(CanvasTest, MissingFilesAreSilentInReleaseBuilds) {
+    platform.set_debug_build(false);
+    EXPECT_EQ(canvas().load_texture("assets/ui/also_missing.png"), nullptr);
+    canvas().draw_text(kw::FontRef{"assets/fonts/also_missing.otf"}, {10, 50}, "x", 16, WHITE);
+    EXPECT_TRUE(platform.console_lines().empty());
 }
 
 TEST_F(CanvasTest, LoadedImagesAreCachedAndSurviveResize) {
@@ -376,6 +390,47 @@ TEST_F(TextTest, TextLayerDrawsLiveElementsWithScaleAndOpacity) {
     canvas().clear({0, 0, 0, 1});
     layer.draw_all(canvas());
     EXPECT_TRUE(lit_extent().empty());
+}
+
+namespace {
+
+// Paints the whole frame red: the text layer must still show above it.
+class RedGame : public kw::Game {
+public:
+    explicit RedGame(kw::Canvas& c) : canvas(c) {}
+    void startup() override {}
+    void update(double) override {}
+    void handle_input(const kw::InputEvent&) override {}
+    void draw() override {
+        ++draws;
+        canvas.set_transform({5, 5});  // left set on purpose: the frame must undo it
+        canvas.fill_rect(Rect(-5, -5, 200, 200), RED);
+    }
+    void resized() override {}
+    kw::Canvas& canvas;
+    int draws = 0;
+};
+
+}  // namespace
+
+TEST_F(TextTest, DrawFramePaintsTheTextLayerAboveTheGame) {
+    RedGame game(canvas());
+    kw::TextElement e;
+    e.text = "IIIIIIII";
+    e.font = font;
+    e.size = 32;
+    e.color = Color(0, 0, 1, 1);
+    e.align = kw::HAlign::Left;
+    e.position = {0, 0};
+    platform.list_text_layer().create(e);
+    platform.draw_frame(game);
+    EXPECT_EQ(game.draws, 1);
+    int blue = 0;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 40; ++y)
+            if (px(x, y).b > 200 && px(x, y).r < 50) ++blue;
+    EXPECT_GT(blue, 20);
+    EXPECT_EQ(px(150, 150).r, 255);
 }
 
 TEST(HeadlessPlatform, ClockIsSetByHandAndDrainsAudio) {

@@ -20,6 +20,11 @@ public:
     // generator plays (play() once, and it runs until stopped or paused).
     virtual PlayerId create_generator(double buffer_seconds) = 0;
 
+    // Decode a file ahead of its first play, so that starting or swapping
+    // to it later never waits for a decoder. Players that decode nothing
+    // may ignore it.
+    virtual void preload(const std::string& asset_path) { (void)asset_path; }
+
     // Swap a file player's stream (keeps gain; stops the old stream).
     virtual void set_stream(PlayerId player, const std::string& asset_path, bool loop) = 0;
     virtual std::string stream(PlayerId player) const = 0;

@@ -180,6 +180,7 @@ SdlCanvas::~SdlCanvas() {
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
     fonts_.clear();
+    font_files_.clear();
     // Textures the game still holds are freed by SDL with the renderer.
     *alive_ = false;
     if (ttf_owned_) TTF_Quit();
@@ -573,7 +574,22 @@ TTF_Font* SdlCanvas::font_for(const FontRef& font, int size, int outline) {
     auto key = std::make_tuple(font.path, size, font.embolden, outline);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(resolve(font.path).c_str(), size);
+    auto& bytes = font_files_[font.path];
+    if (!bytes) {
+        bytes = std::make_shared<std::vector<char>>();
+        if (SDL_RWops* rw = SDL_RWFromFile(resolve(font.path).c_str(), "rb")) {
+            const Sint64 length = SDL_RWsize(rw);
+            if (length > 0) {
+                bytes->resize(std::size_t(length));
+                if (SDL_RWread(rw, bytes->data(), 1, bytes->size()) != bytes->size()) bytes->clear();
+            }
+            SDL_RWclose(rw);
+        }
+    }
+    TTF_Font* f = nullptr;
+    if (!bytes->empty())
+        if (SDL_RWops* mem = SDL_RWFromConstMem(bytes->data(), int(bytes->size())))
+            f = TTF_OpenFontRW(mem, 1, size);
     if (f) {
         if (font.embolden) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         if (outline > 0) TTF_SetFontOutline(f, outline);
@@ -629,7 +645,13 @@ void SdlCanvas::draw_text(const FontRef& font, Vec2 baseline_left, const std::st
         if (align == HAlign::Center) x -= tw * 0.5;
         else if (align == HAlign::Right) x -= tw;
     }
-    const double top = baseline_left.y - TTF_FontAscent(f);
+    double top = baseline_left.y - TTF_FontAscent(f);
+    // Unrotated, unscaled text lands on whole pixels, where a pixel font is
+    // sharp; anything else is filtered anyway.
+    if (t_sin_ == 0.0 && t_cos_ == 1.0 && t_scale_.x == 1.0 && t_scale_.y == 1.0) {
+        x = std::round(x + t_translation_.x) - t_translation_.x;
+        top = std::round(top + t_translation_.y) - t_translation_.y;
+    }
     auto fill = text_texture(font, text, size, 0);
     if (!fill) return;
     const double fw = fill->width(), fh = fill->height();

@@ -129,6 +129,10 @@ private:
     std::unordered_map<std::string, TextureRef> textures_;
     std::map<std::string, bool> reported_;
     std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> fonts_;
+    // Font files read once: every size and outline opens from memory, so a
+    // new size in the middle of play does not touch the disk. Declared
+    // after nothing that outlives it: the fonts are closed first.
+    std::unordered_map<std::string, std::shared_ptr<std::vector<char>>> font_files_;
 
     std::list<TextEntry> text_lru_;  // most recent first
     std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> text_index_;
