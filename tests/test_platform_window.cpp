@@ -33,3 +33,76 @@ TEST(DataDir, FindsAFolderWithAssets) {
     EXPECT_EQ(kw::asset_file("assets/ui/x.png"), dir + "/assets/ui/x.png");
     EXPECT_EQ(kw::asset_file("/abs/path.png"), "/abs/path.png");
 }
+
+namespace {
+
+// Drives the window's loop from inside: pushes input as SDL would deliver
+// it, then asks to quit, and remembers what the loop called and in which order.
+class ScriptedGame : public kw::Game {
+public:
+    explicit ScriptedGame(kw::Platform& p) : platform(p) {}
+    void startup() override { calls += "S"; }
+    void update(double delta) override {
+        calls += "U";
+        deltas.push_back(delta);
+        platform.request_redraw();
+        ++frames;
+        if (frames == 2) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.which = SDL_TOUCH_MOUSEID;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 27;
+            e.button.y = 48;
+            SDL_PushEvent(&e);
+        }
+        if (frames == 4) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            SDL_PushEvent(&q);
+        }
+    }
+    void handle_input(const kw::InputEvent& e) override {
+        calls += "I";
+        inputs.push_back(e);
+    }
+    void draw() override {
+        calls += "D";
+        platform.canvas().fill_rect(kw::Rect(0, 0, 10, 10), {1, 0, 0, 1});
+    }
+    void resized() override { calls += "R"; }
+
+    kw::Platform& platform;
+    std::string calls;
+    std::vector<double> deltas;
+    std::vector<kw::InputEvent> inputs;
+    int frames = 0;
+};
+
+}  // namespace
+
+TEST(SdlPlatform, LoopRunsStartupInputUpdateDrawAndQuits) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "kwirlo_window_test";
+    kw::SdlPlatform platform(dir.string());
+    if (!platform.ok()) GTEST_SKIP() << "no video driver here: " << platform.error();
+    EXPECT_TRUE(platform.has_display());
+    EXPECT_EQ(platform.file_store().data_dir(), dir.string());
+    const kw::Vec2 vp = platform.viewport_size();
+    EXPECT_GT(vp.x, 0);
+    EXPECT_NEAR(vp.x / vp.y, 9.0 / 16.0, 0.01);
+    EXPECT_EQ(platform.canvas().size(), vp);
+
+    ScriptedGame game(platform);
+    EXPECT_EQ(platform.run(game), 0);
+    // Start-up first; each frame's input, then update, then its draw.
+    EXPECT_EQ(game.calls, "SUDUDIUDUD");
+    for (double d : game.deltas) EXPECT_GE(d, 0.0);
+    ASSERT_EQ(game.inputs.size(), 1u);
+    EXPECT_EQ(game.inputs[0].kind, kw::EventKind::MousePress);
+    EXPECT_TRUE(game.inputs[0].emulated);
+    EXPECT_GT(game.inputs[0].position.x, 0.0);
+    const auto t0 = platform.ticks_usec();
+    EXPECT_GE(platform.ticks_usec(), t0);
+    fs::remove_all(dir);
+}

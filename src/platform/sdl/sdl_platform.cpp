@@ -91,7 +91,7 @@ SdlPlatform::~SdlPlatform() {
     if (fallback_renderer_) SDL_DestroyRenderer(fallback_renderer_);
     if (fallback_surface_) SDL_FreeSurface(fallback_surface_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS);
 }
 
 void SdlPlatform::refresh_viewport() {
@@ -131,10 +131,13 @@ int SdlPlatform::run(Game& game) {
             if (ev.type == SDL_QUIT) return 0;
             if (ev.type == SDL_WINDOWEVENT) {
                 const auto what = ev.window.event;
-                if (what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_RESIZED) {
+                if (what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_RESIZED ||
+                    what == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                    // SDL sends several of these for one resize; the game
+                    // hears of it once, when the pixels really changed.
                     const Vec2 before = viewport_;
                     refresh_viewport();
-                    if (viewport_ != before || what == SDL_WINDOWEVENT_RESIZED) game.resized();
+                    if (viewport_ != before) game.resized();
                     redraw_requested_ = true;
                 } else if (what == SDL_WINDOWEVENT_EXPOSED) {
                     redraw_requested_ = true;
@@ -147,13 +150,28 @@ int SdlPlatform::run(Game& game) {
         const double delta = double(now - last) / freq;
         last = now;
         game.update(delta);
+        bool drew = false;
         if (redraw_requested_) {
             redraw_requested_ = false;
             draw(game);
+            drew = true;
         }
-        // Without vsync (or with nothing to draw) do not spin a core flat out.
-        if (!vsync_) SDL_Delay(1);
+        // A vsynced present already waited for the display; otherwise wait
+        // out the rest of one refresh ourselves rather than spin a core.
+        if (!drew || !vsync_) {
+            const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+            const double rest = refresh_seconds() - spent;
+            if (rest > 0.0005) SDL_Delay(Uint32(rest * 1000.0));
+        }
     }
+}
+
+double SdlPlatform::refresh_seconds() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
 }
 
 std::int64_t SdlPlatform::ticks_ms() const { return ticks_usec() / 1000; }

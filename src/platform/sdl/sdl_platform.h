@@ -61,6 +61,7 @@ private:
     bool open_window();
     void refresh_viewport();
     void draw(Game& game);
+    double refresh_seconds() const;
 
     std::string error_;
     SDL_Window* window_ = nullptr;
