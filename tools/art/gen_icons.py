@@ -327,18 +327,17 @@ def shot_icon():
     """HUD shots counter: a launched ball with its speed trail."""
     s = 128
     surf, ctx = A.new_surface(s, s)
-    cx, cy, R = 78, 50, 30
-    ctx.set_line_cap(1)
-    for k, (dy, ln, wd) in enumerate(((-16, 46, 7), (0, 62, 8), (16, 42, 7))):
-        x0 = cx - R * 0.6 - ln
-        ctx.move_to(x0 + 8, cy + dy + ln * 0.55 + 10)
-        ctx.line_to(cx - R * 0.7, cy + dy + 4)
-        ctx.set_source_rgba(*A.OUTLINE)
-        ctx.set_line_width(wd + 5)
-        ctx.stroke_preserve()
-        ctx.set_source(A.linear(x0, 0, cx, 0, [(0, hexc('#ffd27a', 0.2)), (1, hexc('#fff3c8'))]))
-        ctx.set_line_width(wd)
-        ctx.stroke()
+    cx, cy, R = 86, 42, 27
+    # Tapered speed streaks trailing down-left, bright at the ball, fading out.
+    ang = math.atan2(1.0, -1.2)
+    ux, uy = math.cos(ang), math.sin(ang)
+    nx, ny = -uy, ux
+    for off, ln, wd in ((-16, 70, 12), (0, 96, 16), (16, 64, 12)):
+        bx, by = cx + nx * off + ux * R * 0.4, cy + ny * off + uy * R * 0.4
+        tx, ty = bx + ux * ln, by + uy * ln
+        A.polygon(ctx, [(bx + nx * wd / 2, by + ny * wd / 2), (tx, ty), (bx - nx * wd / 2, by - ny * wd / 2)])
+        ctx.set_source(A.linear(bx, by, tx, ty, [(0, hexc("#fffbe8", 1.0)), (0.35, hexc("#ffd27a", 0.8)), (1, hexc("#ff9a2a", 0.0))]))
+        ctx.fill()
     A.circle(ctx, cx, cy, R)
     ctx.set_source(A.radial(cx - 9, cy - 10, 2, cx, cy, R, [(0, hexc('#fff6c8')), (0.45, hexc('#ffc23a')), (1, hexc('#b3620c'))]))
     ctx.fill_preserve()
