@@ -95,13 +95,30 @@ TEST(SdlPlatform, LoopRunsStartupInputUpdateDrawAndQuits) {
 
     ScriptedGame game(platform);
     EXPECT_EQ(platform.run(game), 0);
-    // Start-up first; each frame's input, then update, then its draw.
-    EXPECT_EQ(game.calls, "SUDUDIUDUD");
+    // Start-up first; every update followed by its draw; our press arrives
+    // between the second frame and the third. A real desktop may add its own
+    // window events and pointer motion, which are left out of the comparison.
+    std::string ours;
+    std::size_t input_index = 0;
+    for (char c : game.calls) {
+        if (c == 'R') continue;
+        if (c == 'I') {
+            const auto& e = game.inputs[input_index++];
+            if (e.kind != kw::EventKind::MousePress) continue;
+        }
+        ours += c;
+    }
+    EXPECT_EQ(ours, "SUDUDIUDUD");
     for (double d : game.deltas) EXPECT_GE(d, 0.0);
-    ASSERT_EQ(game.inputs.size(), 1u);
-    EXPECT_EQ(game.inputs[0].kind, kw::EventKind::MousePress);
-    EXPECT_TRUE(game.inputs[0].emulated);
-    EXPECT_GT(game.inputs[0].position.x, 0.0);
+    int presses = 0;
+    for (const auto& e : game.inputs) {
+        if (e.kind != kw::EventKind::MousePress) continue;
+        ++presses;
+        EXPECT_TRUE(e.emulated);
+        EXPECT_EQ(e.button, kw::MOUSE_BUTTON_LEFT);
+        EXPECT_GT(e.position.x, 0.0);
+    }
+    EXPECT_EQ(presses, 1);
     const auto t0 = platform.ticks_usec();
     EXPECT_GE(platform.ticks_usec(), t0);
     fs::remove_all(dir);
