@@ -9,7 +9,7 @@ import math
 
 import cairo
 import numpy as np
-from PIL import Image, ImageFilter
+from PIL import Image
 
 TAU = 2.0 * math.pi
 

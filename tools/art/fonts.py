@@ -40,7 +40,7 @@ def main():
     shutil.copyfile(GPL2, os.path.join(out, 'fusion_pixel.GPL-2'))
     with open(os.path.join(out, 'fusion_pixel.FONT-EXCEPTION'), 'w') as f:
         f.write(EXCEPTION)
-    print('wrote fonts into %s' % out)
+    print('art: wrote the font and its licence texts into %s' % out)
 
 
 if __name__ == '__main__':

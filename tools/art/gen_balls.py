@@ -273,7 +273,7 @@ def black_hole():
     ctx.set_line_cap(1)
     for k in range(160):
         a0 = r.random() * TAU
-        sweep = 0.6 + 1.2 * r.random()
+        sweep = 0.9 + 1.6 * r.random()
         rad0 = core * (1.02 + 0.7 * r.random() ** 1.6)
         hot = max(0.0, 1.0 - (rad0 - core) / (core * 0.7))
         col = A.mix(hexc('#b04cff'), hexc('#ffb060'), hot * 0.9)
@@ -282,7 +282,7 @@ def black_hole():
         for i in range(steps + 1):
             t = i / steps
             ang = a0 + sweep * t
-            rr = rad0 * (1.0 - 0.12 * t)
+            rr = max(core * 1.01, rad0 * (1.0 - 0.3 * t))
             x, y = c + rr * math.cos(ang), c + rr * math.sin(ang)
             if i == 0:
                 ctx.move_to(x, y)

@@ -18,7 +18,9 @@ Coordinates in this file are used-region x (X = image x - 40) unless a name says
 """
 
 import math
+import os
 
+import cairo
 import numpy as np
 
 import artlib as A
@@ -412,7 +414,7 @@ def frame_console():
 def debug_overlay(full):
     """Geometry lines over the frame for a visual check (not an asset)."""
     surf = A.array_to_surface(full)
-    ctx = __import__('cairo').Context(surf)
+    ctx = cairo.Context(surf)
     ctx.set_line_width(1.0)
 
     def hline(y, col):
@@ -473,7 +475,7 @@ def arena_bg():
     arr = np.ones((h, w, 4), np.float32)
     arr[..., :3] = np.clip(col, 0, 1)
     surf = A.array_to_surface(arr)
-    ctx = __import__('cairo').Context(surf)
+    ctx = cairo.Context(surf)
     r = np.random.default_rng(2024)
     for _ in range(420):
         x, y = r.random() * w, r.random() * h
@@ -543,9 +545,10 @@ def tube(color):
 def generate(emit):
     full = frame_console()
     emit('frame_console.png', full)
-    dbg = debug_overlay(full)
-    here = __import__('os').path.dirname(__import__('os').path.abspath(__file__))
-    A.save_png(dbg, __import__('os').path.join(here, 'contact_sheet_frame_debug.png'))
+    # The geometry overlay is for looking at, not for the game; its name keeps
+    # it out of version control.
+    here = os.path.dirname(os.path.abspath(__file__))
+    A.save_png(debug_overlay(full), os.path.join(here, 'contact_sheet_frame_debug.png'))
     emit('arena_bg.png', arena_bg())
     for c in ('red', 'yellow', 'blue'):
         emit('tube_%s.png' % c, tube(c))

@@ -6,18 +6,16 @@ and is drawn bright enough to read at about 110 px.
 
 import math
 
-import cairo
 import numpy as np
 
 import artlib as A
-from artlib import hexc, lighten, darken, with_alpha, TAU
+from artlib import hexc, lighten, darken, TAU
 from gen_balls import COLOR_VALUES, draw_emblem
-from gen_frame import rivet
 
 S = 192
 
 
-def finish(surf, outline=True):
+def finish(surf):
     arr = A.surface_to_array(surf)
     return A.drop_shadow(arr, 4, 0, 4, 0.55)
 
@@ -87,7 +85,6 @@ def clock(frozen=False):
     surf, ctx = A.new_surface(S, S)
     c, cy = S / 2.0, S / 2.0 + 10
     R = 66
-    metal = A.brass_vertical if not frozen else None
     # crown and side buttons
     A.rounded_rect(ctx, c - 13, cy - R - 24, 26, 18, 5)
     if frozen:
@@ -247,7 +244,6 @@ def crystal():
     c = S / 2.0
     top, mid, bot = 30, 78, 170
     xs = (22, 56, 96, 136, 170)
-    crown = [(xs[1], top), (xs[3], top), (xs[4], mid), (xs[0], mid)]
     # facets: crown and pavilion, shaded individually
     facets = [
         ([(xs[1], top), (xs[2], top), (c - 12, mid), (xs[0], mid)], 0.95),

@@ -8,14 +8,13 @@ on a gentle arch with a little bounce.
 """
 
 import math
-import os
 
 import cairo
 import numpy as np
 from PIL import Image, ImageFont
 
 import artlib as A
-from artlib import hexc, TAU
+from artlib import hexc
 
 UNIFONT = '/usr/share/fonts/opentype/unifont/unifont.otf'
 
@@ -198,7 +197,6 @@ def layout(masks, gap, arch, bounce, margin):
     H = int(max(heights) + arch + bounce + 2 * margin)
     offs = []
     x = margin
-    n = len(masks)
     for i, m in enumerate(masks):
         cxr = (x + m.shape[1] / 2.0 - W / 2.0) / (total / 2.0)
         y = margin + arch * (cxr * cxr) + (bounce if i % 2 else 0) + (max(heights) - m.shape[0])

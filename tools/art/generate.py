@@ -28,6 +28,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--out', default=os.path.join(HERE, '..', '..', 'assets', 'ui'))
     ap.add_argument('--only', nargs='*', default=None, help='write only these file names')
+    ap.add_argument('--verbose', action='store_true', help='name every file written')
     args = ap.parse_args()
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
@@ -39,10 +40,12 @@ def main():
         path = os.path.join(out, name)
         A.save_png(arr, path, quantize=name in QUANTIZED)
         written.append(name)
-        print('wrote %s %dx%d' % (name, arr.shape[1], arr.shape[0]))
+        if args.verbose:
+            print('wrote %s %dx%d' % (name, arr.shape[1], arr.shape[0]))
 
     for mod in (gen_balls, gen_frame, gen_ui, gen_icons, gen_logo):
         mod.generate(emit)
+    print('art: wrote %d images into %s' % (len(written), out))
     if args.only:
         missing = set(args.only) - set(written)
         if missing:

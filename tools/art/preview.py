@@ -7,7 +7,6 @@ Writes tools/art/contact_sheet_preview_*.png (git-ignored).
 
 import math
 import os
-import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
