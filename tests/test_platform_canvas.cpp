@@ -144,6 +144,28 @@ TEST_F(CanvasTest, RotationMovesShapesAndImagesAlike) {
     EXPECT_EQ(px(130, 100).r, 0);
 }
 
+TEST_F(CanvasTest, TextureRegionsPickTheirPartAndClipAtTheImageEdge) {
+    // A 4 x 2 image: green on the left half, blue on the right.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    SDL_Rect right{2, 0, 2, 2};
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    fs::create_directories(dir);
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "halves.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    auto tex = canvas().load_texture((dir / "halves.png").string());
+    ASSERT_TRUE(tex);
+    canvas().draw_texture_region(tex, Rect(0, 0, 40, 40), Rect(2, 0, 2, 2));
+    EXPECT_EQ(px(20, 20).b, 255);
+    EXPECT_EQ(px(20, 20).g, 0);
+    // Asking for columns 2..6 of a 4-wide image: only 2..4 exist, drawn
+    // over the first half of the destination.
+    canvas().clear({0, 0, 0, 1});
+    canvas().draw_texture_region(tex, Rect(100, 0, 80, 40), Rect(2, 0, 4, 2));
+    EXPECT_EQ(px(120, 20).b, 255);
+    EXPECT_EQ(px(160, 20).b, 0);
+}
+
 TEST_F(CanvasTest, StyleBoxHasRoundedCornersAndBorder) {
     kw::StyleBox style;
     style.bg_color = Color(0, 0, 1, 1);

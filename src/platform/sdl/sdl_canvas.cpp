@@ -265,14 +265,22 @@ void SdlCanvas::draw_texture(const TextureRef& tex, const Rect& dst, Color tint)
 
 void SdlCanvas::draw_texture_region(const TextureRef& tex, const Rect& dst, const Rect& src, Color tint) {
     auto* st = dynamic_cast<SdlTexture*>(tex.get());
-    if (!st || !st->sdl()) return;
-    textured_quad(*st, dst, src, tint);
+    if (!st || !st->sdl() || src.w <= 0.0 || src.h <= 0.0) return;
+    // SDL refuses texture coordinates outside the image: keep the part of
+    // `src` that lies inside it, and the matching part of `dst`.
+    const double x0 = std::max(src.x, 0.0), y0 = std::max(src.y, 0.0);
+    const double x1 = std::min(src.x + src.w, double(st->width())), y1 = std::min(src.y + src.h, double(st->height()));
+    if (x1 <= x0 || y1 <= y0) return;
+    const double kx = dst.w / src.w, ky = dst.h / src.h;
+    const Rect clipped_dst{dst.x + (x0 - src.x) * kx, dst.y + (y0 - src.y) * ky, (x1 - x0) * kx, (y1 - y0) * ky};
+    textured_quad(*st, clipped_dst, Rect{x0, y0, x1 - x0, y1 - y0}, tint);
 }
 
 void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
     if (tint.a <= 0.0f || tex.width() <= 0 || tex.height() <= 0) return;
     const double iw = 1.0 / tex.width(), ih = 1.0 / tex.height();
-    const Vec2 uv0{src.x * iw, src.y * ih}, uv1{(src.x + src.w) * iw, (src.y + src.h) * ih};
+    const Vec2 uv0{std::clamp(src.x * iw, 0.0, 1.0), std::clamp(src.y * ih, 0.0, 1.0)};
+    const Vec2 uv1{std::clamp((src.x + src.w) * iw, 0.0, 1.0), std::clamp((src.y + src.h) * ih, 0.0, 1.0)};
     const Vec2 corners[4] = {apply({dst.x, dst.y}), apply({dst.x + dst.w, dst.y}),
                              apply({dst.x + dst.w, dst.y + dst.h}), apply({dst.x, dst.y + dst.h})};
     const Vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
