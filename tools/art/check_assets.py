@@ -34,6 +34,24 @@ def alpha(img):
     return np.asarray(img.convert('RGBA'))[..., 3].astype(np.int32)
 
 
+def source_text_chars(src):
+    """Every character inside a string literal of the game's sources: the texts
+    the game can show (the translation tables live there too)."""
+    import re
+    chars = set()
+    if not os.path.isdir(src):
+        return chars
+    lit = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+    for dirpath, _, files in os.walk(src):
+        for f in files:
+            if not f.endswith(('.cpp', '.h')):
+                continue
+            with open(os.path.join(dirpath, f), encoding='utf-8') as fh:
+                for m in lit.finditer(fh.read()):
+                    chars.update(ch for ch in m.group(1) if ord(ch) > 0x7f)
+    return chars
+
+
 def check_frame(img):
     a = alpha(img)
     px = np.asarray(img.convert('RGBA')).astype(np.int32)
@@ -119,9 +137,11 @@ def main():
     else:
         from fontTools.ttLib import TTFont
         cmap = TTFont(font).getBestCmap()
-        for ch in 'KWIRLO!0123456789%$»«奇趣滚简体中文繁體':
-            if ord(ch) not in cmap:
-                fault('font lacks %r' % ch)
+        wanted = set(chr(c) for c in range(0x20, 0x7f)) | set('»«')
+        wanted |= source_text_chars(os.path.join(root, '..', 'src'))
+        lacking = sorted(ch for ch in wanted if ord(ch) not in cmap)
+        if lacking:
+            fault('font lacks %s' % ' '.join('U+%04X %s' % (ord(c), c) for c in lacking))
     if 'frame_console.png' in imgs:
         check_frame(imgs['frame_console.png'])
     for n, ratio in (('tutorial_panel.png', 1420 / 1009), ('panel_info.png', 1448 / 1086)):
