@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_audio.h"
+#include "platform/sdl/silent_audio.h"
 #include "platform/wav_writer.h"
 
 using kw::AudioEvent;
@@ -182,4 +183,37 @@ TEST(WavWriter, WritesAHeaderAndClippedSamples) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s16(44 + 2 * i), want[i]) << i;
     std::filesystem::remove(path);
     EXPECT_FALSE(kw::write_wav_stereo16("/nonexistent-dir/x.wav", data));
+}
+
+TEST(SilentAudio, KeepsStateAndRefusesWhatDoesNotFit) {
+    kw::SilentAudio audio;
+    const kw::PlayerId g = audio.create_generator(0.12);
+    const kw::PlayerId music = audio.create_file_player("", true);
+    EXPECT_NE(g, music);
+    EXPECT_EQ(audio.frames_available(g), 5292);
+    audio.play(g);
+    std::vector<float> block(2 * 44100, 0.0f);
+    // The queue drains with real time, so a little room may open at once,
+    // but never more than was drained.
+    const int first = audio.push_frames(g, block.data(), 44100);
+    EXPECT_GE(first, 5292);
+    EXPECT_LT(first, 44100);
+    EXPECT_LE(audio.frames_available(g), 5292);
+    EXPECT_EQ(audio.frames_available(music), 0);
+
+    EXPECT_FALSE(audio.is_playing(music));
+    audio.play(music);  // no stream yet: nothing to play
+    EXPECT_FALSE(audio.is_playing(music));
+    audio.set_stream(music, "assets/audio/menu_bgm.ogg", true);
+    audio.set_gain_db(music, -4.5);
+    audio.play(music);
+    EXPECT_TRUE(audio.is_playing(music));
+    audio.set_paused(music, true);
+    EXPECT_TRUE(audio.is_paused(music));
+    EXPECT_TRUE(audio.is_playing(music));
+    audio.stop(music);
+    EXPECT_FALSE(audio.is_playing(music));
+    EXPECT_FALSE(audio.is_paused(music));
+    EXPECT_EQ(audio.stream(music), "assets/audio/menu_bgm.ogg");
+    EXPECT_EQ(audio.gain_db(music), -4.5);
 }

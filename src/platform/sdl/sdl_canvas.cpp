@@ -595,9 +595,8 @@ TTF_Font* SdlCanvas::font_for(const FontRef& font, int size, int outline) {
         }
     }
     TTF_Font* f = nullptr;
-    if (!bytes->empty())
-        if (SDL_RWops* mem = SDL_RWFromConstMem(bytes->data(), int(bytes->size())))
-            f = TTF_OpenFontRW(mem, 1, size);
+    SDL_RWops* mem = bytes->empty() ? nullptr : SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    if (mem) f = TTF_OpenFontRW(mem, 1, size);  // closes `mem` itself, even on failure
     if (f) {
         if (font.embolden) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         if (outline > 0) TTF_SetFontOutline(f, outline);
