@@ -418,21 +418,37 @@ def panel(w, h, inner, seed, deco):
             ctx.stroke()
     elif deco in ('crest', 'gears'):
         cy = py0 + top_space * 0.48
-        cr = min(top_space * 0.32, w * 0.05)
+        cr = min(top_space * 0.36, w * 0.058)
         for side in (-1, 1):
-            # ribbon arms
-            x0 = w / 2 + side * cr * 1.1
+            # ribbon arms with a fold behind the medallion and swallowtail ends
+            x0 = w / 2 + side * cr * 0.9
             x1 = w / 2 + side * min(bw * 0.42, w * 0.3)
-            ctx.move_to(x0, cy - cr * 0.28)
-            ctx.line_to(x1, cy - cr * 0.28)
-            ctx.line_to(x1 + side * cr * 0.3, cy)
-            ctx.line_to(x1, cy + cr * 0.28)
-            ctx.line_to(x0, cy + cr * 0.28)
-            ctx.close_path()
-            ctx.set_source(A.linear(0, cy - cr * 0.3, 0, cy + cr * 0.3, [(0, hexc('#d9473b')), (1, hexc('#7d1a16'))]))
+            hh = cr * 0.5
+            # folded-back tail piece, darker, set a little lower
+            tx0 = x1 - side * cr * 0.9
+            A.polygon(ctx, [(tx0, cy - hh * 0.6), (x1 + side * cr * 0.55, cy - hh * 0.6),
+                            (x1 + side * cr * 0.25, cy + hh * 0.25), (x1 + side * cr * 0.55, cy + hh * 1.1),
+                            (tx0, cy + hh * 1.1)])
+            ctx.set_source(A.linear(0, cy - hh, 0, cy + hh, [(0, hexc('#a3271f')), (1, hexc('#5a0e0a'))]))
             ctx.fill_preserve()
             ctx.set_source_rgba(*A.OUTLINE)
             ctx.set_line_width(2)
+            ctx.stroke()
+            A.polygon(ctx, [(x0, cy - hh), (x1, cy - hh), (x1, cy + hh * 0.75), (x0, cy + hh * 0.75)])
+            ctx.set_source(A.linear(0, cy - hh, 0, cy + hh, [(0, hexc('#ff6a55')), (0.45, hexc('#d9392c')), (1, hexc('#7d1a16'))]))
+            ctx.fill_preserve()
+            ctx.set_source_rgba(*A.OUTLINE)
+            ctx.set_line_width(2)
+            ctx.stroke()
+            ctx.move_to(x0, cy - hh * 0.62)
+            ctx.line_to(x1, cy - hh * 0.62)
+            ctx.set_source_rgba(1, 0.85, 0.6, 0.55)
+            ctx.set_line_width(2)
+            ctx.stroke()
+            ctx.move_to(x0, cy + hh * 0.45)
+            ctx.line_to(x1, cy + hh * 0.45)
+            ctx.set_source_rgba(*with_alpha(A.BRASS, 0.8))
+            ctx.set_line_width(1.5)
             ctx.stroke()
         A.circle(ctx, w / 2, cy + 3, cr * 1.02)
         ctx.set_source_rgba(0, 0, 0, 0.35)
@@ -440,11 +456,18 @@ def panel(w, h, inner, seed, deco):
         A.circle(ctx, w / 2, cy, cr)
         ctx.set_source(A.brass_vertical(cy - cr, cy + cr))
         ctx.fill()
+        A.circle(ctx, w / 2, cy, cr * 0.84)
+        ctx.set_source(A.radial(w / 2, cy - cr * 0.3, cr * 0.05, w / 2, cy, cr * 0.84,
+                                [(0, hexc('#34466e')), (0.7, A.ENAMEL_NAVY), (1, hexc('#0e1426'))]))
+        ctx.fill_preserve()
+        ctx.set_source_rgba(*A.BRASS_DEEP)
+        ctx.set_line_width(2)
+        ctx.stroke()
         # the three launcher colours as gems
         for k, col in enumerate(('#f21b2d', '#ffe600', '#12a4dc')):
             a = -math.pi / 2 + TAU * k / 3
             gx, gy = w / 2 + cr * 0.42 * math.cos(a), cy + cr * 0.42 * math.sin(a)
-            gr = cr * 0.3
+            gr = cr * 0.27
             A.circle(ctx, gx, gy, gr)
             ctx.set_source(A.radial(gx - gr * 0.3, gy - gr * 0.35, gr * 0.1, gx, gy, gr,
                                     [(0, lighten(hexc(col), 0.6)), (0.6, hexc(col)), (1, darken(hexc(col), 0.5))]))
