@@ -1,4 +1,4 @@
-"""Drawing helpers shared by every Kwirlo art generator.
+"""Drawing routines shared by every Kwirlo art generator.
 
 Everything is drawn with cairo into premultiplied ARGB surfaces and post-processed
 with numpy / PIL (soft shadows, bevels, grain). Nothing here reads the clock or an
