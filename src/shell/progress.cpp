@@ -14,9 +14,12 @@ constexpr const char* HELP_IDS[] = {"freeze", "bomb", "crystal", "antimatter", "
 }  // namespace
 
 void Main::_load_progress() {
+    // A missing, unreadable or mangled file is a fresh start; every field keeps
+    // its start value. The store never hands back half a file.
     const std::optional<IniData> file = platform.file_store().load(SAVE_PATH);
     if (!file) {
         current_level = 1;
+        _apply_audio_settings();
         return;
     }
     const IniData& d = *file;
@@ -33,6 +36,7 @@ void Main::_load_progress() {
     double volume = d.get_real("settings", "volume").value_or(1.0);
     if (!(volume >= 0.0)) volume = volume > 1.0 ? 1.0 : 0.0;  // NaN and negatives
     settings_volume = std::clamp(volume, 0.0, 1.0);
+    _apply_audio_settings();
     for (const char* id : HELP_IDS) powerup_help_seen[id] = d.get_bool("powerup_help", id).value_or(false);
 }
 
