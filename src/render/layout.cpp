@@ -48,6 +48,11 @@ void Main::_update_layout() {
     pause_button_rect = {(W - 60.0 * s) / 2.0, pause_center - 30.0 * s, 60.0 * s, 60.0 * s};
     // 13. Other screens' layouts join here as they are built.
     _layout_back_button();
+    _layout_level_intro_dialog();
+    _layout_trial_end_dialog();
+    _layout_powerup_help_dialog();
+    _layout_powerup_confirm_dialog();
+    _layout_level_failed_dialog();
     // 14. A drag in progress keeps its ball inside the new pull limits.
     if (drag_active) drag_position = _clamped_pull_position(drag_raw_position);
 }

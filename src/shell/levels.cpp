@@ -62,7 +62,7 @@ void Main::_start_level() {
     game_paused = false;
     powerup_confirm_active = false;
     powerup_confirm_id.clear();
-    trial_end_active = false;
+    _clear_trial_end_dialog();
     // 12
     shots_used = 0;
     shot_limit = _base_shot_limit_for_level(current_level);
@@ -100,6 +100,8 @@ void Main::_start_level() {
     tutorial_colors_fired.clear();
     // 22
     _spawn_level_targets();
+    // 24
+    _start_level_intro_if_needed();
     // 25
     powerup_help_active = false;
     // 26

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "shell/levels.h"
 #include "sim/game_ball.h"
 #include "sim/sim_constants.h"
+#include "ui/dialog_constants.h"
 
 namespace kw {
 
@@ -422,6 +424,38 @@ public:
     // Dialogs and the level-complete panel
     void _layout_level_failed_dialog();  // ui/dialogs.cpp
     void _show_trial_end_dialog();       // ui/dialogs.cpp
+    // In-level dialogs (ui/dialogs.cpp)
+    struct DialogText {
+        std::string title;
+        std::vector<std::string> lines;
+        std::string button;  // empty: the translation of "OK"
+    };
+    static std::optional<DialogText> _level_intro_for_level(int level);
+    static std::optional<DialogText> _powerup_help_for_id(const std::string& help_id);
+    void _start_level_intro_if_needed();
+    void _clear_level_intro();
+    void _clear_trial_end_dialog();
+    DialogText _level_failed_dialog_text() const;  // the form for the coins and price of now
+    void _layout_level_intro_dialog();
+    void _layout_powerup_help_dialog();
+    void _layout_powerup_confirm_dialog();
+    void _layout_trial_end_dialog();
+    // The one dialog form: dimmed screen, panel, title, wrapped lines, button.
+    // An empty button text shows the translation of "OK".
+    void _draw_info_dialog(const Rect& panel, const Rect& button, const std::string& title,
+                           const std::vector<std::string>& lines, const std::string& press_id,
+                           const std::string& button_text = {},
+                           const std::string& panel_texture = TUTORIAL_PANEL_TEXTURE,
+                           double inner_left = TUTORIAL_INNER_X0, double inner_right = TUTORIAL_INNER_X1,
+                           double inner_top = TUTORIAL_INNER_Y0);
+    void _draw_confirm_button(const Rect& rect, const std::string& text);
+    std::vector<std::string> _wrap_dialog_lines(const FontRef& font, const std::vector<std::string>& lines,
+                                                int size, double width);
+    int _wrap_break_index(const FontRef& font, const std::string& text, int size, double width);
+    // What the confirm dialog shows of a power-up (ui/dialog_powerup_text.cpp).
+    static int _powerup_cost_for_id(const std::string& powerup_id);
+    std::string _bomb_slot_title(const std::string& color_name) const;
+    std::string _powerup_confirm_title() const;
     void _start_level_complete_panel();  // ui/complete_panel.cpp
     void _step_level_complete_panel(double delta);  // ui/complete_panel.cpp
 

@@ -1,22 +1,468 @@
-// The in-level dialogs. Still to be drawn; the failed dialog's button and
-// the demo-complete dialog are not laid out yet.
+// The in-level dialogs: level intro, power-up help and confirm, out of shots,
+// and demo complete. All five share one form (the info dialog): a dimmed
+// screen, a panel picture, a title, a block of wrapped lines and picture
+// buttons. The buttons are the only places a press can land.
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
 #include "shell/main.h"
 
 namespace kw {
 
-void Main::_layout_level_failed_dialog() {}
+namespace {
+
+constexpr const char* kDemoCompleteSound = "assets/audio/sfx/sfx_demo_complete.mp3";
+
+// The demo-complete dialog stands on the level-complete panel's starred
+// board: its picture, design width, proportions and text window.
+constexpr const char* kInfoPanelTexture = "assets/ui/panel_info.png";
+constexpr double kInfoPanelWidth = 430.0;
+constexpr double kInfoPanelAspect = 1448.0 / 1086.0;
+constexpr double kInfoInnerX0 = 0.245;
+constexpr double kInfoInnerX1 = 0.755;
+constexpr double kInfoInnerY0 = 0.215;
+constexpr double kInfoInnerY1 = 0.84;
+
+const Color kTitleColor = Color::rgb8(255, 216, 115);
+const Color kBodyColor = Color::rgb8(243, 233, 207);
+const Color kButtonTextColor = Color::rgb8(255, 250, 232);
+const Color kOutlineColor = Color::rgb8(28, 18, 6);
+
+// Byte offset of every character start in a UTF-8 text, plus its end, so
+// character i spans [starts[i], starts[i + 1]). Wrapping counts characters,
+// never bytes, or a Chinese line would be cut inside a glyph.
+std::vector<std::size_t> char_starts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    starts.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+std::string trim_spaces(std::string_view text) {
+    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t a = 0, b = text.size();
+    while (a < b && is_space(text[a])) ++a;
+    while (b > a && is_space(text[b - 1])) --b;
+    return std::string(text.substr(a, b - a));
+}
+
+// Marks that must never start a line: a line that would begin with one takes
+// the character before it along.
+bool is_closing_mark(std::string_view ch) {
+    static constexpr std::string_view kMarks[] = {"，", "。", "！", "？", "；", "：", "、", "）", "】", "》", "”"};
+    return std::find(std::begin(kMarks), std::end(kMarks), ch) != std::end(kMarks);
+}
+
+struct DialogGeometry {
+    Rect panel;
+    Rect button;  // one button centred on the button line
+};
+
+DialogGeometry dialog_geometry(Vec2 viewport, double s, double design_width, double aspect, double button_line) {
+    const double m = DIALOG_SCREEN_MARGIN * s;
+    double w = std::min(design_width * s, viewport.x - 2.0 * m);
+    double h = w * aspect;
+    if (h > viewport.y - 2.0 * m) {
+        h = viewport.y - 2.0 * m;
+        w = h / aspect;
+    }
+    DialogGeometry g;
+    g.panel = {(viewport.x - w) / 2.0, (viewport.y - h) / 2.0, w, h};
+    const double bw = INTRO_OK_WIDTH * s, bh = INTRO_OK_HEIGHT * s;
+    const double top = g.panel.y + h * button_line - bh - DIALOG_BUTTON_LIFT * s;
+    g.button = {g.panel.x + (w - bw) / 2.0, top, bw, bh};
+    return g;
+}
+
+Main::DialogText dialog_text(std::string title, std::vector<std::string> lines) {
+    Main::DialogText d;
+    d.title = std::move(title);
+    d.lines = std::move(lines);
+    return d;
+}
+
+}  // namespace
+
+// ---- Texts -------------------------------------------------------------
+
+std::optional<Main::DialogText> Main::_level_intro_for_level(int level) {
+    switch (level) {
+        case 1:
+            return dialog_text("MATCH & POP",
+                               {"Start red, then yellow, then blue.", "Pull down or sideways and release.",
+                                "Hit matching target colors to pop them.", "Clear all targets before shots run out."});
+        case 6:
+            return dialog_text("REPAINT WALLS",
+                               {"Targets can now bounce into side walls.", "Walls repaint target balls on contact.",
+                                "Aim for the color targets have now,", "not the color they started with."});
+        case 11:
+            return dialog_text("TARGET HP",
+                               {"Some targets now have HP.", "They need multiple matching hits to pop.",
+                                "Same-color wall hits can add HP,", "so finish charged targets quickly."});
+        case 16:
+            return dialog_text("BLACK HOLE",
+                               {"Black holes erase player balls on contact.", "They shift position over time.",
+                                "Antimatter destroys a black hole,", "then blocks respawn for 20 seconds."});
+        case 21:
+            return dialog_text("MERGE TARGETS",
+                               {"Same-color targets can merge together.", "A merged target becomes a large ball.",
+                                "Large balls cycle shielded and vulnerable.", "Shoot when the shield fades."});
+        case 26:
+            return dialog_text("MIX COLORS",
+                               {"Drag one color onto another.", "A mixed ball forms above it - pull to aim.",
+                                "R+Y orange, Y+B green, R+B purple.", "Mixed balls ignore wall repaint."});
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Main::DialogText> Main::_powerup_help_for_id(const std::string& help_id) {
+    if (help_id == "aimer")
+        return dialog_text("AIMER",
+                           {"Shows a golden aim guide while pulling.", "The guide follows your launch direction.",
+                            "One purchase = 3 pulls. Tap to equip or unequip."});
+    if (help_id == "freeze")
+        return dialog_text("FREEZE",
+                           {"Stops target balls for 5 seconds.", "Use it when timing or shields are tight.",
+                            "It does not remove targets by itself."});
+    if (help_id == "bomb")
+        return dialog_text("COLOR BOMB",
+                           {"Pick a visible color slot.", "All targets of that color lose 1 HP.",
+                            "Mixed-color bombs unlock on mix levels."});
+    if (help_id == "crystal")
+        return dialog_text("CRYSTAL BALL",
+                           {"Arms the next launched ball.", "Every target it hits loses 1 HP -",
+                            "spiked big targets lose one spike.", "Shatters after 15 impacts (walls count,",
+                            "the floor does not)."});
+    if (help_id == "antimatter")
+        return dialog_text("ANTIMATTER",
+                           {"Arms the next launched ball.", "It destroys a black hole on contact.",
+                            "Black holes cannot respawn for 20 seconds."});
+    if (help_id == "missile")
+        return dialog_text("TRACKING MISSILE",
+                           {"Arms the next launched color ball.", "It homes in on a same-color target.",
+                            "Direct hit destroys; nearby targets lose 1 HP."});
+    if (help_id == "furball")
+        return dialog_text("PINK FURBALL",
+                           {"One giant furball for your next shot.", "It destroys ANYTHING it touches.",
+                            "Ignores shields, spikes, HP and black holes.", "Its 6s fuse starts on the first target hit,",
+                            "then it bursts into a cloud of pink smoke."});
+    return std::nullopt;
+}
+
+// ---- Layouts -----------------------------------------------------------
+
+void Main::_layout_level_intro_dialog() {
+    if (!level_intro_active) {
+        level_intro_dialog_rect = {};
+        level_intro_ok_rect = {};
+        return;
+    }
+    const DialogGeometry g = dialog_geometry(platform.viewport_size(), layout_scale, INTRO_DIALOG_WIDTH,
+                                             TUTORIAL_PANEL_ASPECT, TUTORIAL_INNER_Y1);
+    level_intro_dialog_rect = g.panel;
+    level_intro_ok_rect = g.button;
+}
+
+void Main::_layout_trial_end_dialog() {
+    if (!trial_end_active) {
+        trial_end_dialog_rect = {};
+        trial_end_ok_rect = {};
+        return;
+    }
+    const DialogGeometry g = dialog_geometry(platform.viewport_size(), layout_scale, kInfoPanelWidth, kInfoPanelAspect,
+                                             kInfoInnerY1);
+    trial_end_dialog_rect = g.panel;
+    trial_end_ok_rect = g.button;
+}
+
+void Main::_layout_powerup_help_dialog() {
+    if (!powerup_help_active) {
+        powerup_help_dialog_rect = {};
+        powerup_help_ok_rect = {};
+        powerup_help_cancel_rect = {};
+        return;
+    }
+    const double s = layout_scale;
+    const DialogGeometry g = dialog_geometry(platform.viewport_size(), s, POWERUP_HELP_DIALOG_WIDTH,
+                                             TUTORIAL_PANEL_ASPECT, TUTORIAL_INNER_Y1);
+    // Two buttons share the single button's line: OK left, CANCEL right,
+    // narrowed when the panel is too small for two full ones.
+    const Rect& p = g.panel;
+    const double gap = DIALOG_BUTTON_GAP * s;
+    const double bw = std::min(INTRO_OK_WIDTH * s, (0.86 * p.w - gap) / 2.0);
+    const double left = p.x + (p.w - (2.0 * bw + gap)) / 2.0;
+    powerup_help_dialog_rect = p;
+    powerup_help_ok_rect = {left, g.button.y, bw, g.button.h};
+    powerup_help_cancel_rect = {left + bw + gap, g.button.y, bw, g.button.h};
+}
+
+void Main::_layout_powerup_confirm_dialog() {
+    if (!powerup_confirm_active) {
+        powerup_confirm_dialog_rect = {};
+        powerup_confirm_ok_rect = {};
+        return;
+    }
+    const DialogGeometry g = dialog_geometry(platform.viewport_size(), layout_scale, POWERUP_CONFIRM_DIALOG_WIDTH,
+                                             TUTORIAL_PANEL_ASPECT, TUTORIAL_INNER_Y1);
+    powerup_confirm_dialog_rect = g.panel;
+    powerup_confirm_ok_rect = g.button;
+}
+
+void Main::_layout_level_failed_dialog() {
+    if (!level_failed) {
+        level_failed_dialog_rect = {};
+        level_failed_ok_rect = {};
+        return;
+    }
+    const DialogGeometry g = dialog_geometry(platform.viewport_size(), layout_scale, INTRO_DIALOG_WIDTH,
+                                             TUTORIAL_PANEL_ASPECT, TUTORIAL_INNER_Y1);
+    level_failed_dialog_rect = g.panel;
+    level_failed_ok_rect = g.button;
+}
+
+// ---- Wrapping ----------------------------------------------------------
+
+int Main::_wrap_break_index(const FontRef& font, const std::string& text, int size, double width) {
+    Canvas& canvas = platform.canvas();
+    const std::vector<std::size_t> starts = char_starts(text);
+    const int n = int(starts.size()) - 1;
+    const auto prefix = [&](int chars) { return text.substr(0, starts[std::size_t(chars)]); };
+    const auto chr = [&](int i) {
+        return std::string_view(text).substr(starts[std::size_t(i)], starts[std::size_t(i) + 1] - starts[std::size_t(i)]);
+    };
+    // The longest prefix that fits, but never less than one character, so a
+    // line always makes progress.
+    int fit = 1;
+    while (fit < n && canvas.text_width(font, prefix(fit + 1), size) <= width) ++fit;
+    if (fit >= n) return fit;
+    // Prefer to end after the last space inside the fitting part.
+    for (int p = fit - 1; p > 0; --p) {
+        if (chr(p) == " ") return p + 1;
+    }
+    if (fit > 1 && is_closing_mark(chr(fit))) return fit - 1;
+    return fit;
+}
+
+std::vector<std::string> Main::_wrap_dialog_lines(const FontRef& font, const std::vector<std::string>& lines, int size,
+                                                  double width) {
+    Canvas& canvas = platform.canvas();
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        std::string t = line;
+        while (char_starts(t).size() - 1 > 1 && canvas.text_width(font, t, size) > width) {
+            const int k = _wrap_break_index(font, t, size, width);
+            const std::size_t cut = char_starts(t)[std::size_t(k)];
+            out.push_back(trim_spaces(std::string_view(t).substr(0, cut)));
+            t = trim_spaces(std::string_view(t).substr(cut));
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// ---- The shared form ---------------------------------------------------
+
+void Main::_draw_confirm_button(const Rect& rect, const std::string& text) {
+    if (!rect.laid_out()) return;
+    Canvas& canvas = platform.canvas();
+    TextureRef tex = canvas.load_texture(CONFIRM_BUTTON_TEXTURE);
+    // The capsule keeps the picture's proportions inside the rectangle; the
+    // text sits between its two rivets.
+    Rect cap = rect;
+    if (tex && tex->width() > 0 && tex->height() > 0) {
+        const double k = std::min(rect.w / tex->width(), rect.h / tex->height());
+        const double cw = tex->width() * k, ch = tex->height() * k;
+        cap = {rect.x + (rect.w - cw) / 2.0, rect.y + (rect.h - ch) / 2.0, cw, ch};
+        canvas.draw_texture(tex, cap);
+    }
+    if (text.empty()) return;
+    const double area_x = cap.x + cap.w * 0.24;
+    const double area_w = cap.w * 0.52;
+    int size = int(std::max(18.0, 0.36 * cap.h));
+    while (size > 12 && canvas.text_width(pixel_font, text, size) > area_w - 8.0) --size;
+    const double baseline = cap.y + 0.485 * cap.h + 0.36 * size;
+    canvas.draw_text(pixel_font, {area_x, baseline}, text, size, kButtonTextColor, HAlign::Center, area_w,
+                     std::max(2, int(std::lround(0.12 * size))), kOutlineColor);
+}
+
+void Main::_draw_info_dialog(const Rect& panel, const Rect& button, const std::string& title,
+                             const std::vector<std::string>& lines, const std::string& press_id,
+                             const std::string& button_text, const std::string& panel_texture, double inner_left,
+                             double inner_right, double inner_top) {
+    Canvas& canvas = platform.canvas();
+    const double s = layout_scale;
+    const Vec2 vp = platform.viewport_size();
+    canvas.fill_rect({0.0, 0.0, vp.x, vp.y}, Color{0.0f, 0.0f, 0.0f, float(DIALOG_DIM_ALPHA)});
+    canvas.draw_texture(canvas.load_texture(panel_texture), panel);
+
+    const double inner_x = panel.x + panel.w * inner_left;
+    const double inner_w = panel.w * (inner_right - inner_left);
+    const double top = panel.y + panel.h * inner_top;
+    const double bottom = button.y - DIALOG_CONTENT_BUTTON_GAP * s;
+
+    // The title shrinks rather than wraps.
+    int title_size = int(std::max(22.0, 34.0 * s));
+    while (title_size > 16 && canvas.text_width(pixel_font, title, title_size) > inner_w - 6.0) --title_size;
+    const double title_gap = 26.0 * s;
+
+    // The body shrinks until the whole block fits above the buttons, but
+    // never below 12: past that a long text runs over the buttons instead of
+    // turning unreadable.
+    int body_size = int(std::max(16.0, 21.0 * s));
+    std::vector<std::string> shown;
+    double line_gap = 0.0;
+    double block = 0.0;
+    for (;;) {
+        shown = _wrap_dialog_lines(pixel_font, lines, body_size, inner_w - 6.0);
+        line_gap = std::max(26.0 * s, 1.5 * body_size);
+        block = title_size + title_gap + body_size + line_gap * double(std::max<int>(int(shown.size()) - 1, 0));
+        if (body_size <= 12 || block <= bottom - top) break;
+        --body_size;
+    }
+
+    const double block_top = top + std::max((bottom - top - block) / 2.0, 0.0);
+    const double title_baseline = block_top + title_size;
+    canvas.draw_text(pixel_font, {inner_x, title_baseline}, title, title_size, kTitleColor, HAlign::Center, inner_w,
+                     std::max(2, int(std::lround(0.12 * title_size))), kOutlineColor);
+    double baseline = title_baseline + title_gap + body_size;
+    const int body_outline = std::max(1, int(std::lround(0.08 * body_size)));
+    for (const std::string& line : shown) {
+        canvas.draw_text(pixel_font, {inner_x, baseline}, line, body_size, kBodyColor, HAlign::Center, inner_w,
+                         body_outline, kOutlineColor);
+        baseline += line_gap;
+    }
+
+    _draw_confirm_button(_ui_press_rect(press_id, button), button_text.empty() ? _t("OK") : button_text);
+}
+
+// ---- Level intro -------------------------------------------------------
+
+void Main::_start_level_intro_if_needed() {
+    const std::optional<DialogText> intro = _level_intro_for_level(current_level);
+    if (!intro) {
+        _clear_level_intro();
+        return;
+    }
+    level_intro_active = true;
+    // Translated once, here: the dialog shows the language of the moment it opened.
+    level_intro_title = _t(intro->title);
+    level_intro_lines.clear();
+    for (const std::string& line : intro->lines) level_intro_lines.push_back(_t(line));
+    _clear_drag();  // also ends any touch on the power-up bar
+    _layout_level_intro_dialog();
+}
+
+void Main::_handle_level_intro_press(Vec2 position) {
+    if (!level_intro_ok_rect.laid_out()) _layout_level_intro_dialog();
+    if (!level_intro_ok_rect.contains(position)) return;
+    _register_ui_press("intro_ok");
+    _clear_level_intro();
+    // The level's first prompt shows in this same frame.
+    _update_prompt();
+    platform.request_redraw();
+}
+
+void Main::_clear_level_intro() {
+    level_intro_active = false;
+    level_intro_title.clear();
+    level_intro_lines.clear();
+    level_intro_dialog_rect = {};
+    level_intro_ok_rect = {};
+}
+
+void Main::_draw_level_intro_dialog() {
+    if (!level_intro_active) return;
+    if (!level_intro_ok_rect.laid_out()) _layout_level_intro_dialog();
+    _draw_info_dialog(level_intro_dialog_rect, level_intro_ok_rect, level_intro_title, level_intro_lines, "intro_ok");
+}
+
+// ---- Power-up help and confirm ------------------------------------------
+
+void Main::_draw_powerup_help_dialog() {
+    if (!powerup_help_active) return;
+    if (!powerup_help_ok_rect.laid_out()) _layout_powerup_help_dialog();
+    _draw_info_dialog(powerup_help_dialog_rect, powerup_help_ok_rect, powerup_help_title, powerup_help_lines,
+                      "help_ok", _t("OK"));
+    _draw_confirm_button(_ui_press_rect("help_cancel", powerup_help_cancel_rect), _t("CANCEL"));
+}
+
+void Main::_draw_powerup_confirm_dialog() {
+    if (!powerup_confirm_active) return;
+    if (!powerup_confirm_ok_rect.laid_out()) _layout_powerup_confirm_dialog();
+    const std::vector<std::string> lines = {fmt::sprintf(_t("Cost $%d"), _powerup_cost_for_id(powerup_confirm_id)),
+                                            _t("Use it now?")};
+    _draw_info_dialog(powerup_confirm_dialog_rect, powerup_confirm_ok_rect, _powerup_confirm_title(), lines,
+                      "confirm_ok", _t("CONFIRM"));
+}
+
+// ---- Out of shots ------------------------------------------------------
+
+Main::DialogText Main::_level_failed_dialog_text() const {
+    // Asked at every draw: the price climbs with each pack bought, and the
+    // coins may have changed since the level failed.
+    const int cost = _extra_shot_cost();
+    DialogText d;
+    d.title = _t("OUT OF SHOTS");
+    d.lines.push_back(_t("All shots are used up."));
+    if (coin_count >= cost) {
+        d.lines.push_back(fmt::sprintf(_t("Buy +%d shots for $%d"), EXTRA_SHOTS_PER_BUY, cost));
+        d.lines.push_back(_t("and keep popping?"));
+        d.button = fmt::sprintf(_t("BUY +%d"), EXTRA_SHOTS_PER_BUY);
+    } else {
+        d.lines.push_back(fmt::sprintf(_t("Extra shots cost $%d."), cost));
+        d.lines.push_back(_t("Not enough coins - retry!"));
+        d.button = _t("RETRY");
+    }
+    return d;
+}
+
+void Main::_draw_level_failed_dialog() {
+    if (!level_failed) return;
+    if (!level_failed_ok_rect.laid_out()) _layout_level_failed_dialog();
+    const DialogText d = _level_failed_dialog_text();
+    _draw_info_dialog(level_failed_dialog_rect, level_failed_ok_rect, d.title, d.lines, "failed_ok", d.button);
+}
+
+// ---- Demo complete -----------------------------------------------------
 
 void Main::_show_trial_end_dialog() {
     trial_end_active = true;
     _clear_drag();
+    _layout_trial_end_dialog();
+    _play_sfx(kDemoCompleteSound);
 }
 
-void Main::_draw_trial_end_dialog() {}
-void Main::_draw_level_intro_dialog() {}
-void Main::_draw_powerup_help_dialog() {}
-void Main::_draw_powerup_confirm_dialog() {}
-void Main::_draw_level_failed_dialog() {}
-void Main::_handle_level_intro_press(Vec2) {}
-void Main::_handle_trial_end_press(Vec2) {}
+void Main::_handle_trial_end_press(Vec2 position) {
+    if (!trial_end_ok_rect.laid_out()) _layout_trial_end_dialog();
+    if (!trial_end_ok_rect.contains(position)) return;
+    _register_ui_press("trial_end_ok");
+    _clear_trial_end_dialog();
+    // The demo starts over: the next visit begins at level 1.
+    current_level = 1;
+    _save_progress(1);
+    _show_start_menu();
+}
+
+void Main::_clear_trial_end_dialog() {
+    trial_end_active = false;
+    trial_end_dialog_rect = {};
+    trial_end_ok_rect = {};
+}
+
+void Main::_draw_trial_end_dialog() {
+    if (!trial_end_active) return;
+    if (!trial_end_ok_rect.laid_out()) _layout_trial_end_dialog();
+    const std::vector<std::string> lines = {_t("You've cleared the KWIRLO! demo. Thank you for playing!"),
+                                            _t("The full version is coming soon. Stay tuned!")};
+    _draw_info_dialog(trial_end_dialog_rect, trial_end_ok_rect, _t("DEMO COMPLETE!"), lines, "trial_end_ok", _t("OK"),
+                      kInfoPanelTexture, kInfoInnerX0, kInfoInnerX1, kInfoInnerY0);
+}
 
 }  // namespace kw

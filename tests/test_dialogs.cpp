@@ -1,0 +1,376 @@
+// The in-level dialogs: their geometry, the line wrapping, the level intro,
+// the out-of-shots dialog and the demo-complete dialog.
+#include <algorithm>
+
+#include "game_fixture.h"
+
+namespace kw {
+namespace {
+
+class DialogTest : public GameTest {
+protected:
+    double width_of(const std::string& text, int size) {
+        return p().canvas().text_width(g().pixel_font, text, size);
+    }
+    std::vector<std::string> wrap(const std::string& line, int size, double width) {
+        return g()._wrap_dialog_lines(g().pixel_font, {line}, size, width);
+    }
+    void press(Vec2 at) { g().handle_input(ev(EventKind::MousePress, at)); }
+
+    // Runs a level out of shots with its targets still on the board.
+    void fail_level(int level, int coins) {
+        start(level);
+        g().coin_count = coins;
+        g().shots_used = g().shot_limit;
+        g()._check_level_failed();
+        ASSERT_TRUE(g().level_failed);
+    }
+};
+
+void expect_rect(const Rect& r, double x, double y, double w, double h) {
+    EXPECT_NEAR(r.x, x, 0.01);
+    EXPECT_NEAR(r.y, y, 0.01);
+    EXPECT_NEAR(r.w, w, 0.01);
+    EXPECT_NEAR(r.h, h, 0.01);
+}
+
+// ---- Geometry ------------------------------------------------------------
+
+TEST_F(DialogTest, WorkedGeometryAtTheDesignSize) {
+    start(3);
+    Main& m = g();
+    m.level_intro_active = true;
+    m.powerup_help_active = true;
+    m.powerup_confirm_active = true;
+    m.level_failed = true;
+    m.trial_end_active = true;
+    m._update_layout();
+
+    expect_rect(m.level_intro_dialog_rect, 55, 177.42, 430, 605.15);
+    expect_rect(m.level_intro_ok_rect, 157.5, 621.88, 225, 69);
+    expect_rect(m.level_failed_dialog_rect, 55, 177.42, 430, 605.15);
+    expect_rect(m.level_failed_ok_rect, 157.5, 621.88, 225, 69);
+    expect_rect(m.powerup_help_dialog_rect, 55, 177.42, 430, 605.15);
+    expect_rect(m.powerup_help_ok_rect, 85.1, 621.88, 176.9, 69);
+    expect_rect(m.powerup_help_cancel_rect, 278.0, 621.88, 176.9, 69);
+    expect_rect(m.powerup_confirm_dialog_rect, 90, 226.68, 360, 506.64);
+    expect_rect(m.powerup_confirm_ok_rect, 157.5, 585.92, 225, 69);
+    expect_rect(m.trial_end_dialog_rect, 55, 193.33, 430, 573.33);
+    expect_rect(m.trial_end_ok_rect, 157.5, 595.93, 225, 69);
+
+    // Closed dialogs are not laid out, so no press can hit them.
+    m.level_intro_active = m.powerup_help_active = m.powerup_confirm_active = false;
+    m.level_failed = m.trial_end_active = false;
+    m._update_layout();
+    for (const Rect* r : {&m.level_intro_dialog_rect, &m.level_intro_ok_rect, &m.level_failed_dialog_rect,
+                          &m.level_failed_ok_rect, &m.powerup_help_dialog_rect, &m.powerup_help_ok_rect,
+                          &m.powerup_help_cancel_rect, &m.powerup_confirm_dialog_rect, &m.powerup_confirm_ok_rect,
+                          &m.trial_end_dialog_rect, &m.trial_end_ok_rect})
+        EXPECT_EQ(r->w, 0.0);
+}
+
+TEST_F(DialogTest, GeometryScalesAndCentresOnATallPhone) {
+    make(1080, 2340);  // s = 2: the width decides the scale, the height only centres
+    start(3);
+    g().level_intro_active = true;
+    g()._update_layout();
+    const double h = 860.0 * 1420.0 / 1009.0;
+    expect_rect(g().level_intro_dialog_rect, 110, (2340 - h) / 2, 860, h);
+    expect_rect(g().level_intro_ok_rect, 315, (2340 - h) / 2 + h * 0.865 - 158, 450, 138);
+}
+
+// ---- Wrapping --------------------------------------------------------------
+
+TEST_F(DialogTest, BreaksAfterTheLastSpaceThatFits) {
+    const std::string line = "Pull down or sideways and release.";
+    // A width that ends inside "sideways".
+    const double width = width_of("Pull down or sidew", 21);
+    EXPECT_EQ(g()._wrap_break_index(g().pixel_font, line, 21, width), 13);
+    const auto lines = wrap(line, 21, width);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Pull down or");
+    EXPECT_EQ(lines[1].rfind("sideways", 0), 0u) << lines[1];
+    for (const std::string& l : lines) {
+        EXPECT_LE(width_of(l, 21), width) << l;
+        EXPECT_EQ(l, l.empty() ? l : l.substr(l.find_first_not_of(' '))) << "untrimmed: [" << l << "]";
+    }
+}
+
+TEST_F(DialogTest, BreakIndexLooksForSpacesOnlyInsideTheFittingPart) {
+    struct Case {
+        std::string text;
+        std::string fitting;  // the longest prefix that fits the width
+        int index;
+    };
+    const std::vector<Case> cases = {
+        // A space right after the fitting part does not count: the line ends
+        // after the space before it, even though "Pull down or" would fit.
+        {"Pull down or sideways", "Pull down or", 10},
+        // No space inside: a hard break where the fit ends.
+        {"Pull down", "Pull", 4},
+        // A leading space is no place to break.
+        {" Antimatter", " Anti", 5},
+        // Everything fits: the whole text.
+        {"Pull", "Pull", 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(g()._wrap_break_index(g().pixel_font, c.text, 21, width_of(c.fitting, 21)), c.index) << c.text;
+    }
+    EXPECT_EQ(wrap("Pull down or sideways", 21, width_of("Pull down or", 21)),
+              (std::vector<std::string>{"Pull down", "or sideways"}));
+}
+
+TEST_F(DialogTest, ChineseBreaksBetweenCharactersAndKeepsClosingMarksOffTheLineStart) {
+    ASSERT_GT(width_of("向", 21), 0.0) << "the font must carry CJK glyphs";
+    const std::string line = "向下或侧向拉，然后松手。";
+    // Six characters fit and the seventh is "，": the sixth goes down with it.
+    const double six = width_of("向下或侧向拉", 21);
+    EXPECT_EQ(g()._wrap_break_index(g().pixel_font, line, 21, six), 5);
+    const auto lines = wrap(line, 21, six);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "向下或侧向");
+    EXPECT_EQ(lines[1].rfind("拉，", 0), 0u) << lines[1];
+    std::string joined;
+    for (const std::string& l : lines) {
+        joined += l;
+        for (const char* mark : {"，", "。"}) EXPECT_NE(l.rfind(mark, 0), 0u) << "line starts with a mark: " << l;
+    }
+    EXPECT_EQ(joined, line);
+    // No mark after the last fitting character: a plain hard break.
+    EXPECT_EQ(g()._wrap_break_index(g().pixel_font, line, 21, width_of("向下或", 21)), 3);
+}
+
+TEST_F(DialogTest, ALongWordBreaksInsideAndOneCharacterNeverBreaks) {
+    const double width = width_of("Antim", 21);
+    const auto lines = wrap("Antimatter", 21, width);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Antim");
+    EXPECT_EQ(lines[1], "atter");
+    // Even narrower than one letter, a word still comes out a letter a line.
+    EXPECT_EQ(wrap("abc", 21, 1.0), (std::vector<std::string>{"a", "b", "c"}));
+    // A single character is left alone however narrow the line.
+    EXPECT_EQ(wrap("W", 40, 1.0), std::vector<std::string>{"W"});
+    EXPECT_EQ(wrap("向", 40, 1.0), std::vector<std::string>{"向"});
+    // Each given line wraps on its own, in order; one that fits is kept whole.
+    const auto many = g()._wrap_dialog_lines(g().pixel_font, {"OK", "Antimatter"}, 21, width);
+    EXPECT_EQ(many, (std::vector<std::string>{"OK", "Antim", "atter"}));
+}
+
+// ---- Level intro -----------------------------------------------------------
+
+TEST_F(DialogTest, IntroOpensOnTheFirstLevelOfEachBandOnly) {
+    const std::map<int, std::string> titles = {{1, "MATCH & POP"}, {6, "REPAINT WALLS"},  {11, "TARGET HP"},
+                                               {16, "BLACK HOLE"}, {21, "MERGE TARGETS"}, {26, "MIX COLORS"}};
+    for (int level = 1; level <= LEVEL_COUNT; ++level) {
+        g().current_level = level;
+        g()._start_level();
+        const auto it = titles.find(level);
+        EXPECT_EQ(g().level_intro_active, it != titles.end()) << "level " << level;
+        if (it != titles.end()) {
+            EXPECT_EQ(g().level_intro_title, it->second);
+            EXPECT_EQ(g().level_intro_lines.size(), 4u);
+            expect_rect(g().level_intro_ok_rect, 157.5, 621.88, 225, 69);
+        } else {
+            EXPECT_TRUE(g().level_intro_title.empty());
+            EXPECT_TRUE(g().level_intro_lines.empty());
+            EXPECT_EQ(g().level_intro_ok_rect.w, 0.0);
+        }
+    }
+}
+
+TEST_F(DialogTest, IntroTakesEveryPressButOnlyItsOkClosesIt) {
+    g().current_level = 6;
+    g()._start_level();
+    ASSERT_TRUE(g().level_intro_active);
+    // A pulse waiting behind the intro: the prompt shows nothing while it is open.
+    g()._pulse_prompt("Aim well");
+    g()._update_prompt();
+    EXPECT_EQ(g().prompt_text, "");
+
+    // Beside the button, on the panel, on a launcher button: nothing happens.
+    const Rect ok = g().level_intro_ok_rect;
+    for (Vec2 at : {Vec2{5, 5}, g().level_intro_dialog_rect.center(), Vec2{ok.x - 1, ok.y + 10},
+                    g()._launcher_button_center("red")}) {
+        press(at);
+        g().handle_input(ev(EventKind::TouchPress, at));
+        EXPECT_TRUE(g().level_intro_active);
+        EXPECT_FALSE(g().drag_active);
+    }
+    EXPECT_EQ(g().ui_press_flash.count("intro_ok"), 0u);
+    // A press the platform emulated from another kind of input is ignored;
+    // the real one closes the intro.
+    g().handle_input(ev(EventKind::TouchPress, ok.center(), true));
+    EXPECT_TRUE(g().level_intro_active);
+    press(ok.center());
+    EXPECT_FALSE(g().level_intro_active);
+    EXPECT_EQ(g().ui_press_flash.count("intro_ok"), 1u);
+    EXPECT_TRUE(g().level_intro_title.empty());
+    EXPECT_TRUE(g().level_intro_lines.empty());
+    EXPECT_EQ(g().level_intro_ok_rect.w, 0.0);
+    EXPECT_EQ(g().level_intro_dialog_rect.w, 0.0);
+    // The prompt is refreshed at once, before any frame runs.
+    EXPECT_EQ(g().prompt_text, "Aim well");
+    // And the level is live: the balls move again.
+    const Vec2 before = g().balls[0].position;
+    run("frame 0.1\n");
+    EXPECT_NE(g().balls[0].position, before);
+}
+
+TEST_F(DialogTest, BackButtonStillWorksOverTheIntro) {
+    g().current_level = 1;
+    g()._start_level();
+    ASSERT_TRUE(g().level_intro_active);
+    press(g().back_button_rect.center());
+    EXPECT_GT(g().back_menu_delay_timer, 0.0);
+    run("frame 0.2\n");
+    EXPECT_TRUE(g().menu_active);
+}
+
+TEST_F(DialogTest, RetryingAFailedIntroLevelShowsItsIntroAgain) {
+    fail_level(11, 0);
+    ASSERT_FALSE(g().level_intro_active);  // the fixture closed it
+    press(g().level_failed_ok_rect.center());
+    EXPECT_FALSE(g().level_failed);
+    EXPECT_TRUE(g().level_intro_active);
+    EXPECT_EQ(g().level_intro_title, "TARGET HP");
+}
+
+// ---- Out of shots ------------------------------------------------------------
+
+TEST_F(DialogTest, FailedDialogFormFollowsCoinsAndPrice) {
+    fail_level(3, 0);
+    expect_rect(g().level_failed_ok_rect, 157.5, 621.88, 225, 69);
+    const int price = 45 + 4 * 3;  // 57 for the first pack on level 3
+    struct Case {
+        int coins;
+        int purchases;
+        std::vector<std::string> lines;
+        std::string button;
+    };
+    const std::vector<Case> cases = {
+        {price, 0, {"All shots are used up.", "Buy +3 shots for $57", "and keep popping?"}, "BUY +3"},
+        {price - 1, 0, {"All shots are used up.", "Extra shots cost $57.", "Not enough coins - retry!"}, "RETRY"},
+        // The second pack costs 35 more: the same coins no longer buy it.
+        {price, 1, {"All shots are used up.", "Extra shots cost $92.", "Not enough coins - retry!"}, "RETRY"},
+        {500, 1, {"All shots are used up.", "Buy +3 shots for $92", "and keep popping?"}, "BUY +3"},
+    };
+    for (const Case& c : cases) {
+        g().coin_count = c.coins;
+        g().extra_shot_purchases = c.purchases;
+        const Main::DialogText d = g()._level_failed_dialog_text();
+        EXPECT_EQ(d.title, "OUT OF SHOTS");
+        EXPECT_EQ(d.lines, c.lines) << "coins " << c.coins << ", purchases " << c.purchases;
+        EXPECT_EQ(d.button, c.button) << "coins " << c.coins << ", purchases " << c.purchases;
+    }
+}
+
+TEST_F(DialogTest, BuyingShotsResumesTheArenaAsItWas) {
+    fail_level(3, 200);
+    const std::vector<GameBall> before = g().balls;
+    const int limit = g().shot_limit;
+    const Rect ok = g().level_failed_ok_rect;
+
+    // Presses beside the button do nothing at all.
+    for (Vec2 at : {Vec2{5, 5}, g().level_failed_dialog_rect.center(), Vec2{ok.x + ok.w + 1, ok.y + 5}}) {
+        press(at);
+        EXPECT_TRUE(g().level_failed);
+        EXPECT_EQ(g().coin_count, 200);
+        EXPECT_EQ(g().shot_limit, limit);
+    }
+    EXPECT_EQ(g().ui_press_flash.count("failed_ok"), 0u);
+
+    press(ok.center());
+    EXPECT_FALSE(g().level_failed);
+    EXPECT_EQ(g().ui_press_flash.count("failed_ok"), 1u);
+    EXPECT_EQ(g().coin_count, 200 - 57);
+    EXPECT_EQ(g().shot_limit, limit + 3);
+    EXPECT_EQ(g().extra_shot_purchases, 1);
+    EXPECT_EQ(g().level_failed_ok_rect.w, 0.0);
+    ASSERT_EQ(g().balls.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(g().balls[i].position, before[i].position);
+        EXPECT_EQ(g().balls[i].color_name, before[i].color_name);
+    }
+    // Saved with the coins spent.
+    const auto saved = p().file_store().load(SAVE_PATH);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->get_int("progress", "coins"), 200 - 57);
+    // Live play again.
+    run("frame 0.1\n");
+    EXPECT_NE(g().balls[0].position, before[0].position);
+}
+
+TEST_F(DialogTest, RetryStartsTheLevelAfresh) {
+    fail_level(4, 10);
+    g().extra_shot_purchases = 2;
+    press(g().level_failed_ok_rect.center());
+    EXPECT_FALSE(g().level_failed);
+    EXPECT_EQ(g().coin_count, 10);
+    EXPECT_EQ(g().shots_used, 0);
+    EXPECT_EQ(g().extra_shot_purchases, 0);
+    EXPECT_EQ(g().shot_limit, Main::_base_shot_limit_for_level(4));
+}
+
+// ---- Demo complete -------------------------------------------------------------
+
+TEST_F(DialogTest, AfterTheLastLevelTheDemoCompleteDialogLeadsToTheMenuAtLevelOne) {
+    start(30);
+    g().balls.clear();
+    g()._finalize_level_complete();
+    ASSERT_TRUE(g().level_complete);
+    press({270, 300});
+    ASSERT_TRUE(g().trial_end_active);
+    expect_rect(g().trial_end_dialog_rect, 55, 193.33, 430, 573.33);
+    expect_rect(g().trial_end_ok_rect, 157.5, 595.93, 225, 69);
+
+    // Beside the button: still open, nothing saved or shown.
+    press({270, 300});
+    press({5, 950});
+    EXPECT_TRUE(g().trial_end_active);
+    EXPECT_FALSE(g().menu_active);
+
+    g().current_level = 30;  // whatever it was, the OK starts the demo over
+    press(g().trial_end_ok_rect.center());
+    EXPECT_FALSE(g().trial_end_active);
+    EXPECT_EQ(g().trial_end_ok_rect.w, 0.0);
+    EXPECT_TRUE(g().menu_active);
+    EXPECT_EQ(g().current_level, 1);
+    EXPECT_EQ(g().ui_press_flash.count("trial_end_ok"), 1u);
+    const auto saved = p().file_store().load(SAVE_PATH);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->get_int("progress", "current_level"), 1);
+    EXPECT_EQ(saved->get_int("progress", "highest_level"), 30);
+}
+
+TEST_F(DialogTest, ALevelStartClosesTheDemoCompleteDialog) {
+    start(30);
+    g()._show_trial_end_dialog();
+    ASSERT_TRUE(g().trial_end_ok_rect.laid_out());
+    start(5);
+    EXPECT_FALSE(g().trial_end_active);
+    EXPECT_EQ(g().trial_end_ok_rect.w, 0.0);
+}
+
+// ---- Power-up dialog texts -------------------------------------------------------
+
+TEST_F(DialogTest, ConfirmTitlesAndPrices) {
+    const std::vector<std::pair<std::string, std::string>> titles = {
+        {"freeze", "STOP"}, {"furball", "PINK FURBALL"}, {"bomb_red", "RED BOMB"},
+        {"bomb_blue", "BLUE BOMB"}, {"crystal", "crystal"}};
+    for (const auto& [id, title] : titles) {
+        g().powerup_confirm_id = id;
+        EXPECT_EQ(g()._powerup_confirm_title(), title) << id;
+    }
+    EXPECT_EQ(Main::_powerup_cost_for_id("freeze"), 90);
+    EXPECT_EQ(Main::_powerup_cost_for_id("bomb_green"), 120);
+    EXPECT_EQ(Main::_powerup_cost_for_id("furball"), 1200);
+    EXPECT_EQ(Main::_powerup_cost_for_id("nothing"), 0);
+    // Seven help ids; the bombs share one and no other id has help.
+    for (const char* id : {"aimer", "freeze", "bomb", "crystal", "antimatter", "missile", "furball"})
+        EXPECT_TRUE(Main::_powerup_help_for_id(id)) << id;
+    EXPECT_FALSE(Main::_powerup_help_for_id("bomb_red"));
+    EXPECT_EQ(Main::_powerup_help_for_id("crystal")->lines.size(), 5u);
+}
+
+}  // namespace
+}  // namespace kw
