@@ -166,6 +166,24 @@ TEST_F(CanvasTest, TextureRegionsPickTheirPartAndClipAtTheImageEdge) {
     EXPECT_EQ(px(160, 20).b, 0);
 }
 
+TEST(CanvasLarge, TurnedFullScreenImageIsDrawnWhole) {
+    // A large image turned slightly over a phone-sized frame: the software
+    // rasteriser used to fall over on this.
+    HeadlessPlatform big(1080, 2340, (fs::temp_directory_path() / "kwirlo_canvas_big").string());
+    auto& c = big.sdl_canvas();
+    auto tex = c.make_radial_gradient(1024, {{0.0, {0, 1, 0, 1}}, {1.0, {0, 1, 0, 1}}});
+    ASSERT_TRUE(tex);
+    c.clear({0, 0, 0, 1});
+    c.set_transform({540, 1170}, 0.05, {1.2, 1.2});
+    c.draw_texture(tex, Rect(-540, -1170, 1080, 2340), {2, 1, 1, 1});
+    c.reset_transform();
+    for (auto [x, y] : {std::pair{540, 1170}, std::pair{100, 200}, std::pair{980, 2140}, std::pair{540, 20}}) {
+        const SDL_Color p = big.read_pixel(x, y);
+        EXPECT_EQ(p.g, 255) << x << "," << y;
+        EXPECT_EQ(p.r, 0) << x << "," << y;  // the extra red of the tint adds nothing to a green image
+    }
+}
+
 TEST_F(CanvasTest, StyleBoxHasRoundedCornersAndBorder) {
     kw::StyleBox style;
     style.bg_color = Color(0, 0, 1, 1);

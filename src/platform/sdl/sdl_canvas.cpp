@@ -72,7 +72,21 @@ std::vector<int> triangulate(const std::vector<Vec2>& p) {
     const int n = int(p.size());
     if (n < 3) return tri;
     if (is_convex(p)) {
-        for (int i = 1; i + 1 < n; ++i) tri.insert(tri.end(), {0, i, i + 1});
+        // A zig-zag from the top point down, rather than a fan: each
+        // triangle then spans the shape sideways and is short, and the
+        // software rasteriser, which scans every triangle's bounding box,
+        // does several times less work on a disc.
+        int top = 0;
+        for (int i = 1; i < n; ++i)
+            if (p[i].y < p[top].y) top = i;
+        std::vector<int> order;
+        order.reserve(n);
+        order.push_back(top);
+        for (int k = 1; int(order.size()) < n; ++k) {
+            order.push_back((top + k) % n);
+            if (int(order.size()) < n) order.push_back((top - k + n) % n);
+        }
+        for (int i = 0; i + 2 < n; ++i) tri.insert(tri.end(), {order[i], order[i + 1], order[i + 2]});
         return tri;
     }
     std::vector<int> idx(n);
@@ -281,21 +295,39 @@ void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect
     const double iw = 1.0 / tex.width(), ih = 1.0 / tex.height();
     const Vec2 uv0{std::clamp(src.x * iw, 0.0, 1.0), std::clamp(src.y * ih, 0.0, 1.0)};
     const Vec2 uv1{std::clamp((src.x + src.w) * iw, 0.0, 1.0), std::clamp((src.y + src.h) * ih, 0.0, 1.0)};
-    const Vec2 corners[4] = {apply({dst.x, dst.y}), apply({dst.x + dst.w, dst.y}),
-                             apply({dst.x + dst.w, dst.y + dst.h}), apply({dst.x, dst.y + dst.h})};
-    const Vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
-    auto quad = [&](SDL_Color c) {
-        for (int i = 0; i < 4; ++i) add_vertex(corners[i], c, uvs[i]);
-        indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+    // SDL's software triangle blitter overflows (and crashes) on textured
+    // triangles that are large on screen and large in the image at once;
+    // an upright rectangle takes another path, but a turned one must be cut
+    // into cells small enough for it.
+    int cells = 1;
+    if (t_sin_ != 0.0) {
+        const double area = std::abs(dst.w * t_scale_.x * dst.h * t_scale_.y);
+        const double load = area * std::max(tex.width(), tex.height());
+        constexpr double SAFE_LOAD = double(1 << 26);
+        if (load > SAFE_LOAD) cells = std::min(64, int(std::ceil(std::sqrt(load / SAFE_LOAD))));
+    }
+    auto quads = [&](SDL_Color c) {
+        for (int j = 0; j <= cells; ++j)
+            for (int i = 0; i <= cells; ++i) {
+                const double fx = double(i) / cells, fy = double(j) / cells;
+                add_vertex(snap_upright(apply({dst.x + dst.w * fx, dst.y + dst.h * fy})), c,
+                           {uv0.x + (uv1.x - uv0.x) * fx, uv0.y + (uv1.y - uv0.y) * fy});
+            }
+        const int row = cells + 1;
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+                const int a = j * row + i;
+                indices_.insert(indices_.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
+            }
         flush(tex.sdl());
     };
-    quad(to_sdl(tint));
+    quads(to_sdl(tint));
     // Modulation stops at 1: the part of a tint above it is added on top.
     Color extra{std::max(tint.r - 1.0f, 0.0f), std::max(tint.g - 1.0f, 0.0f), std::max(tint.b - 1.0f, 0.0f),
                 std::min(tint.a, 1.0f)};
     if (extra.r > 0 || extra.g > 0 || extra.b > 0) {
         SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_ADD);
-        quad(to_sdl(extra));
+        quads(to_sdl(extra));
         SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_BLEND);
     }
 }
@@ -314,6 +346,15 @@ void SdlCanvas::reset_transform() { set_transform({0, 0}, 0.0, {1.0, 1.0}); }
 Vec2 SdlCanvas::apply(Vec2 p) const {
     const double x = p.x * t_scale_.x, y = p.y * t_scale_.y;
     return {x * t_cos_ - y * t_sin_ + t_translation_.x, x * t_sin_ + y * t_cos_ + t_translation_.y};
+}
+
+// The software renderer draws an upright rectangle as a blit of whole
+// pixels, truncating its position and its size separately, so two slices
+// meeting at y = 588.6 leave a blank row between them. Corners on whole
+// pixels are drawn exactly, and shared edges stay shared.
+Vec2 SdlCanvas::snap_upright(Vec2 screen) const {
+    if (t_sin_ != 0.0) return screen;
+    return {std::round(screen.x), std::round(screen.y)};
 }
 
 double SdlCanvas::screen_scale() const { return std::sqrt(std::abs(t_scale_.x * t_scale_.y)); }
@@ -446,10 +487,10 @@ void SdlCanvas::fill_polygon_colors(const std::vector<Vec2>& points, const std::
 void SdlCanvas::fill_rect(const Rect& rect, Color color) {
     if (color.a <= 0.0f || rect.w <= 0.0 || rect.h <= 0.0) return;
     const SDL_Color c = to_sdl(color);
-    add_vertex(apply({rect.x, rect.y}), c);
-    add_vertex(apply({rect.x + rect.w, rect.y}), c);
-    add_vertex(apply({rect.x + rect.w, rect.y + rect.h}), c);
-    add_vertex(apply({rect.x, rect.y + rect.h}), c);
+    add_vertex(snap_upright(apply({rect.x, rect.y})), c);
+    add_vertex(snap_upright(apply({rect.x + rect.w, rect.y})), c);
+    add_vertex(snap_upright(apply({rect.x + rect.w, rect.y + rect.h})), c);
+    add_vertex(snap_upright(apply({rect.x, rect.y + rect.h})), c);
     indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
     flush();
 }
@@ -536,10 +577,9 @@ void SdlCanvas::draw_style_box(const StyleBox& style, const Rect& rect) {
         flush();
     };
     auto fan = [&](const std::vector<Vec2>& a, SDL_Color c) {
-        const int n = int(a.size());
-        add_vertex(apply(rect.center()), c);
         for (const Vec2& p : a) add_vertex(p, c);
-        for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % n});
+        std::vector<int> tri = triangulate(a);
+        indices_.insert(indices_.end(), tri.begin(), tri.end());
         flush();
     };
 

@@ -98,6 +98,7 @@ private:
     };
 
     Vec2 apply(Vec2 p) const;  // local point -> screen pixels
+    Vec2 snap_upright(Vec2 screen) const;  // whole pixels unless turned
     double screen_scale() const;
     std::string resolve(const std::string& path) const;
     void report_once(const std::string& what);
