@@ -1,6 +1,7 @@
 // kwirlo: the game in its window.
 #include <cstdio>
 
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/main.h"
 
@@ -32,6 +33,7 @@ int main(int, char**) {
         std::fprintf(stderr, "kwirlo: %s\n", platform.error().c_str());
         return 1;
     }
+    platform.set_audio(kw::open_sdl_audio());
     kw::Main game(platform);
     StraightIntoLevel shell(game);
     return platform.run(shell);

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/wav_writer.h"
+
 namespace kw {
 
 namespace {
@@ -51,6 +53,8 @@ ProbeRunner::ProbeRunner(const ProbeOptions& options) {
     }
     platform_ = std::make_unique<HeadlessPlatform>(options.width, options.height, data_dir_);
     game_ = std::make_unique<Main>(*platform_);
+    // Every sound from start-up on is listed by the next dump.
+    game_->sound_log_enabled = true;
     game_->startup();
     // The game seeds itself unpredictably; the probe's runs must repeat.
     game_->rng.seed(options.seed);
@@ -235,6 +239,16 @@ bool ProbeRunner::run_line(const std::string& raw_line, std::ostream& out, std::
         out.flush();
         return true;
     }
+    if (cmd == "wav" || cmd == "wav_collision") {
+        if (!need(1, 1)) return false;
+        // What went into the queue since the last such command, as heard.
+        const PlayerId queue = cmd == "wav" ? game_->audio_player : game_->collision_audio_player;
+        if (!write_wav_stereo16(w[1], platform_->headless_audio().take_capture(queue))) {
+            error = "could not write '" + w[1] + "'";
+            return false;
+        }
+        return true;
+    }
     if (cmd == "shot") {
         if (!need(1, 1)) return false;
         draw_frame();
@@ -337,8 +351,9 @@ nlohmann::json ProbeRunner::dump() {
     nlohmann::json texts = nlohmann::json::array();
     for (const FloatingText& t : g.floating_texts) texts.push_back(t.element.text);
     j["texts"] = texts;
-    j["sounds"] = nlohmann::json::array();
-    j["music"] = g.current_bgm;
+    j["sounds"] = g.sound_log;
+    g.sound_log.clear();
+    j["music"] = platform_->audio().is_playing(g.music_player) ? g.current_bgm : std::string();
     return j;
 }
 

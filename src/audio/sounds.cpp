@@ -1,18 +1,184 @@
-// Sound requests of the game. The players and the synthesised effects are
-// still to be written; until then every request is silent.
+// The eight synthesised effects: each computed sample by sample the moment
+// it is asked for and pushed into one of the two generator queues. Pushing
+// appends, so effects queue one after another rather than mix; the gates
+// and room checks keep a burst of contacts from piling up a backlog.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "audio/audio_constants.h"
 #include "shell/main.h"
 
 namespace kw {
 
-void Main::_play_ui_click_sound() {}
-void Main::_play_wall_bounce_sound(double) {}
-void Main::_play_collision_sound(double) {}
-void Main::_play_warning_sound() {}
-void Main::_play_explosion_sound(const std::string&) {}
-void Main::_play_sfx(const std::string&) {}
-void Main::_start_victory_music() {}
-void Main::_start_meow_loop() {}
-void Main::_play_bgm(const std::string&) {}
-void Main::_apply_audio_settings() {}
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr double kRate = double(AUDIO_MIX_RATE);
+
+double clamp1(double x) { return std::clamp(x, -1.0, 1.0); }
+
+// Builds an effect of `frames` mono samples and pushes it to both channels.
+// Frames the queue has no room for are dropped by the queue itself.
+// Returns how many frames went in.
+template <typename SampleAt>
+int push_effect(Audio& audio, PlayerId queue, int frames, SampleAt&& sample_at) {
+    if (queue <= 0 || frames <= 0) return 0;
+    static thread_local std::vector<float> buffer;
+    buffer.resize(std::size_t(frames) * 2);
+    for (int n = 0; n < frames; ++n) {
+        const float x = float(sample_at(n, double(n) / kRate));
+        buffer[2 * std::size_t(n)] = x;
+        buffer[2 * std::size_t(n) + 1] = x;
+    }
+    return audio.push_frames(queue, buffer.data(), frames);
+}
+
+double explosion_base_frequency(const std::string& color_name) {
+    if (color_name == "yellow") return 330.0;
+    if (color_name == "blue") return 440.0;
+    if (color_name == "orange") return 294.0;
+    if (color_name == "green") return 392.0;
+    if (color_name == "purple") return 494.0;
+    return 220.0;  // red, and anything without a note of its own
+}
+
+}  // namespace
+
+void Main::_play_ui_click_sound() {
+    // Never skipped: when the queue is nearly full the click is cut short.
+    const int pushed = push_effect(platform.audio(), audio_player, UI_CLICK_FRAMES, [](int, double t) {
+        return 0.5 * std::exp(-90.0 * t) * (0.6 * std::sin(kTwoPi * 1350.0 * t) + 0.25 * std::sin(kTwoPi * 2400.0 * t));
+    });
+    if (pushed > 0) _log_sound("ui_click");
+}
+
+void Main::_play_wall_bounce_sound(double intensity) {
+    if (wall_sound_timer > 0.0 || audio_player <= 0) return;
+    Audio& audio = platform.audio();
+    const int frames = std::min(WALL_BOUNCE_FRAMES, audio.frames_available(audio_player));
+    // Too little room to be heard as a knock: stay silent, leave the gate open.
+    if (frames <= EFFECT_MIN_FRAMES) return;
+    wall_sound_timer = WALL_SOUND_MIN_INTERVAL;
+    const double strength = std::clamp(intensity, 0.0, 1.0);
+    const double fb = _randf_range(1180.0, 1290.0);
+    const double volume = 0.16 + 0.16 * strength;
+    const int pushed = push_effect(audio, audio_player, frames, [&](int, double t) {
+        const double snap = 0.55 * _randf_range(-1.0, 1.0) * std::exp(-520.0 * t);
+        const double bell = 0.62 * std::sin(kTwoPi * fb * t) * std::exp(-22.0 * t) +
+                            0.4 * std::sin(kTwoPi * 2.32 * fb * t) * std::exp(-34.0 * t) +
+                            0.24 * std::sin(kTwoPi * 3.86 * fb * t) * std::exp(-52.0 * t);
+        const double body = 0.3 * std::sin(kTwoPi * 420.0 * t) * std::exp(-60.0 * t);
+        return clamp1(volume * (snap + bell + body));
+    });
+    if (pushed > 0) _log_sound("wall_bounce");
+}
+
+void Main::_play_swallow_sound() {
+    if (audio_player <= 0) return;
+    Audio& audio = platform.audio();
+    const int frames = std::min(SWALLOW_FRAMES, audio.frames_available(audio_player));
+    if (frames <= EFFECT_MIN_FRAMES) return;
+    // Short of room, the whole fall is squeezed into what fits rather than
+    // cut off halfway down.
+    const double length = double(frames) / kRate;
+    double phase = 0.0;
+    const int pushed = push_effect(audio, audio_player, frames, [&](int, double t) {
+        const double p = t / length;
+        const double f = 760.0 + (68.0 - 760.0) * std::pow(p, 0.55);
+        phase += kTwoPi * f / kRate;
+        const double wobble = 1.0 + 0.22 * std::sin(kTwoPi * 13.0 * t);
+        const double body = 0.55 * std::sin(phase * wobble);
+        const double whoosh = 0.28 * _randf_range(-1.0, 1.0) * (1.0 - p);
+        const double rumble = 0.35 * std::sin(kTwoPi * 46.0 * t) * p;
+        const double envelope = std::min(t / 0.02, 1.0) * (1.0 - p * p * p);
+        return clamp1(0.6 * envelope * (body + whoosh + rumble));
+    });
+    if (pushed > 0) _log_sound("swallow");
+}
+
+void Main::_play_warning_sound() {
+    // Two falling-minor beeps; never skipped, cut short by a full queue.
+    const int pushed = push_effect(platform.audio(), audio_player, WARNING_FRAMES, [](int, double t) {
+        double tau;
+        if (t < 0.2) tau = t;
+        else if (t >= 0.28 && t < 0.5) tau = t - 0.28;
+        else return 0.0;
+        const double envelope = std::min(tau / 0.012, 1.0) * std::exp(-9.0 * tau);
+        return 0.55 * envelope *
+               (0.5 * std::sin(kTwoPi * 392.0 * tau) + 0.5 * std::sin(kTwoPi * 466.16 * tau) +
+                0.35 * std::sin(kTwoPi * 196.0 * tau));
+    });
+    if (pushed > 0) _log_sound("warning");
+}
+
+void Main::_play_powerup_press_sound() {
+    const int pushed = push_effect(platform.audio(), audio_player, POWERUP_PRESS_FRAMES, [](int, double t) {
+        double x = 0.3 * std::sin(kTwoPi * 523.25 * t) * std::exp(-34.0 * t);
+        if (t > 0.035) {
+            const double tau = t - 0.035;
+            x += (0.34 * std::sin(kTwoPi * 784.0 * tau) + 0.13 * std::sin(kTwoPi * 1568.0 * tau)) *
+                 std::exp(-26.0 * tau);
+        }
+        return x;
+    });
+    if (pushed > 0) _log_sound("powerup_press");
+}
+
+void Main::_play_explosion_sound(const std::string& color_name) {
+    if (audio_player <= 0) return;
+    Audio& audio = platform.audio();
+    // No lower limit: a short room gives a short pop, none gives none.
+    const int frames = std::min(EXPLOSION_FRAMES, audio.frames_available(audio_player));
+    if (frames <= 0) return;
+    const double pop = 2.9 * explosion_base_frequency(color_name);
+    double phase = 0.0;
+    const int pushed = push_effect(audio, audio_player, frames, [&](int, double t) {
+        const double f = pop * std::exp(-13.0 * t) + 110.0;
+        phase += kTwoPi * f / kRate;
+        const double body = 0.78 * std::sin(phase) * std::exp(-24.0 * t);
+        const double snap = 0.6 * _randf_range(-1.0, 1.0) * std::exp(-140.0 * t);
+        return 0.92 * clamp1(body + snap);
+    });
+    if (pushed > 0) _log_sound("explosion");
+}
+
+void Main::_play_coin_chime(int step) {
+    if (audio_player <= 0) return;
+    Audio& audio = platform.audio();
+    const int frames = std::min(COIN_CHIME_FRAMES, audio.frames_available(audio_player));
+    if (frames <= COIN_CHIME_MIN_FRAMES) return;
+    // Semitones up from A5, starting over every nine steps.
+    const int semitone = ((step % 9) + 9) % 9;
+    const double f = 880.0 * std::pow(2.0, double(semitone) / 12.0);
+    const int pushed = push_effect(audio, audio_player, frames, [f](int, double t) {
+        const double p = std::clamp(t / COIN_CHIME_DURATION, 0.0, 1.0);
+        const double envelope = std::pow(1.0 - p, 1.8);
+        return 0.18 * envelope * (0.82 * std::sin(kTwoPi * f * t) + 0.18 * std::sin(kTwoPi * 2.0 * f * t));
+    });
+    if (pushed > 0) _log_sound("coin_chime");
+}
+
+void Main::_play_collision_sound(double intensity) {
+    if (collision_sound_timer > 0.0 || collision_audio_player <= 0) return;
+    Audio& audio = platform.audio();
+    const int frames = std::min(COLLISION_SOUND_FRAMES, audio.frames_available(collision_audio_player));
+    // Silent without arming the gate, so the next contact may still sound.
+    if (frames <= EFFECT_MIN_FRAMES) return;
+    collision_sound_timer = COLLISION_SOUND_MIN_INTERVAL;
+    const double strength = std::clamp(intensity, 0.0, 1.0);
+    const double fk = _randf_range(820.0, 980.0);
+    const double fo = fk * _randf_range(1.85, 2.05);
+    const double fp = _randf_range(3100.0, 3700.0);
+    const double volume = 0.24 + 0.22 * strength;
+    const int pushed = push_effect(audio, collision_audio_player, frames, [&](int, double t) {
+        const double snap = 0.9 * _randf_range(-1.0, 1.0) * std::exp(-420.0 * t);
+        const double knock = 0.85 * std::sin(kTwoPi * fk * t) * std::exp(-62.0 * t) +
+                             0.45 * std::sin(kTwoPi * fo * t) * std::exp(-95.0 * t);
+        const double ping = 0.3 * std::sin(kTwoPi * fp * t) * std::exp(-130.0 * t);
+        return clamp1(volume * (snap + knock + ping));
+    });
+    if (pushed > 0) _log_sound("collision");
+}
 
 }  // namespace kw

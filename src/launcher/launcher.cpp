@@ -74,7 +74,7 @@ void Main::_release_drag(Vec2 position) {
 }
 
 void Main::_clear_drag() {
-    // The charging loop stops with the sound code's own check each frame.
+    _stop_charging_audio();
     drag_active = false;
     drag_color.clear();
     drag_position = {};

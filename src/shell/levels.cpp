@@ -40,7 +40,8 @@ void Main::_start_level() {
     menu_active = false;
     current_level = clamp_level(current_level);
     _save_progress(current_level);
-    // 3: level music comes with the sound code.
+    // 3
+    _play_bgm(_level_bgm_stream(current_level));
     // 4
     _update_layout();
     // 5
@@ -56,7 +57,8 @@ void Main::_start_level() {
     level_complete = false;
     level_complete_pending = false;
     level_complete_delay_timer = 0.0;
-    // 9: the victory music fade comes with the sound code.
+    // 9
+    _fade_out_victory_music();
     // 10, 11
     level_failed = false;
     game_paused = false;
@@ -77,6 +79,8 @@ void Main::_start_level() {
     // 15
     target_freeze_timer = 0.0;
     pending_color_bombs.clear();
+    // 16
+    _stop_level_loops();
     // 17
     black_hole_enabled = _level_has_black_holes();
     black_hole_active = false;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/audio_constants.h"
+
 namespace kw {
 
 namespace {
@@ -40,7 +42,8 @@ void Main::startup() {
     std::random_device device;
     std::seed_seq seq{device(), device(), device(), device()};
     rng.seed(seq);
-    // 2. Audio players come with the sound code.
+    // 2. The ten audio players.
+    _setup_audio();
     // 3. The prompt line's holder: a hidden element whose text the tag draws.
     TextElement prompt;
     prompt.font = pixel_font;
@@ -71,9 +74,12 @@ void Main::_show_start_menu() {
     black_hole_enabled = false;
     armed_special_kind.clear();
     aimer_armed = aimer_charges > 0;
+    _stop_meow_loop();
+    _stop_missile_flight_audio();
     level_intro_active = false;
     trial_end_active = false;
     powerup_help_active = false;
+    _play_bgm(MENU_BGM_STREAM);
 }
 
 double Main::_now_seconds() const { return double(platform.ticks_ms()) / 1000.0; }
@@ -143,7 +149,8 @@ void Main::update(double delta) {
     }
     // 5. The effects clock runs in every in-level frame, paused or not.
     effects_anim_time += delta;
-    // 6. Victory fade-out comes with the sound code.
+    // 6. Victory fade-out.
+    _step_victory_fade(delta);
     // 7. The delay before a win takes effect runs paused and in dialogs too.
     if (level_complete_pending) {
         level_complete_delay_timer = count_down(level_complete_delay_timer, delta);
@@ -178,12 +185,18 @@ void Main::update(double delta) {
     }
     // 12. Paused.
     if (game_paused) {
+        _pause_meow_loop();
+        _stop_charging_audio();
         _update_prompt();
         platform.request_redraw();
         return;
     }
+    // 13. The meow carries on where the pause left it.
+    _resume_meow_loop();
     // 14. Freeze.
     target_freeze_timer = count_down(target_freeze_timer, delta);
+    // 17. Charging loop.
+    _update_charging_audio();
     // 19. Balls.
     _step_balls(delta);
     // 20. Particles and floating texts.

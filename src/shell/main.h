@@ -231,6 +231,11 @@ public:
     double victory_fade_timer = 0.0;
     double collision_sound_timer = 0.0;
     double wall_sound_timer = 0.0;
+    // The probe's record of what sounded: names of synthesised effects that
+    // pushed frames and asset paths of files started, in order. Off in the
+    // game, where nobody reads it.
+    bool sound_log_enabled = false;
+    std::vector<std::string> sound_log;
 
     // ---- Frame timing -------------------------------------------------
     std::int64_t jank_prev_frame_usec = -1;
@@ -459,17 +464,41 @@ public:
     void _start_level_complete_panel();  // ui/complete_panel.cpp
     void _step_level_complete_panel(double delta);  // ui/complete_panel.cpp
 
-    // Sounds (audio/); their bodies come with the sound code
+    // Audio operations (audio/players.cpp): the ten players, their gains,
+    // music, loops, one-shot samples and praise voices
+    void _setup_audio();
+    double _settings_base_db() const;
+    void _apply_audio_settings();
+    static std::string _level_bgm_stream(int level);
+    void _play_bgm(const std::string& stream);
+    void _play_sfx(const std::string& stream);
+    void _play_praise_voice(const std::string& praise_text);
+    void _start_victory_music();        // the level is finalised as won
+    void _fade_out_victory_music();     // a level starts: fade if still playing
+    void _step_victory_fade(double delta);
+    void _play_freeze_sound();
+    void _stop_freeze_sound();
+    void _start_meow_loop();
+    void _stop_meow_loop();
+    void _pause_meow_loop();
+    void _resume_meow_loop();
+    void _update_charging_audio();
+    void _stop_charging_audio();
+    void _update_missile_flight_audio();
+    void _stop_missile_flight_audio();
+    void _stop_level_loops();           // freeze, missile flight and meow at a level start
+    void _warm_up_audio();              // part of the effects warm-up
+    void _start_file_player(PlayerId player);
+    void _log_sound(const std::string& name);
+    // Synthesised effects (audio/sounds.cpp)
     void _play_ui_click_sound();
     void _play_wall_bounce_sound(double intensity);
-    void _play_collision_sound(double intensity);
+    void _play_swallow_sound();
     void _play_warning_sound();
+    void _play_powerup_press_sound();
     void _play_explosion_sound(const std::string& color_name);
-    void _play_sfx(const std::string& stream);
-    void _start_victory_music();
-    void _start_meow_loop();
-    void _play_bgm(const std::string& stream);
-    void _apply_audio_settings();
+    void _play_coin_chime(int step);
+    void _play_collision_sound(double intensity);
 
     // Effects (render/effects.cpp); their bodies come with the effects work
     void _create_recolor_feedback(Vec2 point, const std::string& color_name);

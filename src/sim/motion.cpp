@@ -27,6 +27,8 @@ void Main::_step_balls(double delta) {
     // 2. Tube flashes and caps run with the simulation, so pause holds them.
     _step_wall_flashes(delta);
     _step_cap_flips(delta);
+    // 3.
+    _update_missile_flight_audio();
     // 4. Each ball in list order.
     for (GameBall& ball : balls) {
         if (ball.swallow_timer >= 0.0) continue;
