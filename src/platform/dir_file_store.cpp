@@ -36,8 +36,20 @@ bool valid_name(const std::string& name) {
 }  // namespace
 
 std::optional<std::string> read_file_capped(const std::string& path, std::size_t limit) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
+    // Only a plain file is ours. Opening without blocking and checking first
+    // keeps a pipe or a device put in its place from hanging the start-up.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string out;
     char buf[16384];
     bool ok = true;

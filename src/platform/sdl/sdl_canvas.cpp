@@ -218,11 +218,7 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
     if (it != textures_.end()) return it->second;
     TextureRef result;
     if (SDL_Surface* surf = IMG_Load(resolve(asset_path).c_str())) {
-        if (SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surf)) {
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-            result = std::make_shared<SdlTexture>(tex, surf->w, surf->h, alive_);
-        }
+        result = make_texture(surf);
         SDL_FreeSurface(surf);
     }
     if (!result) report_once("missing image: " + asset_path);
@@ -264,12 +260,33 @@ TextureRef SdlCanvas::make_radial_gradient(int size, const std::vector<GradientS
             row[x * 4 + 3] = s.a;
         }
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surf);
+    auto tex = make_texture(surf);
     SDL_FreeSurface(surf);
+    return tex;
+}
+
+std::shared_ptr<SdlTexture> SdlCanvas::make_texture(SDL_Surface* surface) {
+    if (!surface || !renderer_) return nullptr;
+    // One pixel layout for every image: the software renderer's own, which
+    // it blends fastest, and one every accelerated renderer takes as well.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    bool opaque = true;
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, argb);
+    const int w = argb->w, h = argb->h;
+    SDL_FreeSurface(argb);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    return std::make_shared<SdlTexture>(tex, size, size, alive_);
+    return std::make_shared<SdlTexture>(tex, w, h, alive_, opaque);
 }
 
 void SdlCanvas::draw_texture(const TextureRef& tex, const Rect& dst, Color tint) {
@@ -321,7 +338,10 @@ void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect
             }
         flush(tex.sdl());
     };
+    const bool copy = tex.opaque() && tint.a >= 1.0f;
+    if (copy) SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_NONE);
     quads(to_sdl(tint));
+    if (copy) SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_BLEND);
     // Modulation stops at 1: the part of a tint above it is added on top.
     Color extra{std::max(tint.r - 1.0f, 0.0f), std::max(tint.g - 1.0f, 0.0f), std::max(tint.b - 1.0f, 0.0f),
                 std::min(tint.a, 1.0f)};
@@ -662,11 +682,7 @@ std::shared_ptr<SdlTexture> SdlCanvas::text_texture(const FontRef& font, const s
     ++text_rasterizations_;
     std::shared_ptr<SdlTexture> tex;
     if (surf) {
-        if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surf)) {
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-            tex = std::make_shared<SdlTexture>(t, surf->w, surf->h, alive_);
-        }
+        tex = make_texture(surf);
         SDL_FreeSurface(surf);
     }
     text_lru_.push_front(TextEntry{key, tex});

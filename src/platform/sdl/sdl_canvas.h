@@ -21,18 +21,22 @@ namespace kw {
 
 class SdlTexture : public Texture {
 public:
-    SdlTexture(SDL_Texture* tex, int w, int h, std::shared_ptr<bool> renderer_alive)
-        : tex_(tex), w_(w), h_(h), alive_(std::move(renderer_alive)) {}
+    SdlTexture(SDL_Texture* tex, int w, int h, std::shared_ptr<bool> renderer_alive, bool opaque = false)
+        : tex_(tex), w_(w), h_(h), opaque_(opaque), alive_(std::move(renderer_alive)) {}
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
     int width() const override { return w_; }
     int height() const override { return h_; }
     SDL_Texture* sdl() const { return *alive_ ? tex_ : nullptr; }
+    // Every pixel fully covered: drawn untinted-alpha it can be copied
+    // rather than blended, which the software renderer does far faster.
+    bool opaque() const { return opaque_; }
 
 private:
     SDL_Texture* tex_;
     int w_, h_;
+    bool opaque_;
     // SDL frees a renderer's textures with it; after that ours must not.
     std::shared_ptr<bool> alive_;
 };
@@ -112,6 +116,8 @@ private:
     void fill_loop(const std::vector<Vec2>& loop, Color color, bool antialiased);
     void stroke(const std::vector<Vec2>& pts, bool closed, Color color, double width, bool antialiased);
     void textured_quad(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+    // A texture from a surface of any format (the surface is not freed).
+    std::shared_ptr<SdlTexture> make_texture(SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
     std::string data_dir_;
