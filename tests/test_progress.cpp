@@ -1,6 +1,7 @@
 // The progress file as the game reads and writes it: clamps, defaults, broken
 // files, the exact layout of a save, and saves that fail.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -327,6 +328,20 @@ TEST_F(ProgressTest, ACrashInTheMiddleOfASaveLosesNothing) {
     b._save_progress(7);
     EXPECT_FALSE(fs::exists(dir / (std::string(SAVE_PATH) + ".tmp")));
     EXPECT_EQ(boot().current_level, 7);
+}
+
+TEST_F(ProgressTest, SomethingOtherThanAFileInItsPlaceIsAFreshStart) {
+    // A pipe would block a plain open for ever, a folder cannot be read.
+    ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
+    expect_fresh(boot(), "a pipe");
+    fs::remove(file());
+    fs::create_directory(file());
+    Main& g = boot();
+    expect_fresh(g, "a folder");
+    g.coin_count = 5;
+    g._save_progress(2);  // cannot replace a folder; play goes on
+    EXPECT_TRUE(fs::is_directory(file()));
+    EXPECT_EQ(g.highest_level, 2);
 }
 
 TEST_F(ProgressTest, UnknownKeysAreIgnoredAndDroppedByTheNextSave) {
