@@ -625,11 +625,14 @@ void SdlCanvas::draw_style_box(const StyleBox& style, const Rect& rect) {
     std::vector<Vec2> outer_solid = outline(-f);
     if (aa) ring(outer_solid, edge, outline(f), transparent(edge));
     if (has_border) {
-        // The border fades into the centre over the same distance, so a
-        // translucent fill does not show a hard seam.
-        std::vector<Vec2> inner = outline(-border);
-        ring(outer_solid, bc, inner, bc);
-        if (style.draw_center && style.bg_color.a > 0.0f) fan(inner, bg);
+        // The fill reaches half a feather under the border, and the border's
+        // inner edge fades out over it, so the rounded inner corners are as
+        // smooth as the outer ones.
+        const double inner_edge = std::min(border, std::max(half_min - 1e-3, 0.0));
+        std::vector<Vec2> inner_solid = outline(-inner_edge + f);
+        if (style.draw_center && style.bg_color.a > 0.0f) fan(inner_solid, bg);
+        ring(outer_solid, bc, inner_solid, bc);
+        if (aa) ring(inner_solid, bc, outline(-inner_edge - f), transparent(bc));
     } else if (style.draw_center) {
         fan(outer_solid, bg);
     }
