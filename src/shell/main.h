@@ -34,6 +34,12 @@ struct ScreenButton {
     Rect rect;
 };
 
+// A piece of a line of text; numbers are drawn in the stat colour.
+struct TextSegment {
+    std::string text;
+    bool is_number = false;
+};
+
 // One slot of the power-up bar.
 struct PowerupSlot {
     std::string id;
@@ -208,6 +214,7 @@ public:
     double layout_scale = 1.0;  // s: min(W / 540, H / 960)
     FontRef pixel_font;
     FontRef pixel_font_bold;
+    TextureRef glow_texture;  // made on first use, kept for good
 
     // ---- Effect timers ------------------------------------------------
     double effects_anim_time = 0.0;
@@ -311,6 +318,50 @@ public:
     void _register_ui_press(const std::string& id, bool click_sound = true);
     void _step_ui_press_flash(double delta);
     Rect _ui_press_rect(const std::string& id, const Rect& rect) const;
+
+    // Arena drawing and shared drawing services (render/draw_arena.cpp)
+    void _draw_frame_console();
+    void _draw_pipe_cap(const std::string& color_name);
+    void _draw_wall_flash(const Rect& tube, const std::string& color_name, double timer);
+    TextureRef _glow_texture();
+    void _draw_glow(const Rect& rect, Color color);
+    static const StyleBox& _powerup_tag_style_box();
+    static const StyleBox& _cap_mouth_style_box();
+
+    // Ball drawing (render/draw_balls.cpp)
+    TextureRef _ball_texture(const std::string& key);
+    void _draw_textured_orb(const TextureRef& texture, Vec2 center, double radius, double rotation,
+                            Color tint = {});
+    void _draw_metal_orb_halo(Vec2 center, double radius, Color color);
+    void _draw_metal_orb_fx(Vec2 center, double radius);
+    void _draw_glass_orb_fx(Vec2 center, double radius);
+    void _draw_furball_body(Vec2 center, double radius, double rotation);
+    void _draw_merged_target_spikes(const GameBall& ball);
+    void _draw_furball(const GameBall& ball);
+    void _draw_crystal_ball(const GameBall& ball);
+    void _draw_antimatter_ball(const GameBall& ball);
+    void _draw_missile_ball(const GameBall& ball);
+    void _draw_target_hp(const GameBall& ball);
+
+    // Launcher drawing (render/draw_launcher.cpp)
+    Vec2 _launcher_spawn_point(const std::string& color_name) const;
+    void _draw_launcher_button(const std::string& color_name);
+    void _draw_launcher_band(const std::string& color_name, Vec2 pull, double tension);
+    void _draw_band_strap(Vec2 anchor, Vec2 pull, double width, Color accent, double alpha);
+    void _draw_charge_ripples(Vec2 center, double base_radius, Color color);
+    void _draw_mix_connection_dots();
+    void _draw_locked_mix_launch();
+    void _draw_mix_aim_guide(const std::string& anchor_color, Vec2 pull, Color mix_color);
+    void _draw_aimer_guide(const std::string& color_name, Vec2 pull);
+
+    // HUD pieces (ui/hud.cpp)
+    double _segments_width(const FontRef& font, const std::vector<TextSegment>& segments, int size);
+    void _draw_text_segments(const FontRef& font, Vec2 baseline_start, const std::vector<TextSegment>& segments,
+                             int size);
+    void _draw_coin_icon(Vec2 center, double radius, double opacity);
+    Rect _prompt_tag_rect(int& font_size);           // the tag and its font size for the current prompt
+    int _coin_plaque_font_size(const std::string& text);
+    int _stats_font_size(double& content_width);     // font size of the stats line, and its width
 
     // Launcher: pull and release (launcher/launcher.cpp)
     Vec2 _button_center(const std::string& color_name) const;

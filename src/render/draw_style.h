@@ -1,0 +1,37 @@
+// Colours, tints and the little colour arithmetic every drawing layer shares.
+#pragma once
+
+#include <array>
+#include <cmath>
+
+#include "platform/types.h"
+
+namespace kw {
+
+// Multiplied into ball images; above 1 brightens (the canvas adds the excess).
+inline constexpr Color PLAYER_BALL_TINT{1.18f, 1.14f, 1.06f, 1.0f};
+inline constexpr Color TARGET_BALL_TINT{0.86f, 0.87f, 0.92f, 1.0f};
+inline constexpr double FURBALL_TEXTURE_SCALE = 1.37;
+inline constexpr std::array<Color, 6> DISCO_COLORS = {
+    Color::rgb8(0xff, 0x4d, 0x6d), Color::rgb8(0xff, 0xd2, 0x4d), Color::rgb8(0x4d, 0xff, 0x88),
+    Color::rgb8(0x4d, 0xb8, 0xff), Color::rgb8(0xb8, 0x4d, 0xff), Color::rgb8(0xff, 0x8f, 0xc0)};
+
+// Numbers of the HUD, the start-menu plaque and the level-complete panel.
+inline constexpr Color STAT_NUMBER_COLOR = Color::rgb8(0x44, 0xff, 0x66);
+// Plain words on plaques and tags.
+inline constexpr Color PARCHMENT_TEXT_COLOR = Color::rgb8(0xf3, 0xe9, 0xcf);
+
+// Every channel moves toward white by `x`; alpha stays.
+constexpr Color lightened(Color c, double x) {
+    const float k = float(x);
+    return {c.r + (1.0f - c.r) * k, c.g + (1.0f - c.g) * k, c.b + (1.0f - c.b) * k, c.a};
+}
+
+// Channel-wise a + (b - a) f, alpha included.
+constexpr Color mixed(Color a, Color b, double f) { return a.lerp(b, float(f)); }
+
+constexpr double lerp(double a, double b, double f) { return a + (b - a) * f; }
+
+inline double frac(double v) { return v - std::floor(v); }
+
+}  // namespace kw
