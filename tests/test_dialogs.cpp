@@ -351,6 +351,100 @@ TEST_F(DialogTest, ALevelStartClosesTheDemoCompleteDialog) {
     EXPECT_EQ(g().trial_end_ok_rect.w, 0.0);
 }
 
+// ---- Every text fits ---------------------------------------------------------------
+
+// Checks one dialog as the form would draw it: the title and every display
+// line inside the inner width, the block above the buttons, the button text
+// between the rivets.
+void expect_fits(Main& m, Canvas& canvas, const std::string& what, const Rect& panel, const Rect& button,
+                 const Main::DialogText& d, double x0, double x1, double y0) {
+    const Main::DialogTextFit f = m._fit_info_dialog_text(panel, button, d.title, d.lines, x0, x1, y0);
+    EXPECT_LE(canvas.text_width(m.pixel_font, d.title, f.title_size), f.inner_w - 6.0) << what << ": " << d.title;
+    EXPECT_GE(f.body_size, 14) << what;
+    for (const std::string& line : f.lines)
+        EXPECT_LE(canvas.text_width(m.pixel_font, line, f.body_size), f.inner_w - 6.0) << what << ": " << line;
+    EXPECT_LE(f.block_height, f.bottom - f.top) << what;
+    const std::string label = d.button.empty() ? m._t("OK") : d.button;
+    const Rect cap = m._confirm_button_capsule(button);
+    EXPECT_LE(canvas.text_width(m.pixel_font, label, m._confirm_button_text_size(cap, label)), cap.w * 0.52 - 8.0)
+        << what << ": " << label;
+}
+
+class DialogFitTest : public DialogTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DialogFitTest, EveryDialogTextFitsItsPanelAndButton) {
+    Main& m = g();
+    Canvas& canvas = p().canvas();
+    m.settings_language = GetParam();
+    const auto tutorial = [&](const std::string& what, const Rect& panel, const Rect& button,
+                              const Main::DialogText& d) {
+        expect_fits(m, canvas, what, panel, button, d, TUTORIAL_INNER_X0, TUTORIAL_INNER_X1, TUTORIAL_INNER_Y0);
+    };
+    for (int level : LEVEL_INTRO_LEVELS) {
+        m.current_level = level;
+        m._start_level();
+        ASSERT_TRUE(m.level_intro_active);
+        // Opened in the language of the moment.
+        EXPECT_EQ(m.level_intro_title == Main::_level_intro_for_level(level)->title, GetParam() == "en") << level;
+        Main::DialogText d;
+        d.title = m.level_intro_title;
+        d.lines = m.level_intro_lines;
+        tutorial("intro " + std::to_string(level), m.level_intro_dialog_rect, m.level_intro_ok_rect, d);
+    }
+    start(3);
+    for (const char* id : {"aimer", "freeze", "bomb", "crystal", "antimatter", "missile", "furball"}) {
+        Main::DialogText d = *Main::_powerup_help_for_id(id);
+        d.title = m._t(d.title);
+        for (std::string& line : d.lines) line = m._t(line);
+        m.powerup_help_active = true;
+        m._layout_powerup_help_dialog();
+        d.button = m._t("OK");
+        tutorial(std::string("help ") + id, m.powerup_help_dialog_rect, m.powerup_help_ok_rect, d);
+        d.button = m._t("CANCEL");
+        tutorial(std::string("help ") + id, m.powerup_help_dialog_rect, m.powerup_help_cancel_rect, d);
+    }
+    m.powerup_help_active = false;
+    for (const char* id : {"aimer", "freeze", "bomb_red", "bomb_yellow", "bomb_blue", "crystal", "antimatter",
+                           "missile", "furball"}) {
+        m.powerup_confirm_active = true;
+        m.powerup_confirm_id = id;
+        m._layout_powerup_confirm_dialog();
+        tutorial(std::string("confirm ") + id, m.powerup_confirm_dialog_rect, m.powerup_confirm_ok_rect,
+                 m._powerup_confirm_dialog_text());
+    }
+    m.powerup_confirm_active = false;
+    fail_level(30, 0);  // the dearest price, both forms
+    for (int coins : {0, 100000}) {
+        m.coin_count = coins;
+        tutorial("failed", m.level_failed_dialog_rect, m.level_failed_ok_rect, m._level_failed_dialog_text());
+    }
+    m._show_trial_end_dialog();
+    expect_fits(m, canvas, "demo complete", m.trial_end_dialog_rect, m.trial_end_ok_rect, m._trial_end_dialog_text(),
+                INFO_INNER_X0, INFO_INNER_X1, INFO_INNER_Y0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogFitTest, ::testing::Values("en", "zh", "zh_hant"));
+
+TEST_F(DialogTest, ATextTooLongForThePanelShrinksToTwelveAndRunsDown) {
+    start(3);
+    g().level_intro_active = true;
+    g()._layout_level_intro_dialog();
+    const std::vector<std::string> lines(30, "A line of text that wraps once.");
+    const Main::DialogTextFit f = g()._fit_info_dialog_text(g().level_intro_dialog_rect, g().level_intro_ok_rect,
+                                                            "A TITLE FAR TOO WIDE FOR ANY PANEL", lines,
+                                                            TUTORIAL_INNER_X0, TUTORIAL_INNER_X1, TUTORIAL_INNER_Y0);
+    EXPECT_EQ(f.title_size, 16);
+    EXPECT_EQ(f.body_size, 12);
+    EXPECT_GT(f.block_height, f.bottom - f.top);
+    // Short texts keep the full sizes: 34 and 21 at the design size.
+    const Main::DialogTextFit small = g()._fit_info_dialog_text(
+        g().level_intro_dialog_rect, g().level_intro_ok_rect, "OK", {"Short."}, TUTORIAL_INNER_X0, TUTORIAL_INNER_X1,
+        TUTORIAL_INNER_Y0);
+    EXPECT_EQ(small.title_size, 34);
+    EXPECT_EQ(small.body_size, 21);
+    EXPECT_DOUBLE_EQ(small.block_height, 34 + 26 + 21);
+}
+
 // ---- Power-up dialog texts -------------------------------------------------------
 
 TEST_F(DialogTest, ConfirmTitlesAndPrices) {

@@ -492,6 +492,8 @@ public:
     void _clear_level_intro();
     void _clear_trial_end_dialog();
     DialogText _level_failed_dialog_text() const;  // the form for the coins and price of now
+    DialogText _powerup_confirm_dialog_text() const;
+    DialogText _trial_end_dialog_text() const;
     void _layout_level_intro_dialog();
     void _layout_powerup_help_dialog();
     void _layout_powerup_confirm_dialog();
@@ -505,6 +507,18 @@ public:
                            double inner_left = TUTORIAL_INNER_X0, double inner_right = TUTORIAL_INNER_X1,
                            double inner_top = TUTORIAL_INNER_Y0);
     void _draw_confirm_button(const Rect& rect, const std::string& text);
+    Rect _confirm_button_capsule(const Rect& rect);  // the picture fitted into the rectangle
+    int _confirm_button_text_size(const Rect& capsule, const std::string& text);
+    // Sizes and display lines of a dialog's text, as the form draws them.
+    struct DialogTextFit {
+        double inner_x = 0.0, inner_w = 0.0, top = 0.0, bottom = 0.0;
+        int title_size = 0, body_size = 0;
+        double title_gap = 0.0, line_gap = 0.0, block_height = 0.0;
+        std::vector<std::string> lines;
+    };
+    DialogTextFit _fit_info_dialog_text(const Rect& panel, const Rect& button, const std::string& title,
+                                        const std::vector<std::string>& lines, double inner_left,
+                                        double inner_right, double inner_top);
     std::vector<std::string> _wrap_dialog_lines(const FontRef& font, const std::vector<std::string>& lines,
                                                 int size, double width);
     int _wrap_break_index(const FontRef& font, const std::string& text, int size, double width);

@@ -16,16 +16,6 @@ namespace {
 
 constexpr const char* kDemoCompleteSound = "assets/audio/sfx/sfx_demo_complete.mp3";
 
-// The demo-complete dialog stands on the level-complete panel's starred
-// board: its picture, design width, proportions and text window.
-constexpr const char* kInfoPanelTexture = "assets/ui/panel_info.png";
-constexpr double kInfoPanelWidth = 430.0;
-constexpr double kInfoPanelAspect = 1448.0 / 1086.0;
-constexpr double kInfoInnerX0 = 0.245;
-constexpr double kInfoInnerX1 = 0.755;
-constexpr double kInfoInnerY0 = 0.215;
-constexpr double kInfoInnerY1 = 0.84;
-
 const Color kTitleColor = Color::rgb8(255, 216, 115);
 const Color kBodyColor = Color::rgb8(243, 233, 207);
 const Color kButtonTextColor = Color::rgb8(255, 250, 232);
@@ -176,8 +166,8 @@ void Main::_layout_trial_end_dialog() {
         trial_end_ok_rect = {};
         return;
     }
-    const DialogGeometry g = dialog_geometry(platform.viewport_size(), layout_scale, kInfoPanelWidth, kInfoPanelAspect,
-                                             kInfoInnerY1);
+    const DialogGeometry g = dialog_geometry(platform.viewport_size(), layout_scale, INFO_PANEL_WIDTH, INFO_PANEL_ASPECT,
+                                             INFO_INNER_Y1);
     trial_end_dialog_rect = g.panel;
     trial_end_ok_rect = g.button;
 }
@@ -269,27 +259,63 @@ std::vector<std::string> Main::_wrap_dialog_lines(const FontRef& font, const std
 
 // ---- The shared form ---------------------------------------------------
 
+Rect Main::_confirm_button_capsule(const Rect& rect) {
+    // The capsule keeps the picture's proportions inside the rectangle.
+    TextureRef tex = platform.canvas().load_texture(CONFIRM_BUTTON_TEXTURE);
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return rect;
+    const double k = std::min(rect.w / tex->width(), rect.h / tex->height());
+    const double cw = tex->width() * k, ch = tex->height() * k;
+    return {rect.x + (rect.w - cw) / 2.0, rect.y + (rect.h - ch) / 2.0, cw, ch};
+}
+
+int Main::_confirm_button_text_size(const Rect& capsule, const std::string& text) {
+    // The text sits between the capsule's two rivets.
+    int size = int(std::max(18.0, 0.36 * capsule.h));
+    while (size > 12 && platform.canvas().text_width(pixel_font, text, size) > capsule.w * 0.52 - 8.0) --size;
+    return size;
+}
+
 void Main::_draw_confirm_button(const Rect& rect, const std::string& text) {
     if (!rect.laid_out()) return;
     Canvas& canvas = platform.canvas();
-    TextureRef tex = canvas.load_texture(CONFIRM_BUTTON_TEXTURE);
-    // The capsule keeps the picture's proportions inside the rectangle; the
-    // text sits between its two rivets.
-    Rect cap = rect;
-    if (tex && tex->width() > 0 && tex->height() > 0) {
-        const double k = std::min(rect.w / tex->width(), rect.h / tex->height());
-        const double cw = tex->width() * k, ch = tex->height() * k;
-        cap = {rect.x + (rect.w - cw) / 2.0, rect.y + (rect.h - ch) / 2.0, cw, ch};
-        canvas.draw_texture(tex, cap);
-    }
+    const Rect cap = _confirm_button_capsule(rect);
+    canvas.draw_texture(canvas.load_texture(CONFIRM_BUTTON_TEXTURE), cap);
     if (text.empty()) return;
-    const double area_x = cap.x + cap.w * 0.24;
-    const double area_w = cap.w * 0.52;
-    int size = int(std::max(18.0, 0.36 * cap.h));
-    while (size > 12 && canvas.text_width(pixel_font, text, size) > area_w - 8.0) --size;
+    const int size = _confirm_button_text_size(cap, text);
     const double baseline = cap.y + 0.485 * cap.h + 0.36 * size;
-    canvas.draw_text(pixel_font, {area_x, baseline}, text, size, kButtonTextColor, HAlign::Center, area_w,
-                     std::max(2, int(std::lround(0.12 * size))), kOutlineColor);
+    canvas.draw_text(pixel_font, {cap.x + cap.w * 0.24, baseline}, text, size, kButtonTextColor, HAlign::Center,
+                     cap.w * 0.52, std::max(2, int(std::lround(0.12 * size))), kOutlineColor);
+}
+
+Main::DialogTextFit Main::_fit_info_dialog_text(const Rect& panel, const Rect& button, const std::string& title,
+                                                const std::vector<std::string>& lines, double inner_left,
+                                                double inner_right, double inner_top) {
+    Canvas& canvas = platform.canvas();
+    const double s = layout_scale;
+    DialogTextFit f;
+    f.inner_x = panel.x + panel.w * inner_left;
+    f.inner_w = panel.w * (inner_right - inner_left);
+    f.top = panel.y + panel.h * inner_top;
+    f.bottom = button.y - DIALOG_CONTENT_BUTTON_GAP * s;
+
+    // The title shrinks rather than wraps.
+    f.title_size = int(std::max(22.0, 34.0 * s));
+    while (f.title_size > 16 && canvas.text_width(pixel_font, title, f.title_size) > f.inner_w - 6.0) --f.title_size;
+    f.title_gap = 26.0 * s;
+
+    // The body shrinks until the whole block fits above the buttons, but
+    // never below 12: past that a long text runs over the buttons instead of
+    // turning unreadable.
+    f.body_size = int(std::max(16.0, 21.0 * s));
+    for (;;) {
+        f.lines = _wrap_dialog_lines(pixel_font, lines, f.body_size, f.inner_w - 6.0);
+        f.line_gap = std::max(26.0 * s, 1.5 * f.body_size);
+        f.block_height = f.title_size + f.title_gap + f.body_size +
+                         f.line_gap * double(std::max<int>(int(f.lines.size()) - 1, 0));
+        if (f.body_size <= 12 || f.block_height <= f.bottom - f.top) break;
+        --f.body_size;
+    }
+    return f;
 }
 
 void Main::_draw_info_dialog(const Rect& panel, const Rect& button, const std::string& title,
@@ -297,46 +323,22 @@ void Main::_draw_info_dialog(const Rect& panel, const Rect& button, const std::s
                              const std::string& button_text, const std::string& panel_texture, double inner_left,
                              double inner_right, double inner_top) {
     Canvas& canvas = platform.canvas();
-    const double s = layout_scale;
     const Vec2 vp = platform.viewport_size();
     canvas.fill_rect({0.0, 0.0, vp.x, vp.y}, Color{0.0f, 0.0f, 0.0f, float(DIALOG_DIM_ALPHA)});
     canvas.draw_texture(canvas.load_texture(panel_texture), panel);
 
-    const double inner_x = panel.x + panel.w * inner_left;
-    const double inner_w = panel.w * (inner_right - inner_left);
-    const double top = panel.y + panel.h * inner_top;
-    const double bottom = button.y - DIALOG_CONTENT_BUTTON_GAP * s;
-
-    // The title shrinks rather than wraps.
-    int title_size = int(std::max(22.0, 34.0 * s));
-    while (title_size > 16 && canvas.text_width(pixel_font, title, title_size) > inner_w - 6.0) --title_size;
-    const double title_gap = 26.0 * s;
-
-    // The body shrinks until the whole block fits above the buttons, but
-    // never below 12: past that a long text runs over the buttons instead of
-    // turning unreadable.
-    int body_size = int(std::max(16.0, 21.0 * s));
-    std::vector<std::string> shown;
-    double line_gap = 0.0;
-    double block = 0.0;
-    for (;;) {
-        shown = _wrap_dialog_lines(pixel_font, lines, body_size, inner_w - 6.0);
-        line_gap = std::max(26.0 * s, 1.5 * body_size);
-        block = title_size + title_gap + body_size + line_gap * double(std::max<int>(int(shown.size()) - 1, 0));
-        if (body_size <= 12 || block <= bottom - top) break;
-        --body_size;
-    }
-
-    const double block_top = top + std::max((bottom - top - block) / 2.0, 0.0);
-    const double title_baseline = block_top + title_size;
-    canvas.draw_text(pixel_font, {inner_x, title_baseline}, title, title_size, kTitleColor, HAlign::Center, inner_w,
-                     std::max(2, int(std::lround(0.12 * title_size))), kOutlineColor);
-    double baseline = title_baseline + title_gap + body_size;
-    const int body_outline = std::max(1, int(std::lround(0.08 * body_size)));
-    for (const std::string& line : shown) {
-        canvas.draw_text(pixel_font, {inner_x, baseline}, line, body_size, kBodyColor, HAlign::Center, inner_w,
+    const DialogTextFit f = _fit_info_dialog_text(panel, button, title, lines, inner_left, inner_right, inner_top);
+    // Centred between the inner top and the buttons, never above the inner top.
+    const double block_top = f.top + std::max((f.bottom - f.top - f.block_height) / 2.0, 0.0);
+    const double title_baseline = block_top + f.title_size;
+    canvas.draw_text(pixel_font, {f.inner_x, title_baseline}, title, f.title_size, kTitleColor, HAlign::Center,
+                     f.inner_w, std::max(2, int(std::lround(0.12 * f.title_size))), kOutlineColor);
+    double baseline = title_baseline + f.title_gap + f.body_size;
+    const int body_outline = std::max(1, int(std::lround(0.08 * f.body_size)));
+    for (const std::string& line : f.lines) {
+        canvas.draw_text(pixel_font, {f.inner_x, baseline}, line, f.body_size, kBodyColor, HAlign::Center, f.inner_w,
                          body_outline, kOutlineColor);
-        baseline += line_gap;
+        baseline += f.line_gap;
     }
 
     _draw_confirm_button(_ui_press_rect(press_id, button), button_text.empty() ? _t("OK") : button_text);
@@ -393,13 +395,19 @@ void Main::_draw_powerup_help_dialog() {
     _draw_confirm_button(_ui_press_rect("help_cancel", powerup_help_cancel_rect), _t("CANCEL"));
 }
 
+Main::DialogText Main::_powerup_confirm_dialog_text() const {
+    DialogText d;
+    d.title = _powerup_confirm_title();
+    d.lines = {fmt::sprintf(_t("Cost $%d"), _powerup_cost_for_id(powerup_confirm_id)), _t("Use it now?")};
+    d.button = _t("CONFIRM");
+    return d;
+}
+
 void Main::_draw_powerup_confirm_dialog() {
     if (!powerup_confirm_active) return;
     if (!powerup_confirm_ok_rect.laid_out()) _layout_powerup_confirm_dialog();
-    const std::vector<std::string> lines = {fmt::sprintf(_t("Cost $%d"), _powerup_cost_for_id(powerup_confirm_id)),
-                                            _t("Use it now?")};
-    _draw_info_dialog(powerup_confirm_dialog_rect, powerup_confirm_ok_rect, _powerup_confirm_title(), lines,
-                      "confirm_ok", _t("CONFIRM"));
+    const DialogText d = _powerup_confirm_dialog_text();
+    _draw_info_dialog(powerup_confirm_dialog_rect, powerup_confirm_ok_rect, d.title, d.lines, "confirm_ok", d.button);
 }
 
 // ---- Out of shots ------------------------------------------------------
@@ -456,13 +464,21 @@ void Main::_clear_trial_end_dialog() {
     trial_end_ok_rect = {};
 }
 
+Main::DialogText Main::_trial_end_dialog_text() const {
+    DialogText d;
+    d.title = _t("DEMO COMPLETE!");
+    d.lines = {_t("You've cleared the KWIRLO! demo. Thank you for playing!"),
+               _t("The full version is coming soon. Stay tuned!")};
+    d.button = _t("OK");
+    return d;
+}
+
 void Main::_draw_trial_end_dialog() {
     if (!trial_end_active) return;
     if (!trial_end_ok_rect.laid_out()) _layout_trial_end_dialog();
-    const std::vector<std::string> lines = {_t("You've cleared the KWIRLO! demo. Thank you for playing!"),
-                                            _t("The full version is coming soon. Stay tuned!")};
-    _draw_info_dialog(trial_end_dialog_rect, trial_end_ok_rect, _t("DEMO COMPLETE!"), lines, "trial_end_ok", _t("OK"),
-                      kInfoPanelTexture, kInfoInnerX0, kInfoInnerX1, kInfoInnerY0);
+    const DialogText d = _trial_end_dialog_text();
+    _draw_info_dialog(trial_end_dialog_rect, trial_end_ok_rect, d.title, d.lines, "trial_end_ok", d.button,
+                      INFO_PANEL_TEXTURE, INFO_INNER_X0, INFO_INNER_X1, INFO_INNER_Y0);
 }
 
 }  // namespace kw
