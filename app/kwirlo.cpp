@@ -1,31 +1,10 @@
-// kwirlo: the game in its window.
+// kwirlo: the game in its window. Start-up opens the start menu; from there
+// the game runs itself.
 #include <cstdio>
 
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/main.h"
-
-namespace {
-
-// Until the start menu can be drawn and pressed, the window goes straight
-// into the saved level once start-up has shown the (invisible) menu.
-class StraightIntoLevel : public kw::Game {
-public:
-    explicit StraightIntoLevel(kw::Main& game) : game_(game) {}
-    void startup() override {
-        game_.startup();
-        game_._start_level();
-    }
-    void update(double delta) override { game_.update(delta); }
-    void handle_input(const kw::InputEvent& event) override { game_.handle_input(event); }
-    void draw() override { game_.draw(); }
-    void resized() override { game_.resized(); }
-
-private:
-    kw::Main& game_;
-};
-
-}  // namespace
 
 int main(int, char**) {
     kw::SdlPlatform platform;
@@ -35,6 +14,5 @@ int main(int, char**) {
     }
     platform.set_audio(kw::open_sdl_audio());
     kw::Main game(platform);
-    StraightIntoLevel shell(game);
-    return platform.run(shell);
+    return platform.run(game);
 }

@@ -48,6 +48,10 @@ void Main::_update_layout() {
     pause_button_rect = {(W - 60.0 * s) / 2.0, pause_center - 30.0 * s, 60.0 * s, 60.0 * s};
     // 13. Other screens' layouts join here as they are built.
     _layout_back_button();
+    _layout_start_menu_buttons();
+    _layout_settings_menu();
+    // An open grid follows a resize; otherwise it is laid out when it opens.
+    if (!level_select_buttons.empty()) _layout_level_select();
     _layout_level_intro_dialog();
     _layout_trial_end_dialog();
     _layout_powerup_help_dialog();

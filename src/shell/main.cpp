@@ -79,6 +79,8 @@ void Main::_show_start_menu() {
     level_intro_active = false;
     trial_end_active = false;
     powerup_help_active = false;
+    _layout_start_menu_buttons();
+    _layout_settings_menu();
     _play_bgm(MENU_BGM_STREAM);
 }
 

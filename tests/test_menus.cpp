@@ -1,0 +1,262 @@
+// The start menu, the level select and the settings panel: layout, presses,
+// what is saved, and what each screen leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace kw {
+namespace {
+
+class MenuTest : public GameTest {
+protected:
+    Rect rect_of(const std::vector<ScreenButton>& buttons, const std::string& id) {
+        const Rect r = Main::_button_rect(buttons, id);
+        EXPECT_TRUE(r.laid_out()) << "no button '" << id << "'";
+        return r;
+    }
+    void press(Vec2 at) {
+        g().handle_input(ev(EventKind::MousePress, at));
+        g().handle_input(ev(EventKind::MouseRelease, at));
+    }
+    void press_start(const std::string& id) { press(rect_of(g().start_menu_buttons, id).center()); }
+    void press_chip(const std::string& id) { press(rect_of(g().level_select_buttons, id).center()); }
+    void press_setting(const std::string& id) { press(rect_of(g().settings_buttons, id).center()); }
+    std::string saved() {
+        std::ifstream in(fs::path(runner->data_dir()) / SAVE_PATH, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void forget_save() { fs::remove(fs::path(runner->data_dir()) / SAVE_PATH); }
+    bool saved_now() { return fs::exists(fs::path(runner->data_dir()) / SAVE_PATH); }
+    static void expect_rect(const Rect& r, double x, double y, double w, double h, const std::string& what) {
+        EXPECT_NEAR(r.x, x, 1e-6) << what;
+        EXPECT_NEAR(r.y, y, 1e-6) << what;
+        EXPECT_NEAR(r.w, w, 1e-6) << what;
+        EXPECT_NEAR(r.h, h, 1e-6) << what;
+    }
+};
+
+TEST_F(MenuTest, LayoutAt540By960) {
+    // Start-menu buttons: 300 x 100, centred, from 0.56 H in steps of 118.
+    expect_rect(rect_of(g().start_menu_buttons, "continue"), 120, 537.6, 300, 100, "continue");
+    expect_rect(rect_of(g().start_menu_buttons, "restart"), 120, 655.6, 300, 100, "restart");
+    expect_rect(rect_of(g().start_menu_buttons, "settings"), 120, 773.6, 300, 100, "settings");
+    // Level select: the grid from (61, 192), rows 86 apart, back at 730.
+    g()._layout_level_select();
+    ASSERT_EQ(g().level_select_buttons.size(), 31u);
+    const double rows[] = {192, 278, 364, 450, 536, 622};
+    for (int n = 1; n <= 30; ++n) {
+        const Rect r = rect_of(g().level_select_buttons, std::to_string(n));
+        expect_rect(r, 61 + ((n - 1) % 5) * 86.0, rows[(n - 1) / 5], 74, 74, "chip " + std::to_string(n));
+    }
+    expect_rect(rect_of(g().level_select_buttons, "back"), 145, 730, 250, 82, "level select back");
+    // Settings: a panel 430 wide and 540 tall (the picture is 860 x 1080),
+    // its top at (960 - 540) x 0.45 = 189.
+    expect_rect(g().settings_panel_rect, 55, 189, 430, 540, "panel");
+    expect_rect(rect_of(g().settings_buttons, "en"), 140, 303, 260, 58, "en");
+    expect_rect(rect_of(g().settings_buttons, "zh"), 140, 371, 260, 58, "zh");
+    expect_rect(rect_of(g().settings_buttons, "zh_hant"), 140, 439, 260, 58, "zh_hant");
+    expect_rect(rect_of(g().settings_buttons, "volume_down"), 145, 541, 62, 62, "volume down");
+    expect_rect(rect_of(g().settings_buttons, "volume_up"), 333, 541, 62, 62, "volume up");
+    expect_rect(rect_of(g().settings_buttons, "back"), 140, 611, 260, 66, "settings back");
+}
+
+TEST_F(MenuTest, LayoutFollowsTheViewport) {
+    // 1080 x 2340: s = min(2, 2.4375) = 2; heights follow H, widths s.
+    make(1080, 2340);
+    expect_rect(rect_of(g().start_menu_buttons, "continue"), 240, 0.56 * 2340, 600, 200, "continue");
+    expect_rect(g().settings_panel_rect, 110, (2340 - 1080) * 0.45, 860, 1080, "panel");
+    g()._layout_level_select();
+    expect_rect(rect_of(g().level_select_buttons, "1"), 122, 468, 148, 148, "chip 1");
+    expect_rect(rect_of(g().level_select_buttons, "back"), 290, 468 + 1076, 500, 164, "back");
+    // A resize while the grid is open moves it with the screen.
+    p().resize(540, 960);
+    g().resized();
+    expect_rect(rect_of(g().level_select_buttons, "1"), 61, 192, 74, 74, "chip 1 after resize");
+    expect_rect(rect_of(g().start_menu_buttons, "settings"), 120, 773.6, 300, 100, "settings after resize");
+}
+
+TEST_F(MenuTest, FirstStartOpensOnTheMenuAndContinueShowsOnlyLevelOne) {
+    EXPECT_TRUE(g().menu_active);
+    EXPECT_FALSE(g().level_select_active);
+    EXPECT_FALSE(g().settings_active);
+    press_start("continue");
+    EXPECT_TRUE(g().level_select_active);
+    EXPECT_TRUE(g().ui_press_flash.count("menu_continue"));
+    // Locked chips are silent: no flash, nothing saved, the grid stays open.
+    for (int n = 2; n <= 30; ++n) {
+        press_chip(std::to_string(n));
+        EXPECT_FALSE(g().ui_press_flash.count("level_pick_" + std::to_string(n))) << n;
+    }
+    EXPECT_TRUE(g().level_select_active);
+    EXPECT_TRUE(g().menu_active);
+    EXPECT_FALSE(saved_now());
+    // Presses beside every control do nothing either; only BACK closes.
+    press({5, 5});
+    press({540 - 5, 960 - 5});
+    EXPECT_TRUE(g().level_select_active);
+    press_chip("back");
+    EXPECT_TRUE(g().ui_press_flash.count("level_select_back"));
+    EXPECT_FALSE(g().level_select_active);
+    EXPECT_TRUE(g().menu_active);
+}
+
+TEST_F(MenuTest, UnlockedChipsStartTheirLevelAndSaveIt) {
+    g().highest_level = 7;
+    g().current_level = 4;
+    press_start("continue");
+    press_chip("8");  // above the highest: locked
+    EXPECT_TRUE(g().level_select_active);
+    press_chip("6");
+    EXPECT_TRUE(g().ui_press_flash.count("level_pick_6"));
+    EXPECT_FALSE(g().menu_active);
+    EXPECT_FALSE(g().level_select_active);
+    EXPECT_FALSE(g().settings_active);
+    EXPECT_EQ(g().current_level, 6);
+    EXPECT_GT(g().shot_limit, 0);  // the level really started
+    EXPECT_NE(saved().find("current_level=6\nhighest_level=7\n"), std::string::npos) << saved();
+    // The way back: the back button returns to the menu, which shows level 6.
+    g()._return_to_start_menu();
+    EXPECT_TRUE(g().menu_active);
+    EXPECT_FALSE(g().level_select_active);
+    EXPECT_TRUE(g().balls.empty());
+    EXPECT_EQ(g().current_level, 6);
+}
+
+TEST_F(MenuTest, NewGameStartsLevelOneAndKeepsWhatWasEarned) {
+    g().highest_level = 12;
+    g().current_level = 9;
+    g().coin_count = 480;
+    g().aimer_charges = 2;
+    press_start("restart");
+    EXPECT_TRUE(g().ui_press_flash.count("menu_restart"));
+    EXPECT_FALSE(g().menu_active);
+    EXPECT_EQ(g().current_level, 1);
+    EXPECT_EQ(g().highest_level, 12);
+    EXPECT_EQ(g().coin_count, 480);
+    EXPECT_EQ(g().aimer_charges, 2);
+    EXPECT_NE(saved().find("current_level=1\nhighest_level=12\ncoins=480\n"), std::string::npos) << saved();
+    // Back on the menu, the grid still has the levels up to 12.
+    g()._return_to_start_menu();
+    press_start("continue");
+    press_chip("12");
+    EXPECT_EQ(g().current_level, 12);
+    EXPECT_FALSE(g().menu_active);
+}
+
+TEST_F(MenuTest, VolumeStepsAQuarterAndStopsAtBothEnds) {
+    g().settings_volume = 0.6;
+    press_start("settings");
+    EXPECT_TRUE(g().settings_active);
+    EXPECT_EQ(g()._settings_volume_percent(), 60);
+    press_setting("volume_down");
+    EXPECT_EQ(g()._settings_volume_percent(), 35);
+    EXPECT_TRUE(g().ui_press_flash.count("settings_volume_down"));
+    press_setting("volume_up");
+    press_setting("volume_up");
+    EXPECT_EQ(g()._settings_volume_percent(), 85);
+    EXPECT_TRUE(g().ui_press_flash.count("settings_volume_up"));
+    EXPECT_NE(saved().find("volume=0.85"), std::string::npos) << saved();
+
+    struct End {
+        double start;
+        const char* button;
+        int percent;
+    };
+    for (const End& e : {End{0.0, "volume_down", 0}, End{1.0, "volume_up", 100}, End{0.1, "volume_down", 0}}) {
+        g().settings_volume = e.start;
+        g().ui_press_flash.clear();
+        forget_save();
+        press_setting(e.button);
+        EXPECT_EQ(g()._settings_volume_percent(), e.percent) << e.button << " from " << e.start;
+        // Still a press: flashed and saved.
+        EXPECT_TRUE(g().ui_press_flash.count(std::string("settings_") + e.button));
+        EXPECT_TRUE(saved_now());
+    }
+}
+
+TEST_F(MenuTest, LanguageIsChosenSavedAndShownAtOnce) {
+    g().current_level = 5;
+    press_start("settings");
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
+        {"zh", "继续游戏", "关卡 "}, {"zh_hant", "繼續遊戲", "關卡 "}, {"en", "CONTINUE", "Level "}};
+    for (const auto& [code, continue_text, level_text] : cases) {
+        forget_save();
+        press_setting(code);
+        EXPECT_EQ(g().settings_language, code);
+        EXPECT_TRUE(g().ui_press_flash.count(std::string("settings_lang_") + code));
+        EXPECT_EQ(g()._t("CONTINUE"), continue_text);
+        EXPECT_EQ(g()._t("Level "), level_text);
+        EXPECT_NE(saved().find(std::string("language=\"") + code + "\""), std::string::npos) << saved();
+        EXPECT_NE(saved().find("current_level=5\n"), std::string::npos);
+    }
+    // The language already chosen: saved again, nothing else changes.
+    forget_save();
+    press_setting("en");
+    EXPECT_TRUE(saved_now());
+    EXPECT_EQ(g().settings_language, "en");
+    EXPECT_TRUE(g().settings_active);
+}
+
+TEST_F(MenuTest, SettingsTakeEveryPressUntilTheirBackButton) {
+    press_start("settings");
+    // Under the panel lies CONTINUE; the panel holds the press and nothing happens.
+    const Rect cont = rect_of(g().start_menu_buttons, "continue");
+    const Vec2 between{270, cont.y + 10};
+    ASSERT_TRUE(cont.contains(between));
+    for (const ScreenButton& b : g().settings_buttons) ASSERT_FALSE(b.rect.contains(between)) << b.id;
+    press(between);
+    EXPECT_FALSE(g().level_select_active);
+    EXPECT_TRUE(g().settings_active);
+    press({3, 3});
+    EXPECT_TRUE(g().settings_active);
+    press_setting("back");
+    EXPECT_TRUE(g().ui_press_flash.count("settings_back"));
+    EXPECT_FALSE(g().settings_active);
+    EXPECT_TRUE(g().menu_active);
+    // A touch is a press too; a synthesised one is not.
+    g().handle_input(ev(EventKind::TouchPress, rect_of(g().start_menu_buttons, "settings").center(), true));
+    EXPECT_FALSE(g().settings_active);
+    g().handle_input(ev(EventKind::TouchPress, rect_of(g().start_menu_buttons, "settings").center()));
+    EXPECT_TRUE(g().settings_active);
+}
+
+TEST_F(MenuTest, TheMenuClockRunsOnlyOnTheMenu) {
+    run("frame 0.5 4");
+    EXPECT_NEAR(g().menu_anim_time, 2.0, 1e-9);
+    EXPECT_EQ(g().effects_anim_time, 0.0);
+    start(3);
+    run("frame 0.5 2");
+    EXPECT_NEAR(g().menu_anim_time, 2.0, 1e-9);
+    EXPECT_NEAR(g().effects_anim_time, 1.0, 1e-9);
+}
+
+TEST_F(MenuTest, EveryScreenDrawsInEveryLanguageAndSize) {
+    // Drawing the screens must hold up in each language and at a small and a
+    // tall screen; the pictures are looked at separately.
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{540, 960}, {320, 480}, {1080, 2340}}) {
+        make(w, h);
+        for (const char* lang : {"en", "zh", "zh_hant"}) {
+            g().settings_language = lang;
+            for (int screen = 0; screen < 3; ++screen) {
+                g().level_select_active = screen == 1;
+                g().settings_active = screen == 2;
+                if (screen == 1) g()._layout_level_select();
+                run("frame 0.37 3");
+                // Something was painted over the clear colour in the middle.
+                const SDL_Color c = p().read_pixel(w / 2, h / 3);
+                EXPECT_FALSE(c.r == 0 && c.g == 0 && c.b == 0) << w << "x" << h << " " << lang << " " << screen;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kw
