@@ -2,6 +2,7 @@
 // the out-of-shots dialog and the demo-complete dialog.
 #include <algorithm>
 
+#include "audio/audio_constants.h"
 #include "game_fixture.h"
 
 namespace kw {
@@ -16,6 +17,10 @@ protected:
         return g()._wrap_dialog_lines(g().pixel_font, {line}, size, width);
     }
     void press(Vec2 at) { g().handle_input(ev(EventKind::MousePress, at)); }
+    int clicks() const {
+        const auto& log = runner->game().sound_log;
+        return int(std::count(log.begin(), log.end(), "ui_click"));
+    }
 
     // Runs a level out of shots with its targets still on the board.
     void fail_level(int level, int coins) {
@@ -182,6 +187,7 @@ TEST_F(DialogTest, IntroTakesEveryPressButOnlyItsOkClosesIt) {
     g().current_level = 6;
     g()._start_level();
     ASSERT_TRUE(g().level_intro_active);
+    g().sound_log.clear();
     // A pulse waiting behind the intro: the prompt shows nothing while it is open.
     g()._pulse_prompt("Aim well");
     g()._update_prompt();
@@ -197,6 +203,7 @@ TEST_F(DialogTest, IntroTakesEveryPressButOnlyItsOkClosesIt) {
         EXPECT_FALSE(g().drag_active);
     }
     EXPECT_EQ(g().ui_press_flash.count("intro_ok"), 0u);
+    EXPECT_EQ(clicks(), 0) << "a press beside the button is silent";
     // A press the platform emulated from another kind of input is ignored;
     // the real one closes the intro.
     g().handle_input(ev(EventKind::TouchPress, ok.center(), true));
@@ -204,6 +211,7 @@ TEST_F(DialogTest, IntroTakesEveryPressButOnlyItsOkClosesIt) {
     press(ok.center());
     EXPECT_FALSE(g().level_intro_active);
     EXPECT_EQ(g().ui_press_flash.count("intro_ok"), 1u);
+    EXPECT_EQ(clicks(), 1);
     EXPECT_TRUE(g().level_intro_title.empty());
     EXPECT_TRUE(g().level_intro_lines.empty());
     EXPECT_EQ(g().level_intro_ok_rect.w, 0.0);
@@ -266,6 +274,7 @@ TEST_F(DialogTest, FailedDialogFormFollowsCoinsAndPrice) {
 
 TEST_F(DialogTest, BuyingShotsResumesTheArenaAsItWas) {
     fail_level(3, 200);
+    g().sound_log.clear();
     const std::vector<GameBall> before = g().balls;
     const int limit = g().shot_limit;
     const Rect ok = g().level_failed_ok_rect;
@@ -278,6 +287,7 @@ TEST_F(DialogTest, BuyingShotsResumesTheArenaAsItWas) {
         EXPECT_EQ(g().shot_limit, limit);
     }
     EXPECT_EQ(g().ui_press_flash.count("failed_ok"), 0u);
+    EXPECT_EQ(clicks(), 0);
 
     press(ok.center());
     EXPECT_FALSE(g().level_failed);
@@ -318,8 +328,11 @@ TEST_F(DialogTest, AfterTheLastLevelTheDemoCompleteDialogLeadsToTheMenuAtLevelOn
     g().balls.clear();
     g()._finalize_level_complete();
     ASSERT_TRUE(g().level_complete);
+    g().sound_log.clear();
     press({270, 300});
     ASSERT_TRUE(g().trial_end_active);
+    const auto& log = g().sound_log;
+    EXPECT_NE(std::find(log.begin(), log.end(), SFX_DEMO_COMPLETE_STREAM), log.end());
     expect_rect(g().trial_end_dialog_rect, 55, 193.33, 430, 573.33);
     expect_rect(g().trial_end_ok_rect, 157.5, 595.93, 225, 69);
 

@@ -8,13 +8,12 @@
 #include <cmath>
 #include <string_view>
 
+#include "audio/audio_constants.h"
 #include "shell/main.h"
 
 namespace kw {
 
 namespace {
-
-constexpr const char* kDemoCompleteSound = "assets/audio/sfx/sfx_demo_complete.mp3";
 
 const Color kTitleColor = Color::rgb8(255, 216, 115);
 const Color kBodyColor = Color::rgb8(243, 233, 207);
@@ -444,7 +443,7 @@ void Main::_show_trial_end_dialog() {
     trial_end_active = true;
     _clear_drag();
     _layout_trial_end_dialog();
-    _play_sfx(kDemoCompleteSound);
+    _play_sfx(SFX_DEMO_COMPLETE_STREAM);
 }
 
 void Main::_handle_trial_end_press(Vec2 position) {
