@@ -1,12 +1,21 @@
 // Short-lived effect records: burst particles and floating texts.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/text_layer.h"
 #include "platform/types.h"
 
 namespace kw {
+
+// Puffs in one explosion; the sparks, embers, flash and ring come on top.
+inline constexpr int PARTICLE_COUNT = 34;
+// The per-frame trails stop while more particles than this are alive; one-off
+// bursts always add theirs, a pop must never look thin.
+inline constexpr std::size_t TRAIL_PARTICLE_CAP = 260;
+inline constexpr double MISSILE_BLAST_RADIUS = 144.0;
 
 struct BurstParticle {
     Vec2 position;
@@ -29,6 +38,11 @@ struct FloatingText {
     double life = 0.85;
     double max_life = 0.85;
     bool popup = false;   // praise scales in place; other texts drift
+
+    FloatingText() = default;
+    FloatingText(int label_, TextElement element_, Vec2 velocity_, bool popup_ = false, double life_ = 0.85)
+        : label(label_), element(std::move(element_)), velocity(velocity_), life(life_), max_life(life_),
+          popup(popup_) {}
 };
 
 }  // namespace kw

@@ -110,6 +110,8 @@ void Main::_start_level() {
     powerup_help_active = false;
     // 26
     _update_prompt();
+    // 27
+    _warm_up_effects();
 }
 
 void Main::_start_next_level() {

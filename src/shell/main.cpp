@@ -69,6 +69,7 @@ void Main::_show_start_menu() {
     balls.clear();
     particles.clear();
     _clear_floating_texts();
+    _clear_level_complete_panel();
     _clear_drag();
     black_hole_active = false;
     black_hole_enabled = false;

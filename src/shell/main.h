@@ -526,8 +526,20 @@ public:
     static int _powerup_cost_for_id(const std::string& powerup_id);
     std::string _bomb_slot_title(const std::string& color_name) const;
     std::string _powerup_confirm_title() const;
-    void _start_level_complete_panel();  // ui/complete_panel.cpp
-    void _step_level_complete_panel(double delta);  // ui/complete_panel.cpp
+    // Level-complete panel (ui/complete_panel.cpp)
+    void _start_level_complete_panel();
+    void _clear_level_complete_panel();
+    void _layout_level_complete_panel();
+    void _step_level_complete_panel(double delta);
+    int _animated_level_complete_count(int value, double start, double duration, bool eased) const;
+    int _displayed_level_complete_perfect_hits() const;
+    int _displayed_level_complete_remaining_shots() const;
+    int _displayed_level_complete_coin_reward() const;
+    int _displayed_level_complete_coin_total() const;  // the balance the HUD shows while the panel counts
+    std::string _level_complete_action_text() const;
+    void _draw_complete_reward_row(const Rect& inner, double baseline, int size, const std::string& label,
+                                   const std::string& middle, const std::string& right, Color middle_color);
+    void _draw_complete_panel_sparkles(const Rect& panel, double s);
 
     // Audio operations (audio/players.cpp): the ten players, their gains,
     // music, loops, one-shot samples and praise voices
@@ -565,18 +577,25 @@ public:
     void _play_coin_chime(int step);
     void _play_collision_sound(double intensity);
 
-    // Effects (render/effects.cpp); their bodies come with the effects work
-    void _create_recolor_feedback(Vec2 point, const std::string& color_name);
-    void _spawn_hp_change_text(const std::string& text, Vec2 point, Color color);
-    void _emit_burst_trail(GameBall& ball);
+    // Particles, floating texts and effects (render/effects.cpp)
     void _create_explosion(Vec2 point, const std::string& color_name);
-    void _create_full_charge_muzzle(Vec2 point, Vec2 direction, const std::string& color_name);
-    void _create_shot_expire_feedback(const GameBall& ball);
+    void _create_missile_explosion(Vec2 point, const std::string& color_name);
     void _create_crystal_shatter(Vec2 point, double radius);
+    void _create_furball_final_burst(Vec2 point, double radius);
+    void _create_full_charge_muzzle(Vec2 point, Vec2 direction, const std::string& color_name);
+    void _emit_burst_trail(GameBall& ball);
+    void _emit_missile_trail(GameBall& ball);
+    void _create_shot_expire_feedback(const GameBall& ball);
+    void _create_recolor_feedback(Vec2 point, const std::string& color_name);
+    void _create_mix_feedback(Vec2 point, const std::string& color_name);
+    void _create_merge_feedback(Vec2 point, const std::string& color_name);
+    void _create_black_hole_feedback(Vec2 point, bool neutralized);
     void _spawn_perfect_text(Vec2 point, const std::string& color_name);
+    void _spawn_hp_change_text(const std::string& text, Vec2 point, Color color);
     void _step_particles(double delta);
     void _step_floating_texts(double delta);
     void _clear_floating_texts();
+    void _warm_up_effects();  // first level start only, and only with a display
 
     // Text (ui/)
     std::string _t(const std::string& english) const;
