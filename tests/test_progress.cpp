@@ -330,6 +330,34 @@ TEST_F(ProgressTest, ACrashInTheMiddleOfASaveLosesNothing) {
     EXPECT_EQ(boot().current_level, 7);
 }
 
+TEST_F(ProgressTest, QuittingResumesWhereThePlayerWas) {
+    // Mid-level: the level's start saved it, so a restart begins it again.
+    Main& g = boot();
+    g.current_level = 9;
+    g._start_level();
+    runner->frame(0.1);
+    EXPECT_EQ(boot().current_level, 9);
+
+    // On the level-complete screen: the win saved the next level (level 9,
+    // started above, stays the highest).
+    struct Case {
+        int won, resume, highest;
+    };
+    for (const Case c : {Case{7, 8, 9}, Case{30, 1, 30}}) {
+        Main& h = boot();
+        h.current_level = c.won;
+        h._start_level();
+        h.level_intro_active = false;
+        h.balls.clear();  // the last target popped
+        h._check_level_complete();
+        for (int i = 0; i < 15; ++i) runner->frame(0.1);
+        ASSERT_TRUE(h.level_complete) << c.won;
+        const Main& after = boot();
+        EXPECT_EQ(after.current_level, c.resume) << "won " << c.won;
+        EXPECT_EQ(after.highest_level, c.highest) << "won " << c.won;
+    }
+}
+
 TEST_F(ProgressTest, SomethingOtherThanAFileInItsPlaceIsAFreshStart) {
     // A pipe would block a plain open for ever, a folder cannot be read.
     ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
