@@ -4,6 +4,7 @@
 
 #include "audio/audio_constants.h"
 #include "game_fixture.h"
+#include "ui/complete_panel_constants.h"
 
 namespace kw {
 namespace {
@@ -433,7 +434,7 @@ TEST_P(DialogFitTest, EveryDialogTextFitsItsPanelAndButton) {
     }
     m._show_trial_end_dialog();
     expect_fits(m, canvas, "demo complete", m.trial_end_dialog_rect, m.trial_end_ok_rect, m._trial_end_dialog_text(),
-                INFO_INNER_X0, INFO_INNER_X1, INFO_INNER_Y0);
+                COMPLETE_INNER_X0, COMPLETE_INNER_X1, COMPLETE_INNER_Y0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFitTest, ::testing::Values("en", "zh", "zh_hant"));

@@ -16,15 +16,8 @@ inline constexpr double TUTORIAL_INNER_X1 = 0.833;
 inline constexpr double TUTORIAL_INNER_Y0 = 0.173;
 inline constexpr double TUTORIAL_INNER_Y1 = 0.865;
 
-// The starred board of the level-complete panel, which the demo-complete
-// dialog stands on too.
-inline constexpr const char* INFO_PANEL_TEXTURE = "assets/ui/panel_info.png";
-inline constexpr double INFO_PANEL_WIDTH = 430.0;
-inline constexpr double INFO_PANEL_ASPECT = 1448.0 / 1086.0;
-inline constexpr double INFO_INNER_X0 = 0.245;
-inline constexpr double INFO_INNER_X1 = 0.755;
-inline constexpr double INFO_INNER_Y0 = 0.215;
-inline constexpr double INFO_INNER_Y1 = 0.84;
+// The demo-complete dialog stands on the level-complete panel's starred
+// board: see ui/complete_panel_constants.h.
 
 inline constexpr const char* CONFIRM_BUTTON_TEXTURE = "assets/ui/button_confirm.png";
 

@@ -10,6 +10,7 @@
 
 #include "audio/audio_constants.h"
 #include "shell/main.h"
+#include "ui/complete_panel_constants.h"
 
 namespace kw {
 
@@ -165,8 +166,8 @@ void Main::_layout_trial_end_dialog() {
         trial_end_ok_rect = {};
         return;
     }
-    const DialogGeometry g = dialog_geometry(platform.viewport_size(), layout_scale, INFO_PANEL_WIDTH, INFO_PANEL_ASPECT,
-                                             INFO_INNER_Y1);
+    const DialogGeometry g = dialog_geometry(platform.viewport_size(), layout_scale, COMPLETE_PANEL_WIDTH,
+                                             COMPLETE_PANEL_ASPECT, COMPLETE_INNER_Y1);
     trial_end_dialog_rect = g.panel;
     trial_end_ok_rect = g.button;
 }
@@ -477,7 +478,7 @@ void Main::_draw_trial_end_dialog() {
     if (!trial_end_ok_rect.laid_out()) _layout_trial_end_dialog();
     const DialogText d = _trial_end_dialog_text();
     _draw_info_dialog(trial_end_dialog_rect, trial_end_ok_rect, d.title, d.lines, "trial_end_ok", d.button,
-                      INFO_PANEL_TEXTURE, INFO_INNER_X0, INFO_INNER_X1, INFO_INNER_Y0);
+                      COMPLETE_PANEL_TEXTURE, COMPLETE_INNER_X0, COMPLETE_INNER_X1, COMPLETE_INNER_Y0);
 }
 
 }  // namespace kw
