@@ -215,11 +215,44 @@ bool ProbeRunner::run_line(const std::string& raw_line, std::ostream& out, std::
         } else if (kind == "plain") {
             ball = GameBall({x, y}, velocity, velocity.length(), LAUNCH_RADIUS, color, false);
             if (hp >= 0) ball.hp = int(hp);
+        } else if (kind == "mixed") {
+            ball = GameBall({x, y}, velocity, velocity.length(), LAUNCH_RADIUS * MIXED_BALL_RADIUS_SCALE, color,
+                            false);
+        } else if (kind == "furball") {
+            ball = GameBall({x, y}, velocity, velocity.length(), LAUNCH_RADIUS * PINK_FURBALL_RADIUS_SCALE, color,
+                            false);
+            ball.is_furball = true;
+        } else if (kind == "crystal") {
+            // The number is the impacts left.
+            ball = GameBall({x, y}, velocity, velocity.length(), LAUNCH_RADIUS * CRYSTAL_BALL_RADIUS_SCALE, color,
+                            false);
+            ball.special_kind = "crystal";
+            ball.special_hp = hp >= 0 ? int(hp) : CRYSTAL_BALL_HP;
+        } else if (kind == "antimatter") {
+            ball = GameBall({x, y}, velocity, velocity.length(), LAUNCH_RADIUS * ANTIMATTER_BALL_RADIUS_SCALE, color,
+                            false);
+            ball.special_kind = "antimatter";
+        } else if (kind == "missile") {
+            ball = GameBall({x, y}, velocity, velocity.length(), LAUNCH_RADIUS * MISSILE_BALL_RADIUS_SCALE, color,
+                            false);
+            ball.special_kind = "missile";
         } else {
             error = "unknown ball kind '" + kind + "'";
             return false;
         }
         game_->balls.push_back(ball);
+        return true;
+    }
+    if (cmd == "aimer") {
+        // What loading the progress file leaves behind: armed whenever charges remain.
+        long long n = 0;
+        if (!need(1, 1) || !whole(1, n)) return false;
+        if (n < 0 || n > AIMER_CHARGE_COUNT) {
+            error = "aimer charges must be 0 to 3";
+            return false;
+        }
+        game_->aimer_charges = int(n);
+        game_->aimer_armed = n > 0;
         return true;
     }
     if (cmd == "clear") {

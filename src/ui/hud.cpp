@@ -148,7 +148,7 @@ void Main::_draw_top_hud() {
     {
         const Rect plaque = coin_plaque_rect(W, s);
         canvas.draw_texture(canvas.load_texture(SMALL_PLAQUE_IMAGE), plaque);
-        const int coins = coin_count;
+        const int coins = level_complete ? _displayed_level_complete_coin_total() : coin_count;
         const std::string text = std::to_string(coins);
         const int size = _coin_plaque_font_size(text);
         const double icon_r = 12.0 * s, gap = 10.0 * s;
