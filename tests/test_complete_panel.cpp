@@ -202,6 +202,23 @@ TEST_F(CompletePanelTest, AWonLevelOpensThePanelAndTheBalanceCountsAlong) {
     EXPECT_EQ(g()._displayed_level_complete_coin_total(), g().coin_count);
 }
 
+TEST_F(CompletePanelTest, ATapDuringTheCountMovesOnWithTheCoinsAlreadyAwarded) {
+    g().coin_count = 40;
+    run("level 2\nclear\nball target red 270 500 0 0\nball plain red 270 560 0 -600\nframe 0.016 3\n");
+    run("frame 0.05 21\n");
+    ASSERT_TRUE(g().level_complete);
+    run("frame 0.05 5\n");
+    ASSERT_NEAR(g().level_complete_anim_time, 0.3, 0.051);
+    const int reward = g().last_level_reward;
+    // Mid-count the panel still shows the old balance...
+    EXPECT_EQ(g()._displayed_level_complete_coin_total(), 40);
+    g().handle_input(ev(EventKind::TouchPress, {270, 700}));
+    // ...but the award was made when the level was won.
+    EXPECT_EQ(g().current_level, 3);
+    EXPECT_FALSE(g().level_complete);
+    EXPECT_EQ(g().coin_count, 40 + reward);
+}
+
 class CompletePanelDrawTest : public RecordedGameTest {
 protected:
     void SetUp() override {
@@ -283,6 +300,23 @@ TEST_F(CompletePanelDrawTest, PopsInFromNinetyFourPercentAndTheCallToGoOnBreathe
         ASSERT_NE(action, nullptr);
         EXPECT_NEAR(action->color.a, 0.72 + 0.28 * std::abs(std::sin(3.2 * t)), 1e-6) << t;
     }
+}
+
+TEST_F(CompletePanelDrawTest, TheHudCoinCounterCountsAlongWithTheBalance) {
+    complete_with(g(), 30, 0, 0, 0, 0, 500);
+    g().level_complete_anim_time = 1.0;
+    const int shown = g()._displayed_level_complete_coin_total();
+    ASSERT_GT(shown, 500);
+    ASSERT_LT(shown, 530);
+    canvas().forget();
+    g().draw();
+    int seen = 0;
+    for (const DrawnText& t : canvas().texts) {
+        seen += t.text == std::to_string(shown);
+        EXPECT_NE(t.text, "530") << "the final balance shows before the count reaches it";
+    }
+    // The plaque in the HUD and the balance line on the panel.
+    EXPECT_GE(seen, 2);
 }
 
 }  // namespace
