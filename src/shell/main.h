@@ -597,6 +597,21 @@ public:
     void _clear_floating_texts();
     void _warm_up_effects();  // first level start only, and only with a display
 
+    // Start menu, level select and settings (ui/menus.cpp)
+    void _layout_start_menu_buttons();
+    void _layout_level_select();
+    void _layout_settings_menu();
+    void _draw_level_select();
+    void _draw_settings_menu();
+    void _draw_menu_star_twinkles();
+    void _draw_capsule_button(const Rect& rect, const std::string& text, const std::string& image,
+                              double sheen_phase = -1.0, Color tint = {});
+    void _draw_round_button(const Rect& rect, const std::string& text);
+    void _draw_button_sheen(const Rect& capsule, double phase);
+    int _settings_volume_percent() const;
+    // The rectangle of the button with that id; not laid out when there is none.
+    static Rect _button_rect(const std::vector<ScreenButton>& buttons, const std::string& id);
+
     // Text (ui/)
     std::string _t(const std::string& english) const;
     bool _is_zh_lang() const;
