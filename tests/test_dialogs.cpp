@@ -5,6 +5,7 @@
 #include "audio/audio_constants.h"
 #include "game_fixture.h"
 #include "ui/complete_panel_constants.h"
+#include "ui/text_tables.h"
 
 namespace kw {
 namespace {
@@ -438,6 +439,25 @@ TEST_P(DialogFitTest, EveryDialogTextFitsItsPanelAndButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFitTest, ::testing::Values("en", "zh", "zh_hant"));
+
+// The intro and help texts reach the lookup from data, where a scan of the
+// code for literal keys cannot see them.
+TEST(DialogTexts, EveryIntroAndHelpTextHasBothTranslations) {
+    std::vector<std::string> keys;
+    const auto add = [&](const Main::DialogText& d) {
+        keys.push_back(d.title);
+        keys.insert(keys.end(), d.lines.begin(), d.lines.end());
+    };
+    for (int level = 1; level <= LEVEL_COUNT; ++level)
+        if (const auto intro = Main::_level_intro_for_level(level)) add(*intro);
+    for (const char* id : {"aimer", "freeze", "bomb", "crystal", "antimatter", "missile", "furball"})
+        add(*Main::_powerup_help_for_id(id));
+    EXPECT_EQ(keys.size(), 6u * 5u + 5u * 4u + 2u * 6u);  // six intros; five helps of 4 texts, two of 6
+    for (const std::string& key : keys) {
+        EXPECT_NE(find_text(zh_texts(), key), nullptr) << key;
+        EXPECT_NE(find_text(zh_hant_texts(), key), nullptr) << key;
+    }
+}
 
 TEST_F(DialogTest, ATextTooLongForThePanelShrinksToTwelveAndRunsDown) {
     start(3);
