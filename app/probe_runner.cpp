@@ -272,6 +272,28 @@ bool ProbeRunner::run_line(const std::string& raw_line, std::ostream& out, std::
         out.flush();
         return true;
     }
+    if (cmd == "sound") {
+        // Asks for one synthesised effect by its name, as the game would:
+        // "sound explosion orange", "sound coin_chime 9", "sound collision 0.5".
+        if (!need(1, 2)) return false;
+        const std::string& name = w[1];
+        const std::string arg = w.size() == 3 ? w[2] : std::string();
+        double value = 1.0;
+        if (!arg.empty() && name != "explosion" && !num(2, value)) return false;
+        if (name == "ui_click") game_->_play_ui_click_sound();
+        else if (name == "wall_bounce") game_->_play_wall_bounce_sound(value);
+        else if (name == "swallow") game_->_play_swallow_sound();
+        else if (name == "warning") game_->_play_warning_sound();
+        else if (name == "powerup_press") game_->_play_powerup_press_sound();
+        else if (name == "explosion") game_->_play_explosion_sound(arg.empty() ? "red" : arg);
+        else if (name == "coin_chime") game_->_play_coin_chime(int(std::lround(value)));
+        else if (name == "collision") game_->_play_collision_sound(value);
+        else {
+            error = "unknown sound '" + name + "'";
+            return false;
+        }
+        return true;
+    }
     if (cmd == "wav" || cmd == "wav_collision") {
         if (!need(1, 1)) return false;
         // What went into the queue since the last such command, as heard.
