@@ -697,9 +697,34 @@ std::shared_ptr<SdlTexture> SdlCanvas::text_texture(const FontRef& font, const s
     return tex;
 }
 
+namespace {
+
+// Adds the time spent in one text call to a running total; a call made
+// from inside another (drawing measures its width) is counted once.
+struct TextClock {
+    TextClock(Uint64& total, int& depth) : total_(total), depth_(depth) {
+        if (depth_++ == 0) start_ = SDL_GetPerformanceCounter();
+    }
+    ~TextClock() {
+        if (--depth_ == 0) total_ += SDL_GetPerformanceCounter() - start_;
+    }
+    TextClock(const TextClock&) = delete;
+    TextClock& operator=(const TextClock&) = delete;
+    Uint64& total_;
+    int& depth_;
+    Uint64 start_ = 0;
+};
+
+}  // namespace
+
+double SdlCanvas::text_seconds() const {
+    return double(text_ticks_) / double(SDL_GetPerformanceFrequency());
+}
+
 void SdlCanvas::draw_text(const FontRef& font, Vec2 baseline_left, const std::string& text, int size, Color color,
                           HAlign align, double width, int outline_size, Color outline_color) {
     if (text.empty() || size <= 0) return;
+    const TextClock clock(text_ticks_, text_depth_);
     TTF_Font* f = font_for(font, size, 0);
     if (!f) return;
     const double tw = text_width(font, text, size);
@@ -733,6 +758,7 @@ void SdlCanvas::draw_text(const FontRef& font, Vec2 baseline_left, const std::st
 
 double SdlCanvas::text_width(const FontRef& font, const std::string& text, int size) {
     if (text.empty()) return 0.0;
+    const TextClock clock(text_ticks_, text_depth_);
     TextKey key{font.path, font.embolden, text, size, 0};
     auto it = width_cache_.find(key);
     if (it != width_cache_.end()) return it->second;

@@ -81,6 +81,8 @@ public:
 
     // How many times a line of text was rasterised: an unchanged frame adds none.
     std::uint64_t text_rasterizations() const { return text_rasterizations_; }
+    // Seconds spent drawing and measuring text so far (benchmarks report the share).
+    double text_seconds() const;
     std::size_t text_cache_size() const { return text_lru_.size(); }
     static constexpr std::size_t TEXT_CACHE_CAPACITY = 384;
 
@@ -145,6 +147,8 @@ private:
     std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> text_index_;
     std::unordered_map<TextKey, double, TextKeyHash> width_cache_;
     std::uint64_t text_rasterizations_ = 0;
+    Uint64 text_ticks_ = 0;
+    int text_depth_ = 0;
     bool ttf_owned_ = false;
 };
 

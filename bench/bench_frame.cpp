@@ -1,0 +1,74 @@
+// One in-level frame, update and draw, on the software renderer: level 30's
+// twelve targets, ten player balls in flight and 300 particles, at the
+// design size and at a tall phone's full resolution.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "probe_runner.h"
+
+namespace {
+
+void fill_busy_arena(kw::Main& g) {
+    g.current_level = 30;
+    g._start_level();
+    g.level_intro_active = false;
+    const char* colors[] = {"orange", "green", "purple"};
+    for (int i = 0; i < 10; ++i) {
+        // Mixed balls: the only player balls a level-30 cap lets fly together.
+        const double x = g.arena.w * (0.22 + 0.056 * i);
+        kw::GameBall b({x, g.arena.y + g.arena.h - 40.0}, {40.0 * (i - 5), -700.0}, 0.0,
+                       kw::LAUNCH_RADIUS * kw::MIXED_BALL_RADIUS_SCALE, colors[i % 3], false);
+        b.speed = b.velocity.length();
+        g.balls.push_back(b);
+    }
+    const char* kinds[] = {"puff", "spark", "ember", "flash", "ring"};
+    for (int i = 0; i < 300; ++i) {
+        const double a = i * 2.399;
+        const kw::Vec2 at = g.arena.center() + kw::Vec2{std::cos(a), std::sin(a)} * (g.arena.w * 0.3 * (i % 7) / 7.0);
+        g.particles.emplace_back(at, kw::Vec2{std::cos(a), std::sin(a)} * 60.0, kw::color_value(colors[i % 3]),
+                                 3.0 + i % 5, kinds[i % 5], 4.0);
+    }
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    kw::ProbeOptions options;
+    options.width = int(state.range(0));
+    options.height = int(state.range(1));
+    kw::ProbeRunner runner(options);
+    kw::Main& g = runner.game();
+    fill_busy_arena(g);
+    const std::vector<kw::GameBall> balls = g.balls;
+    const std::vector<kw::BurstParticle> particles = g.particles;
+    runner.frame(1.0 / 60.0);  // images and text load once, before timing
+    kw::SdlCanvas& canvas = runner.platform().sdl_canvas();
+    const double text_before = canvas.text_seconds();
+    const auto wall_before = std::chrono::steady_clock::now();
+    int frames = 0;
+    for (auto _ : state) {
+        runner.frame(1.0 / 60.0);
+        // Start over before the balls slow down and the particles fade, so
+        // every frame is as busy as the first.
+        if (++frames == 60) {
+            state.PauseTiming();
+            g.balls = balls;
+            g.particles = particles;
+            g.level_failed = false;
+            g.level_complete_pending = false;
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    // How much of the frame goes to drawing and measuring text.
+    state.counters["text_share"] = wall > 0.0 ? (canvas.text_seconds() - text_before) / wall : 0.0;
+    state.counters["text_ms"] =
+        benchmark::Counter((canvas.text_seconds() - text_before) * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["balls"] = double(balls.size());
+    state.counters["particles"] = double(particles.size());
+    state.counters["text_rasterised"] = double(runner.platform().sdl_canvas().text_rasterizations());
+}
+BENCHMARK(BM_LevelFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+
+}  // namespace
