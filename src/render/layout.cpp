@@ -57,6 +57,7 @@ void Main::_update_layout() {
     _layout_powerup_help_dialog();
     _layout_powerup_confirm_dialog();
     _layout_level_failed_dialog();
+    _layout_level_complete_panel();
     // 14. A drag in progress keeps its ball inside the new pull limits.
     if (drag_active) drag_position = _clamped_pull_position(drag_raw_position);
 }

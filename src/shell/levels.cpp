@@ -94,10 +94,8 @@ void Main::_start_level() {
     last_level_remaining_shots = 0;
     last_level_shot_bonus = 0;
     last_level_coin_start = coin_count;
-    // 19: the level-complete panel.
-    level_complete_anim_time = 0.0;
-    level_complete_last_coin_chime_time = -999.0;
-    level_complete_last_displayed_coin_reward = 0;
+    // 19
+    _clear_level_complete_panel();
     // 20, 21
     invalid_prompt_timer = 0.0;
     for (auto& [color, fired] : shots_fired) fired = false;
