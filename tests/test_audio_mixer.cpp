@@ -168,6 +168,31 @@ TEST_F(MixerTest, MissingSoundsPlayNothingAndDecodeOnce) {
     EXPECT_EQ(mixer.stream(g), "");
 }
 
+TEST(HeadlessLengths, OneShotsOfEitherFormatEndWhenTheirLengthHasPlayed) {
+    HeadlessAudio audio(find_data_dir());
+    // 34,523 frames of furball pop (MP3, as decoded gaplessly) and 42,090
+    // of glass (OGG).
+    const struct {
+        const char* path;
+        double seconds;
+    } cases[] = {{SFX_FURBALL_POP_STREAM, 34523.0 / 44100.0}, {SFX_GLASS_SHATTER_STREAM, 42090.0 / 44100.0}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(c.seconds, c.path == std::string(SFX_FURBALL_POP_STREAM) ? mp3_duration(asset_file(c.path))
+                                                                              : ogg_vorbis_duration(asset_file(c.path)),
+                    1e-9);
+        const PlayerId p = audio.create_file_player(c.path, false);
+        audio.play(p);
+        audio.advance(c.seconds - 0.001);
+        EXPECT_TRUE(audio.is_playing(p)) << c.path;
+        audio.advance(0.002);
+        EXPECT_FALSE(audio.is_playing(p)) << c.path;
+    }
+    // The loops are exactly as long as they were cut.
+    EXPECT_DOUBLE_EQ(mp3_duration(asset_file(MEOW_LOOP_STREAM)), 3.2);
+    EXPECT_DOUBLE_EQ(mp3_duration(asset_file(CHARGING_LOOP_STREAM)), 3.0);
+    EXPECT_LT(mp3_duration(asset_file("assets/audio/none.mp3")), 0.0);
+}
+
 // The real device, opened on SDL's dummy driver where tests run.
 class DeviceTest : public ::testing::Test {
 protected:
