@@ -493,6 +493,74 @@ TEST_F(LookTest, TargetHitPointsDrawADarkDiscFromLevel11On) {
     }
 }
 
+TEST_F(LookTest, MissileLockBracketsNeedATargetOfTheMissilesColour) {
+    start(2);
+    Main& m = g();
+    m.balls.clear();
+    run("ball missile blue 150 600 0 -200\n"
+        "ball target red 300 450 0 0\n");
+    m.effects_anim_time = 0.1;  // the blink is on
+    // The top-left corner of the bracket square, 1.45 r out from the centre.
+    const double h = 1.45 * TARGET_RADIUS;
+    const Vec2 corner{300 - h + 3, 450 - h};  // on the horizontal arm's centre line
+    draw();
+    EXPECT_LT(brightness(px(corner.x, corner.y)), 500) << "no blue target: no lock";
+    run("ball target blue 300 450 0 0\n");
+    draw();
+    EXPECT_GT(std::min({px(corner.x, corner.y).r, px(corner.x, corner.y).g, px(corner.x, corner.y).b}), 230);
+    m.effects_anim_time = 0.3;  // off phase: the brackets dim to 35 %
+    draw();
+    EXPECT_LT(brightness(px(corner.x, corner.y)), 600);
+}
+
+TEST_F(LookTest, MissileNosePointsAlongItsFlightAndUpWhenStill) {
+    start(2);
+    Main& m = g();
+    const double r = LAUNCH_RADIUS * MISSILE_BALL_RADIUS_SCALE, L = 3.2 * r;
+    const Vec2 at{270, 480};
+    const Vec2 ahead_up = at + Vec2{0, -0.4 * L}, ahead_right = at + Vec2{0.4 * L, 0};
+    auto shot = [&](const char* velocity) {
+        m.balls.clear();
+        run(std::string("ball missile red 270 480 ") + velocity + "\n");
+        draw();
+        return std::pair{px(ahead_up.x, ahead_up.y), px(ahead_right.x, ahead_right.y)};
+    };
+    m.effects_anim_time = 0.0;
+    m.balls.clear();
+    draw();
+    const Rgb bare_up = px(ahead_up.x, ahead_up.y), bare_right = px(ahead_right.x, ahead_right.y);
+    const auto still = shot("0 0");
+    const auto right = shot("300 0");
+    // The body covers the point ahead of it and leaves the side nearly bare.
+    EXPECT_GT(std::abs(brightness(still.first) - brightness(bare_up)), 80);
+    EXPECT_LT(std::abs(brightness(still.second) - brightness(bare_right)), 80);
+    EXPECT_GT(std::abs(brightness(right.second) - brightness(bare_right)), 80);
+    EXPECT_LT(std::abs(brightness(right.first) - brightness(bare_up)), 80);
+}
+
+TEST_F(LookTest, LockedMixEmptiesThePartnersSocketAndRefillsTheFirst) {
+    start(26);
+    Main& m = g();
+    const Vec2 red = m._button_center("red"), yellow = m._button_center("yellow");
+    // The pouch will sit just under the socket centre; look beside it.
+    const Vec2 side{yellow.x - 0.6 * m.button_radius, yellow.y};
+    draw();
+    const Rgb red_full = px(red.x, red.y), yellow_full = px(side.x, side.y);
+    m.drag_active = true;
+    m.drag_mix_locked = true;
+    m.drag_mix_first_color = "red";
+    m.drag_color = "yellow";
+    m.drag_mix_result_color = "orange";
+    m.drag_raw_position = m.drag_position = yellow + Vec2{0, 10};
+    draw();
+    EXPECT_EQ(brightness(px(red.x, red.y)), brightness(red_full)) << "the first colour is back in its socket";
+    const Rgb socket = px(side.x, side.y);
+    EXPECT_LT(brightness(socket), brightness(yellow_full) - 60) << "the partner's socket is empty";
+    m.drag_active = false;
+    draw();
+    EXPECT_EQ(brightness(px(side.x, side.y)), brightness(yellow_full));
+}
+
 TEST_F(LookTest, AnUnchangedFrameRasterisesNoText) {
     start(11);
     run("frame 0.016 3\n");
