@@ -357,6 +357,22 @@ TEST_F(DialogTest, AfterTheLastLevelTheDemoCompleteDialogLeadsToTheMenuAtLevelOn
     EXPECT_EQ(saved->get_int("progress", "highest_level"), 30);
 }
 
+TEST_F(DialogTest, TheStartMenuEmptiesTheIntroAndTheDemoCompleteDialog) {
+    g().current_level = 21;
+    g()._start_level();
+    g()._show_trial_end_dialog();
+    ASSERT_TRUE(g().level_intro_ok_rect.laid_out());
+    ASSERT_TRUE(g().trial_end_ok_rect.laid_out());
+    g()._return_to_start_menu();
+    EXPECT_FALSE(g().level_intro_active);
+    EXPECT_TRUE(g().level_intro_title.empty());
+    EXPECT_TRUE(g().level_intro_lines.empty());
+    EXPECT_EQ(g().level_intro_ok_rect.w, 0.0);
+    EXPECT_FALSE(g().trial_end_active);
+    EXPECT_EQ(g().trial_end_ok_rect.w, 0.0);
+    EXPECT_EQ(g().trial_end_dialog_rect.w, 0.0);
+}
+
 TEST_F(DialogTest, ALevelStartClosesTheDemoCompleteDialog) {
     start(30);
     g()._show_trial_end_dialog();

@@ -77,8 +77,8 @@ void Main::_show_start_menu() {
     aimer_armed = aimer_charges > 0;
     _stop_meow_loop();
     _stop_missile_flight_audio();
-    level_intro_active = false;
-    trial_end_active = false;
+    _clear_level_intro();
+    _clear_trial_end_dialog();
     powerup_help_active = false;
     _layout_start_menu_buttons();
     _layout_settings_menu();
