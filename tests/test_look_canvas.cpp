@@ -1,6 +1,7 @@
 // Canvas services the look depends on, checked on the game's own canvas:
 // the glow texture's fall-off, seamless upright slices, the bold font.
 #include <cmath>
+#include <numbers>
 
 #include "game_fixture.h"
 
@@ -65,6 +66,22 @@ TEST_F(LookCanvasTest, UprightSlicesMeetingOffThePixelGridLeaveNoGap) {
             ASSERT_EQ(px(50, y).r, 255) << "image rows, seam " << seam << " row " << y;
             ASSERT_EQ(px(150, y).r, 255) << "filled rows, seam " << seam << " row " << y;
         }
+    }
+}
+
+TEST_F(LookCanvasTest, ArcsAreDrawnWithTheirPointCount) {
+    // A half circle of three points is two chords; of 64 points, a curve.
+    const Vec2 c{200, 200};
+    const double r = 60.0;
+    const Vec2 on_curve = c + Vec2::from_angle(std::numbers::pi / 4) * r;  // where the curve passes, far from any chord
+    for (int points : {3, 64}) {
+        canvas().clear({0, 0, 0, 1});
+        canvas().draw_arc(c, r, 0.0, std::numbers::pi, points, Color{1, 1, 1, 1}, 3.0, true);
+        const bool lit = px(int(on_curve.x), int(on_curve.y)).r > 128;
+        EXPECT_EQ(lit, points == 64) << points;
+        // Both end on the curve's end points and pass through its bottom.
+        EXPECT_GT(px(int(c.x + r) - 1, int(c.y)).r, 100) << points;
+        EXPECT_GT(px(int(c.x), int(c.y + r)).r, 100) << points;
     }
 }
 
