@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -239,6 +241,62 @@ TEST_F(DeviceTest, QueuesDrainAsTheDeviceConsumesThem) {
     const Uint64 until = SDL_GetTicks64() + 2000;
     while (device->frames_available(g) < 12348 && SDL_GetTicks64() < until) SDL_Delay(20);
     EXPECT_EQ(device->frames_available(g), 12348);
+}
+
+TEST(DiskDevice, WhatIsPushedComesOutOfTheDeviceAtItsGain) {
+    // SDL's disk driver writes the device's output to a file: in a child
+    // process, a queue at -6.0206 dB (a factor of 0.5) and a sample file at
+    // 0 dB play into it; here the file is read back.
+    const std::string out = (std::filesystem::temp_directory_path() / "kwirlo-disk-audio.raw").string();
+    std::filesystem::remove(out);
+    EXPECT_EXIT(
+        {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+            auto audio = std::make_unique<SdlAudio>(find_data_dir());
+            if (!audio->ok()) std::exit(3);
+            const PlayerId q = audio->create_generator(0.28);
+            audio->set_gain_db(q, 20.0 * std::log10(0.5));
+            audio->play(q);
+            std::vector<float> tone;
+            for (int n = 0; n < 4410; ++n) {
+                const float x = 0.6f * float(std::sin(6.283185307179586 * 441.0 * n / 44100.0));
+                tone.push_back(x);
+                tone.push_back(-x);
+            }
+            audio->push_frames(q, tone.data(), 4410);
+            SDL_Delay(600);
+            const PlayerId shatter = audio->create_file_player(SFX_GLASS_SHATTER_STREAM, false);
+            audio->play(shatter);
+            SDL_Delay(1500);
+            const bool finished = !audio->is_playing(shatter);  // 0.95 s long
+            audio.reset();
+            std::exit(finished ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(std::filesystem::exists(out));
+    std::ifstream file(out, std::ios::binary);
+    std::vector<float> frames(std::filesystem::file_size(out) / sizeof(float));
+    file.read(reinterpret_cast<char*>(frames.data()), std::streamsize(frames.size() * sizeof(float)));
+    ASSERT_GT(frames.size(), 2u * 44100u);
+    // The tone: half its amplitude, left and right opposite. Its first frame
+    // is a zero, so it starts one frame before the first sound.
+    std::size_t first = 0;
+    while (first < frames.size() && frames[first] == 0.0f) ++first;
+    ASSERT_GE(first, 2u);
+    first = (first / 2 - 1) * 2;
+    ASSERT_LT(first + 2 * 4410, frames.size());
+    for (int n = 0; n < 4410; ++n) {
+        const float x = 0.3f * float(std::sin(6.283185307179586 * 441.0 * n / 44100.0));
+        ASSERT_NEAR(frames[first + 2 * n], x, 1e-6f) << n;
+        ASSERT_NEAR(frames[first + 2 * n + 1], -x, 1e-6f) << n;
+    }
+    // Then silence until the shatter, which is heard.
+    double shatter_energy = 0.0;
+    for (std::size_t i = first + 2 * 4410; i < frames.size(); ++i) shatter_energy += double(frames[i]) * frames[i];
+    EXPECT_GT(shatter_energy, 10.0);
+    std::filesystem::remove(out);
 }
 
 TEST(NoDevice, TheGameGetsSilentAudioThatStillKeepsTheQueues) {
