@@ -38,6 +38,10 @@ void Main::_draw_glow(const Rect& rect, Color color) {
     platform.canvas().draw_texture(_glow_texture(), rect, color);
 }
 
+// The pixel face with a synthetic bold stroke, for the figures that must
+// stand out (the level-complete panel).
+FontRef Main::_make_pixel_font_bold() const { return FontRef{pixel_font.path, true}; }
+
 const StyleBox& Main::_powerup_tag_style_box() {
     static const StyleBox box = [] {
         StyleBox b;

@@ -19,7 +19,7 @@ double count_down(double timer, double delta) { return std::max(0.0, timer - del
 
 Main::Main(Platform& platform_) : platform(platform_) {
     pixel_font = FontRef{"assets/fonts/fusion_pixel.otf", false};
-    pixel_font_bold = FontRef{"assets/fonts/fusion_pixel.otf", true};
+    pixel_font_bold = _make_pixel_font_bold();
 }
 
 Main::~Main() = default;

@@ -327,6 +327,7 @@ public:
     void _draw_glow(const Rect& rect, Color color);
     static const StyleBox& _powerup_tag_style_box();
     static const StyleBox& _cap_mouth_style_box();
+    FontRef _make_pixel_font_bold() const;
 
     // Ball drawing (render/draw_balls.cpp)
     TextureRef _ball_texture(const std::string& key);
