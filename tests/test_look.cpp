@@ -2,6 +2,7 @@
 // and HUD sizing, and pixel probes where the drawn geometry is exact.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "game_fixture.h"
 #include "render/draw_style.h"
@@ -559,6 +560,72 @@ TEST_F(LookTest, LockedMixEmptiesThePartnersSocketAndRefillsTheFirst) {
     m.drag_active = false;
     draw();
     EXPECT_EQ(brightness(px(side.x, side.y)), brightness(yellow_full));
+}
+
+TEST_F(LookTest, ChargeRipplesAppearExactlyAtFullTension) {
+    start(2);
+    Main& m = g();
+    const Vec2 socket = m._button_center("red");
+    m.drag_active = true;
+    m.drag_color = "red";
+    m.effects_anim_time = 0.0;  // rings at phases 0, 1/3 and 2/3
+    auto ring_pixel = [&](double tension) {
+        m.drag_position = socket + Vec2{0, m._max_pull() * tension};
+        draw();
+        // The second ring, right of the pouch, clear of the straps above it.
+        const double base = LAUNCH_RADIUS * lerp(0.92, 1.1, tension);
+        return px(m.drag_position.x + base * lerp(1.2, 3.4, 1.0 / 3.0), m.drag_position.y);
+    };
+    const Rgb almost = ring_pixel(0.998);
+    const Rgb full = ring_pixel(0.9995);
+    EXPECT_GT(full.r, almost.r + 40) << "a red ring, lightened";
+    EXPECT_GT(brightness(full), brightness(almost) + 60);
+}
+
+TEST_F(LookTest, MergedTargetSpikesGrowWithTheirExtensionAndTurnWithTheBall) {
+    start(23);
+    Main& m = g();
+    m.balls.clear();
+    run("ball target purple 270 480 0 0\n");
+    GameBall& ball = m.balls.back();
+    ball.merged_target = true;
+    ball.radius = TARGET_RADIUS * 2;
+    ball.spike_count = 4;
+    const double r = ball.radius;
+    // Along the first spike, just beyond the ball's own picture (r + 2.2),
+    // where a full spike is still wide.
+    const double d = 1.15 * r;
+    const Vec2 along{270 + d, 480}, below{270, 480 + d}, diagonal = Vec2{270, 480} + Vec2{1, 1} * (d / std::sqrt(2.0));
+    const struct {
+        const char* state;
+        double timer;
+        double spin;
+        bool along_lit, diagonal_lit;
+    } cases[] = {
+        {"out", 5.0, 0.0, true, false},              // fully out
+        {"out", 6.0 - 0.06, 0.0, false, false},      // a fifth grown: the tip is at 1.02 r
+        {"retract", 0.3, 0.0, true, false},          // just starting to retract
+        {"retract", 0.005, 0.0, false, false},       // below 0.02: none
+        {"cooldown", 2.0, 0.0, false, false},        // retracted
+        {"out", 5.0, std::numbers::pi / 4, false, true},  // turned an eighth with the ball
+    };
+    for (const auto& c : cases) {
+        ball.spike_state = c.state;
+        ball.spike_timer = c.timer;
+        ball.spin_angle = c.spin;
+        draw();
+        const bool lit_along = brightness(px(along.x, along.y)) > 450;
+        const bool lit_diagonal = brightness(px(diagonal.x, diagonal.y)) > 450;
+        EXPECT_EQ(lit_along, c.along_lit) << c.state << " " << c.timer << " " << c.spin;
+        EXPECT_EQ(lit_diagonal, c.diagonal_lit) << c.state << " " << c.timer << " " << c.spin;
+        if (c.spin == 0.0) EXPECT_EQ(brightness(px(below.x, below.y)) > 450, c.along_lit) << "four spikes, a quarter apart";
+    }
+    ball.spike_state = "out";
+    ball.spike_timer = 5.0;
+    ball.spin_angle = 0.0;
+    ball.spike_count = 0;  // used up
+    draw();
+    EXPECT_LT(brightness(px(along.x, along.y)), 450);
 }
 
 TEST_F(LookTest, AnUnchangedFrameRasterisesNoText) {
