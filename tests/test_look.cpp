@@ -628,6 +628,41 @@ TEST_F(LookTest, MergedTargetSpikesGrowWithTheirExtensionAndTurnWithTheBall) {
     EXPECT_LT(brightness(px(along.x, along.y)), 450);
 }
 
+TEST_F(LookTest, ConnectionDotsShowASidewaysSlideOnMixingLevelsOnly) {
+    const struct {
+        int level;
+        Vec2 pointer;  // from the red socket
+        bool shown;
+    } cases[] = {
+        {26, {20, 2}, true},    // sideways toward yellow
+        {25, {20, 2}, false},   // no mixing before level 26
+        {26, {5, 40}, false},   // a pull, not a slide
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.shown ? " shown" : " hidden"));
+        start(c.level);
+        Main& m = g();
+        const Vec2 red = m._button_center("red"), yellow = m._button_center("yellow");
+        m.effects_anim_time = 0.0;
+        m.drag_active = true;
+        m.drag_color = "red";
+        m.drag_raw_position = red + c.pointer;
+        m.drag_position = m._clamped_pull_position(m.drag_raw_position);
+        // The line runs from the pull point to yellow; at t = 0 its brightest
+        // dot is the one three quarters along the usable length.
+        const Vec2 from = m.drag_position, dir = (yellow - from).normalized();
+        const double a = 0.55 * m.button_radius, usable = from.distance_to(yellow) - a - 0.75 * m.button_radius;
+        const Vec2 dot = from + dir * (a + 0.75 * usable);
+        m.drag_active = false;
+        draw();
+        const Rgb bare = px(dot.x, dot.y);
+        m.drag_active = true;
+        draw();
+        const Rgb now = px(dot.x, dot.y);
+        EXPECT_EQ(brightness(now) > brightness(bare) + 150, c.shown) << brightness(bare) << " -> " << brightness(now);
+    }
+}
+
 TEST_F(LookTest, AnUnchangedFrameRasterisesNoText) {
     start(11);
     run("frame 0.016 3\n");
