@@ -282,6 +282,56 @@ TEST_F(EffectTest, PopChirpStartsAtItsColoursPitch) {
     }
 }
 
+TEST_F(EffectTest, WallAndCollisionSoundsFollowTheirFormulasToTheLastFrame) {
+    // Written out in closed form, with the draws of a copy of the generator.
+    for (double intensity : {0.35, 1.0}) {
+        drain();
+        g().wall_sound_timer = 0.0;
+        std::mt19937_64 rng = g().rng;
+        g()._play_wall_bounce_sound(intensity);
+        const std::vector<double> x = take(main_queue());
+        ASSERT_EQ(x.size(), 7056u);
+        std::swap(g().rng, rng);
+        const double fb = g()._randf_range(1180.0, 1290.0), v = 0.16 + 0.16 * intensity;
+        double worst = 0.0;
+        for (int n = 0; n < 7056; ++n) {
+            const double t = n / 44100.0;
+            const double snap = 0.55 * g()._randf_range(-1.0, 1.0) * std::exp(-520.0 * t);
+            const double bell = 0.62 * std::sin(kTwoPi * fb * t) * std::exp(-22.0 * t) +
+                                0.4 * std::sin(kTwoPi * 2.32 * fb * t) * std::exp(-34.0 * t) +
+                                0.24 * std::sin(kTwoPi * 3.86 * fb * t) * std::exp(-52.0 * t);
+            const double body = 0.3 * std::sin(kTwoPi * 420.0 * t) * std::exp(-60.0 * t);
+            worst = std::max(worst, std::abs(x[n] - std::clamp(v * (snap + bell + body), -1.0, 1.0)));
+        }
+        std::swap(g().rng, rng);
+        EXPECT_LT(worst, 1e-6) << "wall, intensity " << intensity;
+    }
+    for (double intensity : {0.32, 0.8}) {
+        drain();
+        g().collision_sound_timer = 0.0;
+        std::mt19937_64 rng = g().rng;
+        g()._play_collision_sound(intensity);
+        const std::vector<double> x = take(collision_queue());
+        ASSERT_EQ(x.size(), 3263u);
+        std::swap(g().rng, rng);
+        const double fk = g()._randf_range(820.0, 980.0);
+        const double fo = fk * g()._randf_range(1.85, 2.05);
+        const double fp = g()._randf_range(3100.0, 3700.0);
+        const double v = 0.24 + 0.22 * intensity;
+        double worst = 0.0;
+        for (int n = 0; n < 3263; ++n) {
+            const double t = n / 44100.0;
+            const double snap = 0.9 * g()._randf_range(-1.0, 1.0) * std::exp(-420.0 * t);
+            const double knock = 0.85 * std::sin(kTwoPi * fk * t) * std::exp(-62.0 * t) +
+                                 0.45 * std::sin(kTwoPi * fo * t) * std::exp(-95.0 * t);
+            const double ping = 0.3 * std::sin(kTwoPi * fp * t) * std::exp(-130.0 * t);
+            worst = std::max(worst, std::abs(x[n] - std::clamp(v * (snap + knock + ping), -1.0, 1.0)));
+        }
+        std::swap(g().rng, rng);
+        EXPECT_LT(worst, 1e-6) << "collision, intensity " << intensity;
+    }
+}
+
 int sign_changes(const std::vector<double>& x) {
     int changes = 0;
     for (std::size_t i = 1; i < x.size(); ++i)

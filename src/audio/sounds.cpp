@@ -18,6 +18,40 @@ constexpr double kRate = double(AUDIO_MIX_RATE);
 
 double clamp1(double x) { return std::clamp(x, -1.0, 1.0); }
 
+// a · sin(2π f t) · e^(−k t) at t = n / 44,100 for n = 0, 1, 2, ...: a
+// phasor turned by one frame's angle and shrunk by one frame's decay per
+// call, so the contacts that sound most often cost no sine or exponential
+// per sample. Over an effect's few thousand frames it drifts from the
+// closed form by less than 1e-12.
+struct DecayingSine {
+    DecayingSine(double amplitude, double frequency, double decay_per_second)
+        : turn_cos(std::cos(kTwoPi * frequency / kRate)),
+          turn_sin(std::sin(kTwoPi * frequency / kRate)),
+          shrink(std::exp(-decay_per_second / kRate)),
+          amp(amplitude) {}
+    double next() {
+        const double value = amp * im;
+        const double r = re * turn_cos - im * turn_sin;
+        im = re * turn_sin + im * turn_cos;
+        re = r;
+        amp *= shrink;
+        return value;
+    }
+    double turn_cos, turn_sin, shrink, amp;
+    double re = 1.0, im = 0.0;
+};
+
+// a · e^(−k t), frame by frame.
+struct Decay {
+    Decay(double amplitude, double decay_per_second) : shrink(std::exp(-decay_per_second / kRate)), amp(amplitude) {}
+    double next() {
+        const double value = amp;
+        amp *= shrink;
+        return value;
+    }
+    double shrink, amp;
+};
+
 // Builds an effect of `frames` mono samples and pushes it to both channels.
 // Frames the queue has no room for are dropped by the queue itself.
 // Returns how many frames went in.
@@ -63,13 +97,13 @@ void Main::_play_wall_bounce_sound(double intensity) {
     const double strength = std::clamp(intensity, 0.0, 1.0);
     const double fb = _randf_range(1180.0, 1290.0);
     const double volume = 0.16 + 0.16 * strength;
-    const int pushed = push_effect(audio, audio_player, frames, [&](int, double t) {
-        const double snap = 0.55 * _randf_range(-1.0, 1.0) * std::exp(-520.0 * t);
-        const double bell = 0.62 * std::sin(kTwoPi * fb * t) * std::exp(-22.0 * t) +
-                            0.4 * std::sin(kTwoPi * 2.32 * fb * t) * std::exp(-34.0 * t) +
-                            0.24 * std::sin(kTwoPi * 3.86 * fb * t) * std::exp(-52.0 * t);
-        const double body = 0.3 * std::sin(kTwoPi * 420.0 * t) * std::exp(-60.0 * t);
-        return clamp1(volume * (snap + bell + body));
+    Decay snap_envelope(0.55, 520.0);
+    DecayingSine bell1(0.62, fb, 22.0), bell2(0.4, 2.32 * fb, 34.0), bell3(0.24, 3.86 * fb, 52.0);
+    DecayingSine body(0.3, 420.0, 60.0);
+    const int pushed = push_effect(audio, audio_player, frames, [&](int, double) {
+        const double snap = _randf_range(-1.0, 1.0) * snap_envelope.next();
+        const double bell = bell1.next() + bell2.next() + bell3.next();
+        return clamp1(volume * (snap + bell + body.next()));
     });
     if (pushed > 0) _log_sound("wall_bounce");
 }
@@ -171,12 +205,11 @@ void Main::_play_collision_sound(double intensity) {
     const double fo = fk * _randf_range(1.85, 2.05);
     const double fp = _randf_range(3100.0, 3700.0);
     const double volume = 0.24 + 0.22 * strength;
-    const int pushed = push_effect(audio, collision_audio_player, frames, [&](int, double t) {
-        const double snap = 0.9 * _randf_range(-1.0, 1.0) * std::exp(-420.0 * t);
-        const double knock = 0.85 * std::sin(kTwoPi * fk * t) * std::exp(-62.0 * t) +
-                             0.45 * std::sin(kTwoPi * fo * t) * std::exp(-95.0 * t);
-        const double ping = 0.3 * std::sin(kTwoPi * fp * t) * std::exp(-130.0 * t);
-        return clamp1(volume * (snap + knock + ping));
+    Decay snap_envelope(0.9, 420.0);
+    DecayingSine knock1(0.85, fk, 62.0), knock2(0.45, fo, 95.0), ping(0.3, fp, 130.0);
+    const int pushed = push_effect(audio, collision_audio_player, frames, [&](int, double) {
+        const double snap = _randf_range(-1.0, 1.0) * snap_envelope.next();
+        return clamp1(volume * (snap + knock1.next() + knock2.next() + ping.next()));
     });
     if (pushed > 0) _log_sound("collision");
 }
