@@ -167,11 +167,12 @@ void Main::_play_explosion_sound(const std::string& color_name) {
     if (frames <= 0) return;
     const double pop = 2.9 * explosion_base_frequency(color_name);
     double phase = 0.0;
-    const int pushed = push_effect(audio, audio_player, frames, [&](int, double t) {
-        const double f = pop * std::exp(-13.0 * t) + 110.0;
+    Decay chirp(pop, 13.0), body_envelope(0.78, 24.0), snap_envelope(0.6, 140.0);
+    const int pushed = push_effect(audio, audio_player, frames, [&](int, double) {
+        const double f = chirp.next() + 110.0;
         phase += kTwoPi * f / kRate;
-        const double body = 0.78 * std::sin(phase) * std::exp(-24.0 * t);
-        const double snap = 0.6 * _randf_range(-1.0, 1.0) * std::exp(-140.0 * t);
+        const double body = std::sin(phase) * body_envelope.next();
+        const double snap = _randf_range(-1.0, 1.0) * snap_envelope.next();
         return 0.92 * clamp1(body + snap);
     });
     if (pushed > 0) _log_sound("explosion");
