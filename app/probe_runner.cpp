@@ -69,10 +69,9 @@ ProbeRunner::~ProbeRunner() {
     }
 }
 
-void ProbeRunner::draw_frame() {
-    game_->draw();
-    platform_->text_layer().draw_all(platform_->canvas());
-}
+// Exactly what the window does after an update: clear, the draw pass, the
+// text layer on top.
+void ProbeRunner::draw_frame() { platform_->draw_frame(*game_); }
 
 void ProbeRunner::frame(double dt) {
     platform_->advance_clock(dt);
