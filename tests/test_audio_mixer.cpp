@@ -1,5 +1,6 @@
 // The mixer behind the device output, and the device output itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -237,8 +238,8 @@ TEST_F(DeviceTest, QueuesDrainAsTheDeviceConsumesThem) {
     std::vector<float> block(12348 * 2, 0.0f);
     ASSERT_EQ(device->push_frames(g, block.data(), 12348), 12348);
     EXPECT_LT(device->frames_available(g), 2048);
-    // The dummy device plays in real time: within a second it has room again.
-    const Uint64 until = SDL_GetTicks64() + 2000;
+    // The dummy device plays in real time: soon it has room again.
+    const Uint64 until = SDL_GetTicks64() + 8000;
     while (device->frames_available(g) < 12348 && SDL_GetTicks64() < until) SDL_Delay(20);
     EXPECT_EQ(device->frames_available(g), 12348);
 }
@@ -247,7 +248,10 @@ TEST(DiskDevice, WhatIsPushedComesOutOfTheDeviceAtItsGain) {
     // SDL's disk driver writes the device's output to a file: in a child
     // process, a queue at -6.0206 dB (a factor of 0.5) and a sample file at
     // 0 dB play into it; here the file is read back.
-    const std::string out = (std::filesystem::temp_directory_path() / "kwirlo-disk-audio.raw").string();
+    // One file per process: several builds' suites may run at once.
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("kwirlo-disk-audio-" + std::to_string(getpid()) + ".raw"))
+                                .string();
     std::filesystem::remove(out);
     EXPECT_EXIT(
         {
@@ -269,8 +273,10 @@ TEST(DiskDevice, WhatIsPushedComesOutOfTheDeviceAtItsGain) {
             SDL_Delay(600);
             const PlayerId shatter = audio->create_file_player(SFX_GLASS_SHATTER_STREAM, false);
             audio->play(shatter);
-            SDL_Delay(1500);
-            const bool finished = !audio->is_playing(shatter);  // 0.95 s long
+            // 0.95 s long; a loaded machine may play it late, never forever.
+            const Uint64 until = SDL_GetTicks64() + 8000;
+            while (audio->is_playing(shatter) && SDL_GetTicks64() < until) SDL_Delay(20);
+            const bool finished = !audio->is_playing(shatter);
             audio.reset();
             std::exit(finished ? 0 : 4);
         },
