@@ -107,7 +107,7 @@ def fft_filter(x, low=None, high=None, order=2, pad=True):
     `high` the low-pass corner.  pad=False filters circularly (for loops)."""
     n = x.shape[0]
     m = n + (int(0.25 * SR) if pad else 0)
-    spec = np.fft.rfft(x, n=m, axis=0)
+    spectrum = np.fft.rfft(x, n=m, axis=0)
     fr = np.fft.rfftfreq(m, 1.0 / SR)
     h = np.ones_like(fr)
     if high is not None:
@@ -116,18 +116,18 @@ def fft_filter(x, low=None, high=None, order=2, pad=True):
         h *= butter_mag(fr, low, order, "high")
     if x.ndim == 2:
         h = h[:, None]
-    return np.fft.irfft(spec * h, n=m, axis=0)[:n]
+    return np.fft.irfft(spectrum * h, n=m, axis=0)[:n]
 
 
 def resonator(x, freq, q):
     """Zero-phase band-pass peak (second-order resonance magnitude)."""
     n = x.shape[0]
     m = n + int(0.25 * SR)
-    spec = np.fft.rfft(x, n=m)
+    spectrum = np.fft.rfft(x, n=m)
     fr = np.fft.rfftfreq(m, 1.0 / SR)
     ratio = np.maximum(fr, 1e-9) / freq
     h = 1.0 / np.sqrt(1.0 + q * q * (ratio - 1.0 / ratio) ** 2)
-    return np.fft.irfft(spec * h, n=m)[:n]
+    return np.fft.irfft(spectrum * h, n=m)[:n]
 
 
 def onepole_lowpass(x, cutoff):
