@@ -222,7 +222,7 @@ TEST_F(ProgressTest, ASaveWritesEveryKeyInOrderAndReadsBackEveryValue) {
     g.powerup_help_seen["furball"] = true;
     // Bought stock lives only within the level: the file always says 0.
     g.armed_special_kind = "crystal";
-    g.pending_color_bombs = {"red"};
+    g.pending_color_bombs = {{"red", COLOR_BOMB_DELAY}};
     g._save_progress(14);
     EXPECT_EQ(read(),
               "[progress]\n"

@@ -7,7 +7,5 @@ namespace kw {
 
 void Main::_draw_powerup_bar() {}
 bool Main::_handle_powerup_input(const InputEvent&) { return false; }
-void Main::_handle_powerup_confirm_press(Vec2) {}
-void Main::_handle_powerup_help_press(Vec2) {}
 
 }  // namespace kw

@@ -62,8 +62,7 @@ void Main::_start_level() {
     // 10, 11
     level_failed = false;
     game_paused = false;
-    powerup_confirm_active = false;
-    powerup_confirm_id.clear();
+    _clear_powerup_confirm();
     _clear_trial_end_dialog();
     // 12
     shots_used = 0;
@@ -105,7 +104,7 @@ void Main::_start_level() {
     // 24
     _start_level_intro_if_needed();
     // 25
-    powerup_help_active = false;
+    _clear_powerup_help();
     // 26
     _update_prompt();
     // 27

@@ -64,8 +64,7 @@ void Main::_show_start_menu() {
     level_complete_pending = false;
     level_failed = false;
     game_paused = false;
-    powerup_confirm_active = false;
-    powerup_confirm_id.clear();
+    _clear_powerup_confirm();
     balls.clear();
     particles.clear();
     _clear_floating_texts();
@@ -79,7 +78,7 @@ void Main::_show_start_menu() {
     _stop_missile_flight_audio();
     _clear_level_intro();
     _clear_trial_end_dialog();
-    powerup_help_active = false;
+    _clear_powerup_help();
     _layout_start_menu_buttons();
     _layout_settings_menu();
     _play_bgm(MENU_BGM_STREAM);
@@ -198,6 +197,8 @@ void Main::update(double delta) {
     _resume_meow_loop();
     // 14. Freeze.
     target_freeze_timer = count_down(target_freeze_timer, delta);
+    // 16. Colour bombs on their fuse.
+    _step_pending_bombs(delta);
     // 17. Charging loop.
     _update_charging_audio();
     // 19. Balls.

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "render/layout_constants.h"
 #include "launcher/launcher_constants.h"
+#include "powerups/powerup_constants.h"
 #include "render/particles.h"
 #include "shell/levels.h"
 #include "sim/game_ball.h"
@@ -139,7 +140,7 @@ public:
     bool aimer_armed = false;
     int aimer_charges = 0;
     double target_freeze_timer = 0.0;
-    std::vector<std::string> pending_color_bombs;
+    std::vector<PendingColorBomb> pending_color_bombs;  // in purchase order
 
     // ---- Power-up bar -------------------------------------------------
     std::vector<PowerupSlot> powerup_slots;
@@ -389,6 +390,39 @@ public:
     void _launch_mixed_ball(const std::string& mixed_color, double tension, Vec2 direction);
     void _launch_armed_special(const std::string& color_name, double tension, Vec2 direction);
 
+    // Power-up catalogue and purchase flow (powerups/catalogue.cpp)
+    bool _handle_powerup_tap(const std::string& powerup_id, Vec2 position);  // always true: consumed
+    bool _is_powerup_input_locked() const;
+    bool _powerup_needs_confirm(const std::string& powerup_id) const;
+    static int _powerup_cost_for_id(const std::string& powerup_id);
+    static std::string _powerup_help_id_for_powerup(const std::string& powerup_id);
+    void _show_powerup_help(const std::string& help_id, const std::string& pending_id);
+    void _clear_powerup_help();
+    void _show_powerup_confirm(const std::string& powerup_id);
+    void _clear_powerup_confirm();
+    void _activate_powerup_by_id(const std::string& powerup_id);
+    void _activate_or_buy_aimer();
+    void _activate_or_buy_freeze();
+    void _activate_or_buy_color_bomb(const std::string& color_name);
+    void _activate_or_buy_crystal_ball();
+    void _activate_or_buy_antimatter_ball();
+    void _activate_or_buy_missile();
+    void _activate_or_buy_furball();
+    bool _pay_powerup_cost(int price);
+    void _arm_paid_special(const std::string& kind, int price);
+    void _cancel_armed_special();
+    void _trigger_powerup_flash(const std::string& powerup_id);
+    bool _is_duplicate_powerup_press(const std::string& powerup_id, Vec2 position) const;
+    void _remember_powerup_press(const std::string& powerup_id, Vec2 position);
+
+    // Power-up effects (powerups/effects.cpp); _launch_armed_special above too
+    void _use_freeze();
+    void _step_pending_bombs(double delta);
+    void _use_color_bomb(const std::string& color_name);
+    void _spawn_special_ball(const std::string& origin_color, const std::string& kind, double speed,
+                             Vec2 direction);
+    std::string _furball_status_text() const;
+
     // Launch rules and shot accounting (launcher/launch_rules.cpp)
     int _target_count_for_color(const std::string& color_name) const;
     int _launcher_count_for_color(const std::string& color_name) const;
@@ -524,7 +558,6 @@ public:
                                                 int size, double width);
     int _wrap_break_index(const FontRef& font, const std::string& text, int size, double width);
     // What the confirm dialog shows of a power-up (ui/dialog_powerup_text.cpp).
-    static int _powerup_cost_for_id(const std::string& powerup_id);
     std::string _bomb_slot_title(const std::string& color_name) const;
     std::string _powerup_confirm_title() const;
     // Level-complete panel (ui/complete_panel.cpp)

@@ -21,6 +21,5 @@ void Main::_missile_impact(GameBall&, GameBall&, int, int, Vec2, std::set<int>&)
 void Main::_crystal_absorb_impact(GameBall&, int, std::set<int>&) {}
 void Main::_check_mix_lock() {}
 void Main::_launch_mixed_ball(const std::string&, double, Vec2) {}
-void Main::_launch_armed_special(const std::string&, double, Vec2) {}
 
 }  // namespace kw

@@ -27,5 +27,8 @@ inline constexpr double CRYSTAL_BALL_RADIUS_SCALE = 1.5;
 inline constexpr double ANTIMATTER_BALL_RADIUS_SCALE = 1.06;
 inline constexpr double MISSILE_BALL_RADIUS_SCALE = 1.06;
 inline constexpr int CRYSTAL_BALL_HP = 15;
+inline constexpr double MISSILE_MIN_SPEED = BASE_SPEED * 2.6;             // 663 px/s
+inline constexpr double MISSILE_START_SPEED = MISSILE_MIN_SPEED * 0.3;    // 198.9 px/s
+inline constexpr double PINK_FURBALL_LIFETIME = 6.0;
 
 }  // namespace kw

@@ -1,5 +1,5 @@
-// What the power-up confirm dialog says about a power-up: its title and its
-// price. The bar's bomb slots read the same title.
+// What the power-up confirm dialog calls a power-up. The bar's bomb slots
+// read the same title; the price comes from the catalogue.
 #include <fmt/printf.h>
 
 #include <cctype>
@@ -7,17 +7,6 @@
 #include "shell/main.h"
 
 namespace kw {
-
-int Main::_powerup_cost_for_id(const std::string& powerup_id) {
-    if (powerup_id == "aimer") return 50;
-    if (powerup_id == "freeze") return 90;
-    if (powerup_id.rfind("bomb_", 0) == 0) return 120;
-    if (powerup_id == "crystal") return 400;
-    if (powerup_id == "antimatter") return 140;
-    if (powerup_id == "missile") return 220;
-    if (powerup_id == "furball") return 1200;
-    return 0;
-}
 
 std::string Main::_bomb_slot_title(const std::string& color_name) const {
     if (settings_language == "zh" || settings_language == "zh_hant")
