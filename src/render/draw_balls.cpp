@@ -14,8 +14,6 @@ namespace kw {
 namespace {
 
 constexpr double PI = std::numbers::pi;
-constexpr double HOLE_RADIUS = TARGET_RADIUS * 3.0;  // the black hole's reach, 54 px
-constexpr double FURBALL_FUSE_SECONDS = 6.0;        // shown until the fuse is lit
 constexpr const char* FURBALL_IMAGE = "assets/ui/ball_furball.png";
 constexpr const char* MISSILE_IMAGE = "assets/ui/icon_rocket.png";
 constexpr const char* BLACK_HOLE_IMAGE = "assets/ui/black_hole.png";
@@ -26,21 +24,6 @@ double spike_extension(const GameBall& ball) {
     if (ball.spike_state == "out") return std::clamp((6.0 - ball.spike_timer) / 0.3, 0.0, 1.0);
     if (ball.spike_state == "retract") return std::clamp(ball.spike_timer / 0.3, 0.0, 1.0);
     return 0.0;
-}
-
-// The target a missile homes on: the nearest of its colour, the earlier on a tie.
-const GameBall* missile_target(const std::vector<GameBall>& balls, const GameBall& missile) {
-    const GameBall* best = nullptr;
-    double best_d2 = 0.0;
-    for (const GameBall& b : balls) {
-        if (!b.is_target || b.color_name != missile.color_name) continue;
-        const double d2 = (b.position - missile.position).length_squared();
-        if (!best || d2 < best_d2) {
-            best = &b;
-            best_d2 = d2;
-        }
-    }
-    return best;
 }
 
 }  // namespace
@@ -176,7 +159,7 @@ void Main::_draw_furball_body(Vec2 center, double r, double rotation) {
 void Main::_draw_furball(const GameBall& ball) {
     _draw_furball_body(ball.position, ball.radius, ball.spin_angle);
     const double r = ball.radius;
-    const double seconds = ball.furball_life < 0.0 ? FURBALL_FUSE_SECONDS : ball.furball_life;
+    const double seconds = ball.furball_life < 0.0 ? PINK_FURBALL_LIFETIME : ball.furball_life;
     const int size = int(std::max(12.0, 0.85 * r));
     platform.canvas().draw_text(pixel_font, {ball.position.x - r, ball.position.y + 0.36 * size},
                                 std::to_string(int(std::ceil(seconds))), size, Color::rgb8(0x7a, 0x10, 0x40),
@@ -222,9 +205,9 @@ void Main::_draw_black_hole() {
     if (!black_hole_active) return;
     Canvas& canvas = platform.canvas();
     const double t = effects_anim_time;
-    canvas.fill_circle(black_hole_position, 0.72 * HOLE_RADIUS, Color::rgb8(5, 5, 5));
+    canvas.fill_circle(black_hole_position, 0.72 * BLACK_HOLE_RADIUS, Color::rgb8(5, 5, 5));
     // It breathes by 5 % and turns slowly, so it never looks like a sticker.
-    const double half = 1.25 * HOLE_RADIUS * (1.0 + 0.05 * std::sin(2.1 * t));
+    const double half = 1.25 * BLACK_HOLE_RADIUS * (1.0 + 0.05 * std::sin(2.1 * t));
     _draw_textured_orb(canvas.load_texture(BLACK_HOLE_IMAGE), black_hole_position, half, 0.7 * t);
 }
 
@@ -254,7 +237,7 @@ void Main::_draw_missile_locks() {
     const bool on = frac(2.6 * t) < 0.55;
     for (const GameBall& missile : balls) {
         if (missile.is_target || missile.special_kind != "missile") continue;
-        const GameBall* target = missile_target(balls, missile);
+        const GameBall* target = _missile_target_for(missile);
         if (!target) continue;
         const Vec2 p = target->position;
         const double tr = target->radius;

@@ -101,6 +101,8 @@ void Main::_start_level() {
     tutorial_colors_fired.clear();
     // 22
     _spawn_level_targets();
+    // 23: after the targets, since the hole keeps clear of them.
+    if (black_hole_enabled) _spawn_black_hole();
     // 24
     _start_level_intro_if_needed();
     // 25

@@ -197,10 +197,14 @@ void Main::update(double delta) {
     _resume_meow_loop();
     // 14. Freeze.
     target_freeze_timer = count_down(target_freeze_timer, delta);
+    // 15. Furball fuses.
+    _step_furball_lifetimes(delta);
     // 16. Colour bombs on their fuse.
     _step_pending_bombs(delta);
     // 17. Charging loop.
     _update_charging_audio();
+    // 18. Black hole timing.
+    _step_black_hole(delta);
     // 19. Balls.
     _step_balls(delta);
     // 20. Particles and floating texts.

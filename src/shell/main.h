@@ -460,6 +460,24 @@ public:
     void _crystal_absorb_impact(GameBall& crystal, int index, std::set<int>& removed);
     bool _furball_alive() const;
 
+    // Black hole (sim/black_hole.cpp)
+    void _step_black_hole(double delta);
+    void _spawn_black_hole();
+    Vec2 _random_black_hole_position();
+    Rect _black_hole_spawn_bounds() const;
+    Vec2 _random_position_in_rect(const Rect& rect);
+    double _black_hole_spawn_gap(Vec2 point) const;
+    void _step_swallowed_balls(double delta);
+    void _resolve_black_hole_collisions();
+    void _destroy_black_hole(Vec2 impact_point);
+
+    // Special balls (sim/specials.cpp)
+    void _step_missile_tracking(GameBall& missile, double delta);
+    const GameBall* _missile_target_for(const GameBall& missile) const;
+    bool _furball_hits_target(const GameBall& a, const GameBall& b) const;
+    void _resolve_furball_hit(GameBall& a, GameBall& b, int index_a, int index_b, std::set<int>& removed);
+    void _step_furball_lifetimes(double delta);
+
     // Level outcome and rewards (shell/outcome.cpp)
     bool _has_active_launcher_balls() const;
     void _check_level_complete();

@@ -21,10 +21,6 @@ void Main::_apply_restitution(GameBall& ball) {
     if (ball.speed <= PLAYER_BALL_MIN_ALIVE_SPEED) ball.speed = 0.0;
 }
 
-bool Main::_furball_alive() const {
-    return std::any_of(balls.begin(), balls.end(), [](const GameBall& b) { return b.is_furball; });
-}
-
 void Main::_resolve_ball_collisions() {
     std::set<int> removed;
     const int n = int(balls.size());

@@ -33,6 +33,11 @@ void Main::_step_balls(double delta) {
     for (GameBall& ball : balls) {
         if (ball.swallow_timer >= 0.0) continue;
         _step_wall_recolor_cooldown(ball, delta);
+        // 4.3 Missiles steer even while targets are frozen.
+        if (!ball.is_target && ball.special_kind == "missile") {
+            _step_missile_tracking(ball, delta);
+            _emit_missile_trail(ball);
+        }
         if (ball.is_target && target_freeze_timer > 0.0) continue;
         if (ball.burst_settle_speed > 0.0) {
             const double slowed = ball.speed * std::max(0.0, 1.0 - FULL_CHARGE_BURST_DECAY * delta);
@@ -50,7 +55,9 @@ void Main::_step_balls(double delta) {
         ball.spin_velocity *= std::max(0.0, 1.0 - 0.5 * delta);
         _resolve_wall_collision(ball);
     }
-    // 5, 6: swallowing and capture come with the black hole.
+    // 5, 6. Balls already falling in spiral on; then new contacts are caught.
+    _step_swallowed_balls(delta);
+    _resolve_black_hole_collisions();
     // 7-9.
     _enforce_launcher_color_caps();
     _resolve_ball_collisions();

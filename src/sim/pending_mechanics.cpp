@@ -7,18 +7,8 @@
 namespace kw {
 
 bool Main::_try_merge_pair(int, int, std::set<int>&) { return false; }
-bool Main::_try_furball_pair(int, int, std::set<int>&) { return false; }
 bool Main::_try_spike_pair(int, int, std::set<int>&) { return false; }
 
-bool Main::_is_missile_pass_through(const GameBall& a, const GameBall& b) const {
-    auto passes = [](const GameBall& missile, const GameBall& other) {
-        return missile.special_kind == "missile" && !(other.is_target && other.color_name == missile.color_name);
-    };
-    return passes(a, b) || passes(b, a);
-}
-
-void Main::_missile_impact(GameBall&, GameBall&, int, int, Vec2, std::set<int>&) {}
-void Main::_crystal_absorb_impact(GameBall&, int, std::set<int>&) {}
 void Main::_check_mix_lock() {}
 void Main::_launch_mixed_ball(const std::string&, double, Vec2) {}
 

@@ -27,6 +27,19 @@ inline constexpr double CRYSTAL_BALL_RADIUS_SCALE = 1.5;
 inline constexpr double ANTIMATTER_BALL_RADIUS_SCALE = 1.06;
 inline constexpr double MISSILE_BALL_RADIUS_SCALE = 1.06;
 inline constexpr int CRYSTAL_BALL_HP = 15;
+// Homing missile: it accelerates from its start speed up to its top speed.
+inline constexpr double MISSILE_ACCEL = BASE_SPEED * 2.2;                 // 561 px/s^2
+inline constexpr double MISSILE_MAX_SPEED = BASE_SPEED * 2.6 * 1.5;       // 994.5 px/s
+
+// Black hole.
+inline constexpr double BLACK_HOLE_RADIUS = TARGET_RADIUS * 3.0;  // 54 px of contact reach
+inline constexpr double BLACK_HOLE_REFRESH_SECONDS = 10.0;
+inline constexpr double BLACK_HOLE_ANTIMATTER_RESPAWN_DELAY = 20.0;
+inline constexpr int BLACK_HOLE_SPAWN_ATTEMPTS = 32;
+inline constexpr double BLACK_HOLE_SPAWN_CLEARANCE = 14.0;
+inline constexpr double BLACK_HOLE_BOTTOM_LAUNCH_CLEARANCE = 48.0;
+inline constexpr double BLACK_HOLE_SWALLOW_PHASE_1 = 0.18;
+inline constexpr double BLACK_HOLE_SWALLOW_SECONDS = 0.4;
 inline constexpr double MISSILE_MIN_SPEED = BASE_SPEED * 2.6;             // 663 px/s
 inline constexpr double MISSILE_START_SPEED = MISSILE_MIN_SPEED * 0.3;    // 198.9 px/s
 inline constexpr double PINK_FURBALL_LIFETIME = 6.0;
