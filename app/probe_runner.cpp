@@ -1,5 +1,6 @@
 #include "probe_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -252,6 +253,22 @@ bool ProbeRunner::run_line(const std::string& raw_line, std::ostream& out, std::
         }
         game_->aimer_charges = int(n);
         game_->aimer_armed = n > 0;
+        return true;
+    }
+    if (cmd == "powerup") {
+        // Exactly what a tap on that slot of the bar does, at its centre.
+        if (!need(1, 1)) return false;
+        const std::string& id = w[1];
+        static const std::vector<std::string> ids = {"aimer",   "freeze",     "bomb_red", "bomb_yellow", "bomb_blue",
+                                                     "crystal", "antimatter", "missile",  "furball"};
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            error = "unknown power-up '" + id + "'";
+            return false;
+        }
+        Vec2 at;
+        for (const PowerupSlot& slot : game_->powerup_slots)
+            if (slot.id == id) at = slot.rect.center();
+        game_->_handle_powerup_tap(id, at);
         return true;
     }
     if (cmd == "clear") {

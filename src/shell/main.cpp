@@ -160,6 +160,10 @@ void Main::update(double delta) {
     }
     // 8. Prompt pulse and sound gates.
     invalid_prompt_timer = count_down(invalid_prompt_timer, delta);
+    for (auto it = powerup_ripple.begin(); it != powerup_ripple.end();) {
+        it->second = count_down(it->second, delta);
+        it = it->second <= 0.0 ? powerup_ripple.erase(it) : std::next(it);
+    }
     collision_sound_timer = count_down(collision_sound_timer, delta);
     wall_sound_timer = count_down(wall_sound_timer, delta);
     // 9. Level complete: effects and the panel still move.
