@@ -306,6 +306,22 @@ TEST_F(SpecialsTest, BurstWithTargetsLeftAndNoShotsFailsTheLevel) {
     EXPECT_TRUE(g().level_failed);
 }
 
+TEST_F(SpecialsTest, MeowStopsWithTheLastFurballOnly) {
+    level(5);
+    target("red", {120, 380});
+    special("furball", "red", {300, 600}).furball_life = 0.05;
+    special("furball", "blue", {200, 600}).furball_life = 3.0;
+    g()._start_meow_loop();
+    ASSERT_TRUE(p().audio().is_playing(g().meow_player));
+    g()._step_furball_lifetimes(0.1);
+    EXPECT_EQ(g().balls.size(), 2u);
+    EXPECT_TRUE(p().audio().is_playing(g().meow_player));
+    EXPECT_NEAR(g().balls[1].furball_life, 2.9, 1e-9);
+    g()._step_furball_lifetimes(3.0);
+    EXPECT_FALSE(g()._furball_alive());
+    EXPECT_FALSE(p().audio().is_playing(g().meow_player));
+}
+
 TEST_F(SpecialsTest, OnlyPlayerFurballsCountAsAlive) {
     level(5);
     target("red", {120, 380}).is_furball = true;
