@@ -569,6 +569,9 @@ TEST_F(LookTest, ChargeRipplesAppearExactlyAtFullTension) {
     m.drag_active = true;
     m.drag_color = "red";
     m.effects_anim_time = 0.0;  // rings at phases 0, 1/3 and 2/3
+    // A full pull reaches down over the power-up cards; take them away so
+    // the ring is read against the dark console.
+    for (PowerupSlot& slot : m.powerup_slots) slot.rect.w = 0.0;
     auto ring_pixel = [&](double tension) {
         m.drag_position = socket + Vec2{0, m._max_pull() * tension};
         draw();

@@ -48,6 +48,7 @@ void Main::_update_layout() {
     pause_button_rect = {(W - 60.0 * s) / 2.0, pause_center - 30.0 * s, 60.0 * s, 60.0 * s};
     // 13. Other screens' layouts join here as they are built.
     _layout_back_button();
+    _layout_powerup_slots();
     _layout_start_menu_buttons();
     _layout_settings_menu();
     // An open grid follows a resize; otherwise it is laid out when it opens.
@@ -126,6 +127,7 @@ void Main::_step_ui_press_flash(double delta) {
         it->second -= delta;
         it = it->second <= 0.0 ? ui_press_flash.erase(it) : std::next(it);
     }
+    _step_powerup_press_zoom(delta);
 }
 
 Rect Main::_ui_press_rect(const std::string& id, const Rect& rect) const {

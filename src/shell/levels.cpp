@@ -72,9 +72,9 @@ void Main::_start_level() {
     armed_special_kind.clear();
     // 14
     powerup_scroll_offset = 0.0;
-    powerup_touch_active = false;
-    powerup_touch_dragging = false;
-    powerup_touch_candidate_id.clear();
+    _clear_powerup_touch();
+    // The layout above still had the old level's scroll in it.
+    _layout_powerup_slots();
     // 15
     target_freeze_timer = 0.0;
     pending_color_bombs.clear();

@@ -47,6 +47,16 @@ struct PowerupSlot {
     Rect rect;
 };
 
+// What a power-up slot shows now: its effect tint, title, price and whether
+// it is active, with the footer it reads while active.
+struct PowerupSlotLook {
+    Color tint;
+    std::string title;
+    int price = 0;
+    bool active = false;
+    std::string active_footer;
+};
+
 class Main : public Game {
 public:
     explicit Main(Platform& platform);
@@ -648,6 +658,37 @@ public:
     void _step_floating_texts(double delta);
     void _clear_floating_texts();
     void _warm_up_effects();  // first level start only, and only with a display
+
+    // Power-up bar: layout, scrolling and touch (powerups/powerup_bar.cpp)
+    static std::vector<std::string> _visible_color_bomb_order();
+    static std::vector<std::string> _visible_powerup_slot_ids();
+    void _layout_powerup_slots();
+    static double _powerup_bar_height(int rows, double s);
+    static double _powerup_bar_content_width(int slot_count, double s);
+    double _powerup_scroll_drag_threshold() const;
+    bool _powerup_bar_contains_position(Vec2 position);  // lays the bar out first if it has no size
+    std::string _powerup_at(Vec2 position);
+    bool _powerup_slot_is_visible(const Rect& square) const;
+    Rect _powerup_slot_rect(const std::string& powerup_id) const;  // zero width when there is none
+    bool _begin_powerup_touch(Vec2 position);
+    bool _update_powerup_touch(Vec2 position);
+    bool _release_powerup_touch(Vec2 position);
+    void _clear_powerup_touch();
+    bool _powerup_slot_held(const std::string& powerup_id) const;
+    void _step_powerup_press_zoom(double delta);
+    // Power-up bar drawing (powerups/powerup_bar_draw.cpp)
+    void _draw_powerup_bar_track();
+    void _draw_powerup_scroll_hints();
+    void _draw_powerup_slot(const std::string& powerup_id, Color tint, const std::string& title, int price,
+                            bool active, const std::string& active_footer);
+    void _draw_powerup_charging_aura(const Rect& card, Color tint);
+    void _draw_powerup_charging_flames(const Rect& card, Color tint);
+    void _draw_powerup_frozen_overlay(const Rect& card);
+    void _draw_powerup_ripple(const Rect& card, Color tint, double remaining);
+    std::string _powerup_slot_footer(int price, bool active, const std::string& active_text) const;
+    PowerupSlotLook _powerup_slot_look(const std::string& powerup_id) const;
+    std::string _powerup_slot_footer_text(const std::string& powerup_id) const;  // what the footer reads
+    bool _powerup_slot_charging(const std::string& powerup_id) const;
 
     // Start menu, level select and settings (ui/menus.cpp)
     void _layout_start_menu_buttons();
