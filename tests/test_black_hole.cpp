@@ -330,6 +330,32 @@ TEST_F(BlackHoleTest, ContactIsByTouchingExactly) {
     EXPECT_LT(g().balls[2].swallow_timer, 0.0);
 }
 
+// The whole road: an armed special fired from the keyboard straight up into a hole above the red button.
+TEST_F(BlackHoleTest, FiredSpecialsMeetTheHole) {
+    for (const char* kind : {"antimatter", "missile"}) {
+        SCOPED_TRACE(kind);
+        level(16);
+        const double x = g()._button_center("red").x;
+        g().black_hole_position = {x, g().arena.y + g().arena.h - 160};
+        // A red target straight above the hole, so a missile flies up through it.
+        add("target", "red", {x, g().arena.y + 40});
+        g().armed_special_kind = kind;
+        g().handle_input(key_event("R"));
+        ASSERT_EQ(g().balls.size(), 2u);
+        ASSERT_EQ(g().balls[1].special_kind, kind);
+        for (int i = 0; i < 60 && g().balls.size() == 2 && g().balls[1].swallow_timer < 0; ++i) g().update(1.0 / 60.0);
+        EXPECT_EQ(g().shots_used, 1);
+        if (kind == std::string("antimatter")) {
+            EXPECT_FALSE(g().black_hole_active);
+            EXPECT_EQ(g().balls.size(), 1u);
+        } else {
+            EXPECT_TRUE(g().black_hole_active);
+            ASSERT_EQ(g().balls.size(), 2u);
+            EXPECT_GE(g().balls[1].swallow_timer, 0.0);
+        }
+    }
+}
+
 TEST_F(BlackHoleTest, NothingHappensWithoutAHoleLevel) {
     start(15);
     g().black_hole_enabled = true;  // even if the flag were left on
