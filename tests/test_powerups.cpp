@@ -73,6 +73,8 @@ TEST_F(PowerupTest, CatalogueOfNineSlots) {
         EXPECT_TRUE(g().powerup_help_seen.count(r.help)) << r.id;
     }
     EXPECT_EQ(Main::_powerup_help_id_for_powerup("bomb_green"), "bomb");
+    EXPECT_EQ(g()._powerup_confirm_title("bomb_yellow"), "YELLOW BOMB");
+    EXPECT_EQ(g()._powerup_confirm_title("freeze"), "STOP");
     // The furball asks only when it can actually be bought.
     g().furball_shot_armed = true;
     EXPECT_FALSE(g()._powerup_needs_confirm("furball"));

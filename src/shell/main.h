@@ -587,7 +587,8 @@ public:
     int _wrap_break_index(const FontRef& font, const std::string& text, int size, double width);
     // What the confirm dialog shows of a power-up (ui/dialog_powerup_text.cpp).
     std::string _bomb_slot_title(const std::string& color_name) const;
-    std::string _powerup_confirm_title() const;
+    std::string _powerup_confirm_title() const;  // of the open dialog
+    std::string _powerup_confirm_title(const std::string& powerup_id) const;
     // Level-complete panel (ui/complete_panel.cpp)
     void _start_level_complete_panel();
     void _clear_level_complete_panel();
