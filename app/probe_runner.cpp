@@ -271,6 +271,16 @@ bool ProbeRunner::run_line(const std::string& raw_line, std::ostream& out, std::
         game_->_handle_powerup_tap(id, at);
         return true;
     }
+    if (cmd == "language") {
+        // What choosing a language in the settings panel leaves behind.
+        if (!need(1, 1)) return false;
+        if (w[1] != "en" && w[1] != "zh" && w[1] != "zh_hant") {
+            error = "language must be en, zh or zh_hant";
+            return false;
+        }
+        game_->settings_language = w[1];
+        return true;
+    }
     if (cmd == "clear") {
         if (!need(0, 0)) return false;
         game_->balls.clear();
@@ -387,6 +397,18 @@ nlohmann::json ProbeRunner::dump() {
                     {"blue", vec(g._launcher_button_center("blue"))}};
     j["back_button"] = rect(g.back_button_rect);
     j["pause_button"] = rect(g.pause_button_rect);
+    nlohmann::json slots = nlohmann::json::object();
+    for (const PowerupSlot& slot : g.powerup_slots) slots[slot.id] = rect(slot.rect);
+    nlohmann::json zoom = nlohmann::json::object();
+    for (const auto& [id, z] : g.powerup_press_zoom) zoom[id] = z;
+    j["powerup_bar"] = {{"window", rect(g.powerup_bar_rect)},
+                        {"scroll", g.powerup_scroll_offset},
+                        {"scroll_max", g.powerup_scroll_max},
+                        {"touch", g.powerup_touch_active},
+                        {"candidate", g.powerup_touch_candidate_id},
+                        {"scrolling", g.powerup_touch_dragging},
+                        {"slots", slots},
+                        {"zoom", zoom}};
     j["drag"] = {{"active", g.drag_active},
                  {"color", g.drag_color},
                  {"position", vec(g.drag_position)},

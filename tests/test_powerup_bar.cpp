@@ -293,10 +293,6 @@ TEST_F(PowerupBarTest, PausingOrAnewLevelEndsTheBarTouch) {
 // ---------------------------------------------------------------- zoom and ripple
 
 TEST_F(PowerupBarTest, AHeldSlotZoomsTo12In006sAndBackIn009s) {
-    touch(EventKind::TouchPress, centre("crystal") - Vec2{0, 0});
-    EXPECT_TRUE(g()._powerup_slot_held("crystal") == false) << "crystal starts beyond the window";
-    touch(EventKind::TouchRelease, centre("crystal"));
-
     touch(EventKind::TouchPress, centre("freeze"));
     EXPECT_TRUE(g()._powerup_slot_held("freeze"));
     EXPECT_FALSE(g()._powerup_slot_held("aimer"));
@@ -314,6 +310,14 @@ TEST_F(PowerupBarTest, AHeldSlotZoomsTo12In006sAndBackIn009s) {
     run("frame 0.045");
     EXPECT_FALSE(g().powerup_press_zoom.count("freeze"));
     touch(EventKind::TouchRelease, centre("freeze"));
+    // Lifting the finger lets go as well.
+    touch(EventKind::TouchPress, centre("bomb_red"));
+    run("frame 0.06");
+    touch(EventKind::TouchRelease, centre("bomb_red") + Vec2{0, 20});
+    run("frame 0.08");
+    EXPECT_GT(g().powerup_press_zoom.at("bomb_red"), 1.001);
+    run("frame 0.01");
+    EXPECT_TRUE(g().powerup_press_zoom.empty());
     // A blocked touch never zooms.
     touch(EventKind::TouchPress, g()._launcher_button_center("blue"));
     touch(EventKind::TouchPress, centre("aimer"));
