@@ -41,14 +41,14 @@ void Main::_begin_drag(Vec2 position) {
     drag_color = color;
     drag_raw_position = position;
     drag_position = _drag_preview_position(position);
-    _check_mix_lock();
+    _refresh_drag_mix_target();
 }
 
 void Main::_update_drag(Vec2 position) {
     if (!drag_active) return;
     drag_raw_position = position;
     drag_position = _drag_preview_position(position);
-    _check_mix_lock();
+    _refresh_drag_mix_target();
 }
 
 void Main::_release_drag(Vec2 position) {
@@ -65,7 +65,7 @@ void Main::_release_drag(Vec2 position) {
         return;
     }
     if (mix_locked) {
-        _launch_mixed_ball(mix_color, tension, direction);
+        _launch_drag_mixed_color(color, mix_color, tension, direction);
     } else if (!armed_special_kind.empty()) {
         _launch_armed_special(color, tension, direction);
     } else {

@@ -32,4 +32,8 @@ inline constexpr int EXTRA_SHOT_REPEAT_COST = 35;
 
 inline constexpr double PROMPT_PULSE_SECONDS = 0.8;
 
+// Drag-to-mix.
+inline constexpr double MIX_DRAG_OVERLAP_DISTANCE_RATIO = 0.86;  // of button_radius, to a partner's centre
+inline constexpr double MIX_RETARGET_TENSION_LIMIT = 0.08;       // a partner changes only below this tension
+
 }  // namespace kw

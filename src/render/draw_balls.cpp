@@ -18,14 +18,6 @@ constexpr const char* FURBALL_IMAGE = "assets/ui/ball_furball.png";
 constexpr const char* MISSILE_IMAGE = "assets/ui/icon_rocket.png";
 constexpr const char* BLACK_HOLE_IMAGE = "assets/ui/black_hole.png";
 
-// How far a merged target's spikes stand out: they grow over the first 0.3 s
-// of "out" and shrink back over the 0.3 s of "retract".
-double spike_extension(const GameBall& ball) {
-    if (ball.spike_state == "out") return std::clamp((6.0 - ball.spike_timer) / 0.3, 0.0, 1.0);
-    if (ball.spike_state == "retract") return std::clamp(ball.spike_timer / 0.3, 0.0, 1.0);
-    return 0.0;
-}
-
 }  // namespace
 
 TextureRef Main::_ball_texture(const std::string& key) {
@@ -101,7 +93,7 @@ void Main::_draw_balls() {
 }
 
 void Main::_draw_merged_target_spikes(const GameBall& ball) {
-    const double e = spike_extension(ball);
+    const double e = _spike_extension(ball);
     if (e <= 0.02 || ball.spike_count <= 0) return;
     Canvas& canvas = platform.canvas();
     const double r = ball.radius;

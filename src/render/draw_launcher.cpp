@@ -16,15 +16,6 @@ namespace {
 constexpr double PI = std::numbers::pi;
 constexpr Color LEATHER_ACCENT = Color::rgb8(0x6b, 0x4a, 0x20);
 
-// The mix gesture counts as a sideways slide while the pointer lies at least
-// as far sideways as up or down from the button the drag began on.
-bool gesture_is_horizontal(const Main& g) {
-    const std::string& anchor = g.drag_mix_locked ? g.drag_mix_first_color : g.drag_color;
-    if (anchor.empty()) return false;
-    const Vec2 d = g.drag_raw_position - g._button_center(anchor);
-    return std::abs(d.x) >= std::abs(d.y);
-}
-
 }  // namespace
 
 Vec2 Main::_launcher_spawn_point(const std::string& color_name) const {
@@ -134,7 +125,7 @@ void Main::_draw_mix_connection_dots() {
         start = _button_center(drag_mix_first_color);
         end = drag_position;
     } else {
-        if (!is_primary_color(drag_color) || !gesture_is_horizontal(*this)) return;
+        if (!is_primary_color(drag_color) || !_drag_gesture_is_horizontal()) return;
         std::string nearest;
         double best = 0.0;
         for (std::string_view c : COLOR_ORDER) {

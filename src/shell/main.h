@@ -304,6 +304,11 @@ public:
     void _load_progress();
     void _save_progress(int level);
 
+    // Colour classes and mixing (sim/colors.cpp)
+    static bool _is_primary_color(const std::string& color_name);
+    static bool _is_mixed_color(const std::string& color_name);
+    static std::string _mixed_color_for_pair(const std::string& first, const std::string& second);
+
     // Ball model, motion and walls (sim/)
     void _step_balls(double delta);
     void _keep_ball_speed(GameBall& ball);
@@ -396,8 +401,16 @@ public:
     void _spawn_launcher_ball(const std::string& color_name, double speed, Vec2 direction, bool full_charge);
     std::string _weak_launch_prompt() const;
     std::string _launch_instruction(const std::string& color_name) const;
-    void _check_mix_lock();
-    void _launch_mixed_ball(const std::string& mixed_color, double tension, Vec2 direction);
+    // Drag-to-mix (launcher/mix.cpp)
+    void _refresh_drag_mix_target();
+    bool _drag_gesture_is_horizontal() const;
+    std::string _drag_mix_target_at(Vec2 position) const;
+    void _launch_drag_mixed_color(const std::string& partner_color, const std::string& mixed_color, double tension,
+                                  Vec2 direction);
+    bool _validate_mixed_launch(const std::string& mixed_color);
+    void _spawn_direct_mixed_launcher_ball(const std::string& partner_color, const std::string& mixed_color,
+                                           const std::string& special_kind, double speed, Vec2 direction);
+    static bool _is_mixed_launch_special(const std::string& kind);
     void _launch_armed_special(const std::string& color_name, double tension, Vec2 direction);
 
     // Power-up catalogue and purchase flow (powerups/catalogue.cpp)
@@ -469,6 +482,16 @@ public:
                          Vec2 contact, std::set<int>& removed);
     void _crystal_absorb_impact(GameBall& crystal, int index, std::set<int>& removed);
     bool _furball_alive() const;
+
+    // Merged targets and spikes (sim/merging.cpp)
+    bool _can_merge_target_pair(const GameBall& a, const GameBall& b) const;
+    void _merge_target_pair(GameBall& a, GameBall& b, int index_b, Vec2 contact, std::set<int>& removed);
+    void _step_merged_target_spikes(double delta);
+    static double _spike_extension(const GameBall& ball);
+    static bool _target_spikes_active(const GameBall& ball);
+    static bool _spiked_target_blocks(const GameBall& a, const GameBall& b);
+    void _resolve_spike_hit(GameBall& a, GameBall& b, int index_a, int index_b, Vec2 contact,
+                            std::set<int>& removed);
 
     // Black hole (sim/black_hole.cpp)
     void _step_black_hole(double delta);

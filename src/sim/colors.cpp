@@ -1,4 +1,4 @@
-// The colour table and the colour classes.
+// The colour table, the colour classes and the mixing of two primaries.
 #include <array>
 #include <utility>
 
@@ -29,6 +29,20 @@ int primary_color_index(const std::string& c) {
     if (c == "yellow") return 1;
     if (c == "blue") return 2;
     return -1;
+}
+
+// ---- Colour classes and mixing --------------------------------
+
+bool Main::_is_primary_color(const std::string& color_name) { return is_primary_color(color_name); }
+bool Main::_is_mixed_color(const std::string& color_name) { return is_mixed_color(color_name); }
+
+std::string Main::_mixed_color_for_pair(const std::string& first, const std::string& second) {
+    // Only two different primaries mix; the order of the two does not matter.
+    if (!_is_primary_color(first) || !_is_primary_color(second) || first == second) return {};
+    const auto has = [&](const char* c) { return first == c || second == c; };
+    if (has("red") && has("yellow")) return "orange";
+    if (has("yellow") && has("blue")) return "green";
+    return "purple";  // red and blue, the only pair left
 }
 
 }  // namespace kw

@@ -24,6 +24,8 @@ void Main::_step_wall_recolor_cooldown(GameBall& ball, double delta) {
 }
 
 void Main::_step_balls(double delta) {
+    // 1. The spike cycle runs also while targets are frozen.
+    _step_merged_target_spikes(delta);
     // 2. Tube flashes and caps run with the simulation, so pause holds them.
     _step_wall_flashes(delta);
     _step_cap_flips(delta);

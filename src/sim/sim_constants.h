@@ -22,6 +22,7 @@ inline constexpr int TARGET_WALL_CHARGE_MAX = 2;
 inline constexpr double WALL_TUBE_WIDTH = TARGET_RADIUS * 2.0;  // 36 px, never scaled
 
 inline constexpr double MIXED_BALL_RADIUS_SCALE = 1.12;
+inline constexpr double MIXED_SPECIAL_BALL_RADIUS_SCALE = 1.06;  // a mixed ball carrying a special
 inline constexpr double PINK_FURBALL_RADIUS_SCALE = 1.5;
 inline constexpr double CRYSTAL_BALL_RADIUS_SCALE = 1.5;
 inline constexpr double ANTIMATTER_BALL_RADIUS_SCALE = 1.06;
@@ -43,5 +44,14 @@ inline constexpr double BLACK_HOLE_SWALLOW_SECONDS = 0.4;
 inline constexpr double MISSILE_MIN_SPEED = BASE_SPEED * 2.6;             // 663 px/s
 inline constexpr double MISSILE_START_SPEED = MISSILE_MIN_SPEED * 0.3;    // 198.9 px/s
 inline constexpr double PINK_FURBALL_LIFETIME = 6.0;
+
+// Merged targets and spikes.
+inline constexpr double MERGED_TARGET_RADIUS_MULTIPLIER = 2.0;  // 36 px once merged
+inline constexpr double MERGED_TARGET_MIN_SPEED = BASE_SPEED * TARGET_SPEED_MULTIPLIER * 0.75;  // 124.3125 px/s
+inline constexpr double MERGED_TARGET_MAX_SPEED = BASE_SPEED * TARGET_SPEED_MULTIPLIER * 1.35;  // 223.7625 px/s
+inline constexpr int SPIKE_COUNT_MAX = 6;
+inline constexpr double SPIKE_OUT_SECONDS = 6.0;
+inline constexpr double SPIKE_RETRACT_SECONDS = 0.3;  // also the time to grow at the start of "out"
+inline constexpr double SPIKE_COOLDOWN_SECONDS = 10.0;
 
 }  // namespace kw
