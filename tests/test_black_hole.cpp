@@ -365,3 +365,28 @@ TEST_F(BlackHoleTest, NothingHappensWithoutAHoleLevel) {
 
 }  // namespace
 }  // namespace kw
+
+namespace kw {
+namespace {
+
+// A caught missile whose last target of its colour goes meanwhile is still
+// just swallowed: it is out of play, not a spent shot.
+TEST_F(BlackHoleTest, CaughtMissileLosingItsTargetIsNoSpentShot) {
+    level(16);
+    far_target("blue");
+    add("target", "red", {450, 400});
+    add("missile", "red", {270 + 60, 480}, {0, -300});
+    steps(1, 0.01);
+    ASSERT_EQ(g().balls.size(), 3u);
+    ASSERT_GE(g().balls[2].swallow_timer, 0.0);
+    g().balls.erase(g().balls.begin() + 1);  // the red target goes elsewhere
+    steps(1, 0.05);
+    ASSERT_EQ(g().balls.size(), 2u);
+    EXPECT_NE(g().invalid_prompt_text, kExpired);
+    steps(1, 0.4);
+    EXPECT_EQ(g().balls.size(), 1u);
+    EXPECT_NE(g().invalid_prompt_text, kExpired);
+}
+
+}  // namespace
+}  // namespace kw

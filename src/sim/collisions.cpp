@@ -172,7 +172,9 @@ void Main::_expire_spent_launcher_balls() {
     survivors.reserve(balls.size());
     for (GameBall& ball : balls) {
         bool is_spent = false;
-        if (!ball.is_target) {
+        // A ball the black hole has caught is out of play: it vanishes at the
+        // end of its swallow, never as a spent shot.
+        if (!ball.is_target && ball.swallow_timer < 0.0) {
             const int limit = _launcher_collision_limit(ball);
             if (limit >= 0 && ball.collision_count >= limit) is_spent = true;
             if (ball.special_kind == "crystal" && ball.special_hp <= 0) is_spent = true;
