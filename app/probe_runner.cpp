@@ -272,13 +272,13 @@ bool ProbeRunner::run_line(const std::string& raw_line, std::ostream& out, std::
         return true;
     }
     if (cmd == "language") {
-        // What choosing a language in the settings panel leaves behind.
+        // Exactly what pressing that language's button in the settings does.
         if (!need(1, 1)) return false;
         if (w[1] != "en" && w[1] != "zh" && w[1] != "zh_hant") {
             error = "language must be en, zh or zh_hant";
             return false;
         }
-        game_->settings_language = w[1];
+        game_->_choose_language(w[1]);
         return true;
     }
     if (cmd == "clear") {

@@ -194,3 +194,24 @@ TEST(ProbeContract, TemporaryDataFolderIsRemovedAndGivenOneIsKept) {
 
 }  // namespace
 }  // namespace kw
+
+namespace kw {
+namespace {
+
+// The probe's language command is the settings button's own action.
+TEST(ProbeContract, LanguageCommandActsLikeItsSettingsButton) {
+    ProbeRunner runner(ProbeOptions{});
+    std::istringstream in("language zh_hant\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(runner.run_script(in, out, err), 0) << err.str();
+    EXPECT_EQ(runner.game().settings_language, "zh_hant");
+    EXPECT_TRUE(runner.game().ui_press_flash.count("settings_lang_zh_hant"));
+    const auto file = runner.platform().file_store().load(SAVE_PATH);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->get_text("settings", "language").value_or(""), "zh_hant");
+    std::istringstream bad("language fr\n");
+    EXPECT_EQ(runner.run_script(bad, out, err), 2);
+}
+
+}  // namespace
+}  // namespace kw

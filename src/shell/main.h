@@ -557,6 +557,7 @@ public:
     void _handle_start_menu_press(Vec2 position);     // ui/menus.cpp
     void _handle_level_select_press(Vec2 position);   // ui/menus.cpp
     void _handle_settings_press(Vec2 position);       // ui/menus.cpp
+    void _choose_language(const std::string& code);  // ui/menus.cpp: a language button's action
     void _handle_powerup_confirm_press(Vec2 position);// powerups/
     void _handle_powerup_help_press(Vec2 position);   // powerups/
     void _handle_level_intro_press(Vec2 position);    // ui/dialogs.cpp

@@ -212,14 +212,19 @@ void Main::_handle_level_select_press(Vec2 position) {
     }
 }
 
+// What a language button does: the choice shows at once and is saved.
+void Main::_choose_language(const std::string& code) {
+    _register_ui_press("settings_lang_" + code);
+    settings_language = code;
+    _save_progress(current_level);
+    platform.request_redraw();
+}
+
 void Main::_handle_settings_press(Vec2 position) {
     if (settings_buttons.empty()) _layout_settings_menu();
     for (const char* code : LANG_CODES) {
         if (!_button_rect(settings_buttons, code).contains(position)) continue;
-        _register_ui_press(std::string("settings_lang_") + code);
-        settings_language = code;
-        _save_progress(current_level);
-        platform.request_redraw();
+        _choose_language(code);
         return;
     }
     const auto step_volume = [&](const char* id, const char* press_id, double by) {
