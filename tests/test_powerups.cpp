@@ -329,6 +329,26 @@ TEST_F(PowerupTest, DuplicatePressesAreDroppedWithinWindowAndDistance) {
     EXPECT_EQ(g().armed_special_kind, "crystal");
 }
 
+TEST_F(PowerupTest, ATouchEchoedAsAMousePressTapsTheBarOnce) {
+    all_help_seen();
+    g().aimer_charges = 3;
+    g().aimer_armed = true;
+    g()._layout_powerup_slots();
+    const Vec2 at = g()._powerup_slot_rect("aimer").center();
+    g().handle_input(ev(EventKind::TouchPress, at));
+    g().handle_input(ev(EventKind::TouchRelease, at));
+    p().advance_clock(0.03);
+    g().handle_input(ev(EventKind::MousePress, at, true));
+    g().handle_input(ev(EventKind::MouseRelease, at, true));
+    EXPECT_FALSE(g().aimer_armed);
+    EXPECT_EQ(prompt(), "Aimer unequipped - 3 pulls kept.");
+    // A real second tap a moment later switches it back.
+    p().advance_clock(0.3);
+    g().handle_input(ev(EventKind::TouchPress, at));
+    g().handle_input(ev(EventKind::TouchRelease, at));
+    EXPECT_TRUE(g().aimer_armed);
+}
+
 TEST_F(PowerupTest, TapsDuringALauncherDragDoNothing) {
     all_help_seen();
     g().coin_count = 1000;
