@@ -124,13 +124,13 @@ void Main::_draw_powerup_bar() {
 
 void Main::_draw_powerup_bar_track() {
     if (!powerup_bar_rect.laid_out() || powerup_bar_rect.h <= 0.0) return;
+    // Square corners on purpose: a rounded translucent box this wide costs
+    // the software renderer a tenth of a frame.
     const double s = layout_scale;
-    StyleBox box;
-    box.bg_color = TRACK_FILL;
-    box.border_color = TRACK_EDGE;
-    box.border_width = std::max(1.0, 1.5 * s);
-    box.corner_radius = 10.0 * s;
-    platform.canvas().draw_style_box(box, powerup_bar_rect.grown(3.0 * s));
+    const Rect track = powerup_bar_rect.grown(3.0 * s);
+    Canvas& canvas = platform.canvas();
+    canvas.fill_rect(track, TRACK_FILL);
+    canvas.draw_rect_outline(track, TRACK_EDGE, std::max(1.0, 1.5 * s));
 }
 
 void Main::_draw_powerup_scroll_hints() {
