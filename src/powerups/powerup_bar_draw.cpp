@@ -26,6 +26,7 @@ constexpr Color FOOTER_ACTIVE_COLOR = Color::rgb8(0x8d, 0xff, 0x9c);
 constexpr Color FOOTER_OUTLINE = Color::rgb8(0x1c, 0x12, 0x06);
 constexpr Color ICE_COLOR = Color::rgb8(0x9f, 0xe8, 0xff);
 constexpr Color HINT_COLOR{0.04f, 0.04f, 0.08f, 0.72f};
+constexpr Color HINT_RIM{0.95f, 0.85f, 0.6f, 0.55f};
 
 std::string icon_for(const std::string& id) {
     if (id == "aimer") return "assets/ui/icon_aimer.png";
@@ -140,13 +141,18 @@ void Main::_draw_powerup_scroll_hints() {
     const double cy = win.y + win.h / 2.0;
     const double half_h = 15.0 * s, w = 8.0 * s, inset = 4.0 * s;
     Canvas& canvas = platform.canvas();
+    // A thin light rim keeps the dark arrow readable over a dark card.
+    auto arrow = [&](const std::vector<Vec2>& tri) {
+        canvas.fill_polygon(tri, HINT_COLOR);
+        canvas.draw_polyline({tri[0], tri[1], tri[2], tri[0]}, HINT_RIM, std::max(1.0, s), true);
+    };
     if (powerup_scroll_offset > 1.0) {
         const double tip = win.x + inset;
-        canvas.fill_polygon({{tip, cy}, {tip + w, cy - half_h}, {tip + w, cy + half_h}}, HINT_COLOR);
+        arrow({{tip, cy}, {tip + w, cy - half_h}, {tip + w, cy + half_h}});
     }
     if (powerup_scroll_offset < powerup_scroll_max - 1.0) {
         const double tip = win.x + win.w - inset;
-        canvas.fill_polygon({{tip, cy}, {tip - w, cy + half_h}, {tip - w, cy - half_h}}, HINT_COLOR);
+        arrow({{tip, cy}, {tip - w, cy + half_h}, {tip - w, cy - half_h}});
     }
 }
 
