@@ -131,6 +131,19 @@ TEST_F(PowerupBarTest, HitTestLaysTheBarOutWhenItHasNoSizeYet) {
 
 // ---------------------------------------------------------------- touch
 
+TEST_F(PowerupBarTest, AnEchoedPressIsOnePressWithOneSound) {
+    g().coin_count = 500;
+    g().sound_log.clear();
+    // One finger: the touch, and the mouse press the platform makes of it.
+    g().handle_input(ev(EventKind::TouchPress, centre("aimer")));
+    g().handle_input(ev(EventKind::MousePress, centre("aimer"), true));
+    g().handle_input(ev(EventKind::TouchRelease, centre("aimer")));
+    g().handle_input(ev(EventKind::MouseRelease, centre("aimer"), true));
+    EXPECT_EQ(g().sound_log, std::vector<std::string>{"powerup_press"});
+    EXPECT_EQ(g().aimer_charges, 3);
+    EXPECT_EQ(g().coin_count, 450);
+}
+
 TEST_F(PowerupBarTest, APressAndReleaseOnOneSlotBuysItAndPlaysThePressSound) {
     g().coin_count = 500;
     g().sound_log.clear();

@@ -298,6 +298,10 @@ void Main::handle_input(const InputEvent& event) {
     }
     // 10. Paused: nothing else reacts.
     if (game_paused) return;
+    // A press the platform echoed from another kind of input is the same
+    // finger or button again: the bar and the launcher act on the original
+    // only, so every physical press is one action (and one sound).
+    if (event.emulated) return;
     // 11. The power-up bar.
     if (_handle_powerup_input(event)) return;
     // 12. The launcher. Touches are not told apart by finger.
