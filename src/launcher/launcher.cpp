@@ -82,9 +82,7 @@ void Main::_clear_drag() {
     drag_mix_locked = false;
     drag_mix_first_color.clear();
     drag_mix_result_color.clear();
-    powerup_touch_active = false;
-    powerup_touch_dragging = false;
-    powerup_touch_candidate_id.clear();
+    _clear_powerup_touch();
 }
 
 Vec2 Main::_drag_preview_position(Vec2 position) const { return _clamped_pull_position(position); }
