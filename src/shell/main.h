@@ -504,7 +504,7 @@ public:
     void _resolve_black_hole_collisions();
     void _destroy_black_hole(Vec2 impact_point);
 
-    // Special balls (sim/specials.cpp)
+    // Special balls (sim/shot_kinds.cpp)
     void _step_missile_tracking(GameBall& missile, double delta);
     const GameBall* _missile_target_for(const GameBall& missile) const;
     bool _furball_hits_target(const GameBall& a, const GameBall& b) const;
