@@ -34,16 +34,22 @@ int Main::_allowed_launcher_count_for_color(const std::string& color_name) const
     return 0;
 }
 
-bool Main::_validate_launch_color(const std::string& c) {
+bool Main::_launch_refused_by_board() {
     if (_remaining_target_count() == 0) {
         _pulse_prompt(_t("Level clear. Tap to continue."));
-        return false;
+        return true;
     }
     if (_shots_remaining() == 0) {
+        // Only this rule can end the level; then the failed dialog speaks.
         _check_level_failed();
         if (!level_failed) _pulse_prompt(_t("No shots left. Watch the board."));
-        return false;
+        return true;
     }
+    return false;
+}
+
+bool Main::_validate_launch_color(const std::string& c) {
+    if (_launch_refused_by_board()) return false;
     if (!armed_special_kind.empty()) return true;
     if (furball_shot_armed) return true;
     if (current_level == 1) {

@@ -63,15 +63,7 @@ bool Main::_is_mixed_launch_special(const std::string& kind) {
 }
 
 bool Main::_validate_mixed_launch(const std::string& m) {
-    if (_remaining_target_count() == 0) {
-        _pulse_prompt(_t("Level clear. Tap to continue."));
-        return false;
-    }
-    if (_shots_remaining() == 0) {
-        _check_level_failed();
-        if (!level_failed) _pulse_prompt(_t("No shots left. Watch the board."));
-        return false;
-    }
+    if (_launch_refused_by_board()) return false;
     if (!armed_special_kind.empty()) {
         // A special lifts the cap; a missile still needs something to home on.
         if (armed_special_kind == "missile" && _target_count_for_color(m) == 0) {

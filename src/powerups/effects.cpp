@@ -56,15 +56,7 @@ void Main::_use_color_bomb(const std::string& color_name) {
 void Main::_launch_armed_special(const std::string& color_name, double tension, Vec2 direction) {
     if (armed_special_kind.empty()) return;
     // A refused launch keeps the special armed and costs no shot.
-    if (_remaining_target_count() == 0) {
-        _pulse_prompt(_t("Level clear. Tap to continue."));
-        return;
-    }
-    if (_shots_remaining() == 0) {
-        _check_level_failed();
-        if (!level_failed) _pulse_prompt(_t("No shots left. Watch the board."));
-        return;
-    }
+    if (_launch_refused_by_board()) return;
     if (armed_special_kind == "missile" && _target_count_for_color(color_name) == 0) {
         _pulse_prompt(fmt::sprintf(_t("No %s target for missile."), _color_word(color_name)));
         return;

@@ -452,6 +452,9 @@ public:
     int _launcher_commitment_count_for_color(const std::string& color_name) const;
     int _allowed_launcher_count_for_color(const std::string& color_name) const;
     bool _validate_launch_color(const std::string& color_name);
+    // The first two rules of every launch, plain, mixed or special: nothing
+    // fires on a cleared board or with no shot left. True when refused.
+    bool _launch_refused_by_board();
     void _launch_color(const std::string& color_name, double tension, Vec2 direction = {0.0, -1.0});
     void _record_shot();
     void _enforce_launcher_color_caps();
