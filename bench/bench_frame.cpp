@@ -6,23 +6,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "probe_runner.h"
+#include "busy_arena.h"
 
 namespace {
 
-void fill_busy_arena(kw::Main& g) {
-    g.current_level = 30;
-    g._start_level();
-    g.level_intro_active = false;
+void fill_busy_frame(kw::Main& g) {
+    kw::fill_busy_arena(g);
     const char* colors[] = {"orange", "green", "purple"};
-    for (int i = 0; i < 10; ++i) {
-        // Mixed balls: the only player balls a level-30 cap lets fly together.
-        const double x = g.arena.w * (0.22 + 0.056 * i);
-        kw::GameBall b({x, g.arena.y + g.arena.h - 40.0}, {40.0 * (i - 5), -700.0}, 0.0,
-                       kw::LAUNCH_RADIUS * kw::MIXED_BALL_RADIUS_SCALE, colors[i % 3], false);
-        b.speed = b.velocity.length();
-        g.balls.push_back(b);
-    }
     const char* kinds[] = {"puff", "spark", "ember", "flash", "ring"};
     for (int i = 0; i < 300; ++i) {
         const double a = i * 2.399;
@@ -38,7 +28,7 @@ void BM_LevelFrame(benchmark::State& state) {
     options.height = int(state.range(1));
     kw::ProbeRunner runner(options);
     kw::Main& g = runner.game();
-    fill_busy_arena(g);
+    fill_busy_frame(g);
     const std::vector<kw::GameBall> balls = g.balls;
     const std::vector<kw::BurstParticle> particles = g.particles;
     runner.frame(1.0 / 60.0);  // images and text load once, before timing
