@@ -139,9 +139,15 @@ TEST_F(LocalisationTest, SwitchingScriptsChangesOnlyTheCharactersThatDiffer) {
     for (std::size_t i = 0; i < drawn["zh"].size(); ++i) {
         const std::string& a = drawn["zh"][i];
         const std::string& b = drawn["zh_hant"][i];
-        if (alike.count(a)) EXPECT_EQ(a, b);
-        if (a == "帅") EXPECT_EQ(b, "帥");
-        if (a == "厉害") EXPECT_EQ(b, "厲害");
+        if (alike.count(a)) {
+            EXPECT_EQ(a, b);
+        }
+        if (a == "帅") {
+            EXPECT_EQ(b, "帥");
+        }
+        if (a == "厉害") {
+            EXPECT_EQ(b, "厲害");
+        }
     }
 }
 

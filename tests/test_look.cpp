@@ -621,7 +621,9 @@ TEST_F(LookTest, MergedTargetSpikesGrowWithTheirExtensionAndTurnWithTheBall) {
         const bool lit_diagonal = brightness(px(diagonal.x, diagonal.y)) > 450;
         EXPECT_EQ(lit_along, c.along_lit) << c.state << " " << c.timer << " " << c.spin;
         EXPECT_EQ(lit_diagonal, c.diagonal_lit) << c.state << " " << c.timer << " " << c.spin;
-        if (c.spin == 0.0) EXPECT_EQ(brightness(px(below.x, below.y)) > 450, c.along_lit) << "four spikes, a quarter apart";
+        if (c.spin == 0.0) {
+            EXPECT_EQ(brightness(px(below.x, below.y)) > 450, c.along_lit) << "four spikes, a quarter apart";
+        }
     }
     ball.spike_state = "out";
     ball.spike_timer = 5.0;

@@ -106,8 +106,11 @@ TEST_F(SpecialsTest, AntimatterNeverRemovesATarget) {
     target("blue", {308, 500});
     for (int i = 0; i < 3; ++i) g()._resolve_ball_collisions();
     EXPECT_EQ(targets(), 3);
-    for (const GameBall& b : g().balls)
-        if (b.is_target) EXPECT_EQ(b.hp, 1);
+    for (const GameBall& b : g().balls) {
+        if (b.is_target) {
+            EXPECT_EQ(b.hp, 1);
+        }
+    }
     EXPECT_GE(g().balls[0].collision_count, 1);
     EXPECT_NEAR(g().balls[0].speed, 300.0, 1e-9);
 }
