@@ -501,5 +501,91 @@ TEST_F(MixTest, ATouchDragLocksAndFiresAMix) {
     EXPECT_DOUBLE_EQ(last_player_ball()->position.x, button("yellow").x);
 }
 
+// ---- The mix keys ---------------------------------------------------------------
+
+// O, G and P stand for the drag-to-mix of their pair released at the
+// keyboard's 55 % straight up: the ball must be the very one that gesture makes.
+TEST_F(MixTest, EachMixKeyLaunchesWhatItsDragWouldAtKeyboardPower) {
+    struct Case { const char* key; const char* first; const char* partner; const char* mix; };
+    for (const Case& c : {Case{"O", "red", "yellow", "orange"}, Case{"g", "yellow", "blue", "green"},
+                          Case{"P", "red", "blue", "purple"}}) {
+        for (int level : {26, 30}) {
+            start(level);
+            mix_and_release(c.first, c.partner, KEYBOARD_LAUNCH_TENSION);
+            ASSERT_EQ(player_balls(), 1) << c.key << " " << level;
+            const GameBall dragged = *last_player_ball();
+            const int dragged_shots = g().shots_used;
+
+            start(level);
+            g().handle_input(key_event(c.key));
+            ASSERT_EQ(player_balls(), 1) << c.key << " " << level;
+            const GameBall& keyed = *last_player_ball();
+            EXPECT_EQ(keyed.color_name, c.mix) << c.key;
+            EXPECT_EQ(keyed.position, dragged.position) << c.key;
+            EXPECT_DOUBLE_EQ(keyed.position.x, button(c.partner).x) << c.key;
+            EXPECT_DOUBLE_EQ(keyed.velocity.x, dragged.velocity.x) << c.key;  // 0 and -0 alike
+            EXPECT_DOUBLE_EQ(keyed.velocity.y, dragged.velocity.y) << c.key;
+            EXPECT_DOUBLE_EQ(keyed.speed, 739.5) << c.key;
+            EXPECT_DOUBLE_EQ(keyed.radius, dragged.radius) << c.key;
+            EXPECT_EQ(g().shots_used, dragged_shots) << c.key;
+            EXPECT_TRUE(text_shown("MIX")) << c.key;
+            // Holding the key fires once.
+            g().handle_input(key_event(c.key, true));
+            EXPECT_EQ(player_balls(), 1) << c.key;
+        }
+    }
+}
+
+TEST_F(MixTest, MixKeysAreRefusedWithTheDragsMessages) {
+    // The same board refused through the gesture and through the key.
+    struct Case { const char* what; std::vector<std::string> targets; std::string flying; std::string armed; };
+    const std::vector<Case> cases{
+        {"cap", {"orange"}, "orange", ""},
+        {"clear board", {}, "", ""},
+        {"missile without target", {"green"}, "", "missile"},
+    };
+    for (const Case& c : cases) {
+        std::string messages[2];
+        for (int by_key = 0; by_key < 2; ++by_key) {
+            start(27);
+            only_targets(c.targets);
+            if (!c.flying.empty()) flying(c.flying, 1);
+            g().armed_special_kind = c.armed;
+            g().invalid_prompt_text.clear();
+            if (by_key) g().handle_input(key_event("O"));
+            else mix_and_release("red", "yellow", KEYBOARD_LAUNCH_TENSION);
+            messages[by_key] = prompt();
+            EXPECT_EQ(g().shots_used, 0) << c.what;
+            EXPECT_EQ(g().armed_special_kind, c.armed) << c.what;
+        }
+        EXPECT_FALSE(messages[0].empty()) << c.what;
+        EXPECT_EQ(messages[1], messages[0]) << c.what;
+    }
+    // An armed crystal rides the keyed mix and is used up, as on a drag.
+    start(28);
+    g().armed_special_kind = "crystal";
+    g().handle_input(key_event("P"));
+    ASSERT_EQ(player_balls(), 1);
+    EXPECT_EQ(last_player_ball()->special_kind, "crystal");
+    EXPECT_EQ(last_player_ball()->color_name, "purple");
+    EXPECT_EQ(g().armed_special_kind, "");
+}
+
+TEST_F(MixTest, MixKeysDoNothingWhereNoMixCanLock) {
+    for (int level : {1, 6, 25}) {
+        start(level);
+        g().invalid_prompt_text.clear();
+        for (const char* key : {"O", "G", "P"}) g().handle_input(key_event(key));
+        EXPECT_EQ(player_balls(), 0) << level;
+        EXPECT_EQ(g().shots_used, 0) << level;
+        EXPECT_EQ(prompt(), "") << level;
+    }
+    // Nor do they while the game is paused.
+    start(26);
+    g().game_paused = true;
+    g().handle_input(key_event("O"));
+    EXPECT_EQ(player_balls(), 0);
+}
+
 }  // namespace
 }  // namespace kw

@@ -117,6 +117,27 @@ std::string Main::_keyboard_color(const InputEvent& event) {
     return {};
 }
 
+std::pair<std::string, std::string> Main::_keyboard_mix_pair(const InputEvent& event) {
+    if (event.kind != EventKind::Key) return {};
+    // The pair in the order the mix is taught (red + yellow, yellow + blue,
+    // red + blue): the second button is the partner the ball leaves from.
+    const std::string& label = event.key_label;
+    if (label == "O" || label == "o") return {"red", "yellow"};
+    if (label == "G" || label == "g") return {"yellow", "blue"};
+    if (label == "P" || label == "p") return {"red", "blue"};
+    return {};
+}
+
+void Main::_launch_keyboard_mix(const std::string& first_color, const std::string& partner_color) {
+    // A keyboard player can't slide between buttons, so the key stands for
+    // the whole gesture: the mix locked at the partner, then a release at the
+    // keyboard's power straight up. Where no mix can lock, it does nothing
+    // and costs nothing, as the slide would.
+    if (!_level_has_color_mixing()) return;
+    _launch_drag_mixed_color(partner_color, _mixed_color_for_pair(first_color, partner_color),
+                             KEYBOARD_LAUNCH_TENSION, {0.0, -1.0});
+}
+
 void Main::_frame_gap_diagnostic() {
     const std::int64_t now = platform.ticks_usec();
     if (jank_prev_frame_usec >= 0 && !menu_active && platform.is_debug_build()) {
@@ -328,6 +349,8 @@ void Main::handle_input(const InputEvent& event) {
             if (event.repeat) break;
             const std::string color = _keyboard_color(event);
             if (!color.empty()) _launch_color(color, KEYBOARD_LAUNCH_TENSION, {0.0, -1.0});
+            const auto [first, partner] = _keyboard_mix_pair(event);
+            if (!partner.empty()) _launch_keyboard_mix(first, partner);
             break;
         }
     }

@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -275,6 +276,10 @@ public:
     static bool _is_primary_press(const InputEvent& event);
     static Vec2 _primary_press_position(const InputEvent& event);
     static std::string _keyboard_color(const InputEvent& event);
+    // The O, G and P keys: the pair whose drag-to-mix they stand for, first
+    // button then partner; empty for any other key.
+    static std::pair<std::string, std::string> _keyboard_mix_pair(const InputEvent& event);
+    void _launch_keyboard_mix(const std::string& first_color, const std::string& partner_color);
     double _now_seconds() const;
     void _show_start_menu();
     void _frame_gap_diagnostic();
