@@ -117,49 +117,60 @@ void SdlPlatform::draw(Game& game) {
     SDL_RenderPresent(renderer_);
 }
 
-int SdlPlatform::run(Game& game) {
+bool SdlPlatform::start(Game& game) {
     if (!ok()) {
         std::fprintf(stderr, "kwirlo: %s\n", error_.c_str());
-        return 1;
+        return false;
     }
     game.startup();
-    const double freq = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (true) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) return 0;
-            if (ev.type == SDL_WINDOWEVENT) {
-                const auto what = ev.window.event;
-                if (what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_RESIZED ||
-                    what == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-                    // SDL sends several of these for one resize; the game
-                    // hears of it once, when the pixels really changed.
-                    const Vec2 before = viewport_;
-                    refresh_viewport();
-                    if (viewport_ != before) game.resized();
-                    redraw_requested_ = true;
-                } else if (what == SDL_WINDOWEVENT_EXPOSED) {
-                    redraw_requested_ = true;
-                }
-                continue;
+    last_counter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool SdlPlatform::run_frame(Game& game) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) return false;
+        if (ev.type == SDL_WINDOWEVENT) {
+            const auto what = ev.window.event;
+            if (what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_RESIZED ||
+                what == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                // SDL sends several of these for one resize; the game
+                // hears of it once, when the pixels really changed.
+                const Vec2 before = viewport_;
+                refresh_viewport();
+                if (viewport_ != before) game.resized();
+                redraw_requested_ = true;
+            } else if (what == SDL_WINDOWEVENT_EXPOSED) {
+                redraw_requested_ = true;
             }
-            if (auto input = translate_event(ev, window_size_, viewport_)) game.handle_input(*input);
+            continue;
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double delta = double(now - last) / freq;
-        last = now;
-        game.update(delta);
-        bool drew = false;
-        if (redraw_requested_) {
-            redraw_requested_ = false;
-            draw(game);
-            drew = true;
-        }
+        if (auto input = translate_event(ev, window_size_, viewport_)) game.handle_input(*input);
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double delta = double(now - last_counter_) / double(SDL_GetPerformanceFrequency());
+    last_counter_ = now;
+    game.update(delta);
+    last_frame_drew_ = false;
+    if (redraw_requested_) {
+        redraw_requested_ = false;
+        draw(game);
+        last_frame_drew_ = true;
+    }
+    return true;
+}
+
+int SdlPlatform::run(Game& game) {
+    if (!start(game)) return 1;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    while (true) {
+        const Uint64 began = SDL_GetPerformanceCounter();
+        if (!run_frame(game)) return 0;
         // A vsynced present already waited for the display; otherwise wait
         // out the rest of one refresh ourselves rather than spin a core.
-        if (!drew || !vsync_) {
-            const double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+        if (!last_frame_drew_ || !vsync_) {
+            const double spent = double(SDL_GetPerformanceCounter() - began) / freq;
             const double rest = refresh_seconds() - spent;
             if (rest > 0.0005) SDL_Delay(Uint32(rest * 1000.0));
         }

@@ -39,6 +39,11 @@ public:
     // Start-up, then the frame loop until the window closes. Returns the
     // process exit status.
     int run(Game& game);
+    // The same in pieces, for hosts that own the loop (a browser calls back
+    // once per display frame): start-up, then one frame per call until it
+    // returns false because the window closed.
+    bool start(Game& game);
+    bool run_frame(Game& game);
 
     // Sound output: a silent stand-in unless a real one is set (before run).
     void set_audio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
@@ -77,6 +82,8 @@ private:
     DirFileStore file_store_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     bool redraw_requested_ = true;
+    Uint64 last_counter_ = 0;
+    bool last_frame_drew_ = false;
 };
 
 }  // namespace kw

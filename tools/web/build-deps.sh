@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, freetype and fmt for WebAssembly from
+# Debian's own source packages into a per-machine cache, and prints the prefix.
+#
+#   tools/web/build-deps.sh            build what is missing, print the prefix on stdout
+#
+# The cache lives outside the source tree (KWIRLO_WEB_CACHE, default
+# ${XDG_CACHE_HOME:-$HOME/.cache}/kwirlo-web). Its folder name carries the emcc version and
+# every source package version, so a new Debian upload or a new emscripten builds afresh
+# while an unchanged machine reuses the libraries (SDL's configure alone takes minutes).
+# Each library is marked done with a hash of its build options, so changing one library's
+# options rebuilds that library alone.
+set -euo pipefail
+
+export NODE_PATH=/usr/share/nodejs
+here="$(cd "$(dirname "$0")" && pwd)"
+cache_root="${KWIRLO_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kwirlo-web}"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype fmtlib)
+
+log() { echo "build-deps: $*" >&2; }
+
+# Version stamp from the local package index alone: nothing is fetched to decide.
+dsc_names="$(apt-get source --print-uris "${sources[@]}" 2>/dev/null | grep -o "[^/' ]*\.dsc'" | tr -d "'" | sed 's/%2[bB]/+/g' | sort)"
+if [ "$(echo "$dsc_names" | grep -c . || true)" -ne "${#sources[@]}" ]; then
+  log "the source packages are not in the package index: run tools/web/install-deps.sh first"
+  exit 1
+fi
+emcc_version="$(emcc --version | head -1 | grep -o '[0-9][0-9.]*' | head -1)"
+stamp="emcc-${emcc_version}_$(echo "$dsc_names" | sed 's/\.dsc$//' | tr '\n' '_' | sed 's/_$//')"
+top="$cache_root/$stamp"
+prefix="$top/prefix"
+srcdir="$top/src"
+mkdir -p "$prefix" "$srcdir" "$top/build"
+
+fetch() {  # fetch SOURCE-PACKAGE NAME: download and unpack it once (with Debian's patches)
+  local pkg="$1" dir="$srcdir/$2"
+  if [ ! -f "$dir/.unpacked" ]; then
+    rm -rf "$dir"
+    mkdir -p "$srcdir/dl-$2"
+    (cd "$srcdir/dl-$2" && apt-get source --download-only "$pkg" 2>&1 | tail -1 >&2)
+    dpkg-source --no-check -x "$(ls "$srcdir/dl-$2"/*.dsc | head -1)" "$dir" > /dev/null
+    touch "$dir/.unpacked"
+  fi
+  echo "$dir"
+}
+
+common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
+  -DCMAKE_C_FLAGS=-O2 -DCMAKE_CXX_FLAGS=-O2)
+
+build() {  # build NAME SOURCE-PACKAGE CMAKE-OPTIONS...
+  local name="$1" pkg="$2"; shift 2
+  local hash marker dir
+  hash="$(printf '%s\n' "${common[@]}" "$@" | md5sum | cut -c1-10)"
+  marker="$top/.done-$name-$hash"
+  if [ -f "$marker" ]; then return 0; fi
+  dir="$(fetch "$pkg" "$name")"
+  log "building $name from $(basename "$dir") (one time per machine)"
+  rm -rf "$top/build/$name"
+  local started=$SECONDS
+  emcmake cmake -S "$dir" -B "$top/build/$name" "${common[@]}" "$@" > "$top/build/$name.log" 2>&1 ||
+    { tail -30 "$top/build/$name.log" >&2; exit 1; }
+  { cmake --build "$top/build/$name" -j "$jobs" && cmake --install "$top/build/$name"; } >> "$top/build/$name.log" 2>&1 ||
+    { tail -30 "$top/build/$name.log" >&2; exit 1; }
+  log "$name done in $((SECONDS - started)) s"
+  touch "$marker"
+}
+
+# SDL first: everything else finds it in the prefix. Threads are off because the page
+# runs without SharedArrayBuffer; audio then mixes on the main thread between frames.
+build sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF &
+build freetype freetype -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+  -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE &
+build fmt fmtlib -DFMT_TEST=OFF -DFMT_DOC=OFF &
+wait_all() { local ok=0; for p in $(jobs -p); do wait "$p" || ok=1; done; return $ok; }
+wait_all
+
+build sdl2_image libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF \
+  -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF \
+  -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
+  -DSDL2IMAGE_XV=OFF &
+build sdl2_mixer libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_MP3=ON \
+  -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=ON &
+build sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF &
+wait_all
+
+echo "$prefix"
