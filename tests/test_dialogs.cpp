@@ -1,6 +1,7 @@
 // The in-level dialogs: their geometry, the line wrapping, the level intro,
 // the out-of-shots dialog and the demo-complete dialog.
 #include <algorithm>
+#include <cctype>
 
 #include "audio/audio_constants.h"
 #include "game_fixture.h"
@@ -401,60 +402,180 @@ void expect_fits(Main& m, Canvas& canvas, const std::string& what, const Rect& p
         << what << ": " << label;
 }
 
-class DialogFitTest : public DialogTest, public ::testing::WithParamInterface<std::string> {};
+// One dialog as the form would draw it, in the language of the moment.
+struct ShownDialog {
+    std::string what;
+    int intro_level = 0;  // the level whose intro this is, else 0
+    Rect panel, button;
+    Main::DialogText text;
+    double inner_left = TUTORIAL_INNER_X0, inner_right = TUTORIAL_INNER_X1, inner_top = TUTORIAL_INNER_Y0;
+};
+
+class DialogFitTest : public DialogTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    // Opens every dialog the game has, each as a player would meet it, with
+    // the prices and numbers filled in: every intro, each help with both of
+    // its buttons, each confirm, both forms of the failed dialog at a cheap
+    // and the dearest level, and the demo-complete dialog.
+    std::vector<ShownDialog> every_dialog() {
+        Main& m = g();
+        std::vector<ShownDialog> shown;
+        const auto add = [&](std::string what, const Rect& panel, const Rect& button, Main::DialogText d) {
+            ShownDialog one;
+            one.what = std::move(what);
+            one.panel = panel;
+            one.button = button;
+            one.text = std::move(d);
+            shown.push_back(std::move(one));
+        };
+        for (int level : LEVEL_INTRO_LEVELS) {
+            m.current_level = level;
+            m._start_level();
+            EXPECT_TRUE(m.level_intro_active) << level;
+            Main::DialogText d;
+            d.title = m.level_intro_title;
+            d.lines = m.level_intro_lines;
+            add("intro " + std::to_string(level), m.level_intro_dialog_rect, m.level_intro_ok_rect, d);
+            shown.back().intro_level = level;
+        }
+        start(3);
+        for (const char* id : {"aimer", "freeze", "bomb", "crystal", "antimatter", "missile", "furball"}) {
+            Main::DialogText d = *Main::_powerup_help_for_id(id);
+            d.title = m._t(d.title);
+            for (std::string& line : d.lines) line = m._t(line);
+            m.powerup_help_active = true;
+            m._layout_powerup_help_dialog();
+            d.button = m._t("OK");
+            add(std::string("help ") + id, m.powerup_help_dialog_rect, m.powerup_help_ok_rect, d);
+            d.button = m._t("CANCEL");
+            add(std::string("help ") + id, m.powerup_help_dialog_rect, m.powerup_help_cancel_rect, d);
+        }
+        m.powerup_help_active = false;
+        for (const char* id : {"aimer", "freeze", "bomb_red", "bomb_yellow", "bomb_blue", "crystal", "antimatter",
+                               "missile", "furball"}) {
+            m.powerup_confirm_active = true;
+            m.powerup_confirm_id = id;
+            m._layout_powerup_confirm_dialog();
+            add(std::string("confirm ") + id, m.powerup_confirm_dialog_rect, m.powerup_confirm_ok_rect,
+                m._powerup_confirm_dialog_text());
+        }
+        m.powerup_confirm_active = false;
+        for (int level : {1, 30}) {
+            fail_level(level, 0);
+            for (int coins : {0, 100000}) {
+                m.coin_count = coins;
+                add("failed " + std::to_string(level), m.level_failed_dialog_rect, m.level_failed_ok_rect,
+                    m._level_failed_dialog_text());
+            }
+        }
+        m._show_trial_end_dialog();
+        add("demo complete", m.trial_end_dialog_rect, m.trial_end_ok_rect, m._trial_end_dialog_text());
+        shown.back().inner_left = COMPLETE_INNER_X0;
+        shown.back().inner_right = COMPLETE_INNER_X1;
+        shown.back().inner_top = COMPLETE_INNER_Y0;
+        return shown;
+    }
+
+    Main::DialogTextFit fit(const ShownDialog& d) {
+        return g()._fit_info_dialog_text(d.panel, d.button, d.text.title, d.text.lines, d.inner_left,
+                                         d.inner_right, d.inner_top);
+    }
+};
 
 TEST_P(DialogFitTest, EveryDialogTextFitsItsPanelAndButton) {
     Main& m = g();
-    Canvas& canvas = p().canvas();
     m.settings_language = GetParam();
-    const auto tutorial = [&](const std::string& what, const Rect& panel, const Rect& button,
-                              const Main::DialogText& d) {
-        expect_fits(m, canvas, what, panel, button, d, TUTORIAL_INNER_X0, TUTORIAL_INNER_X1, TUTORIAL_INNER_Y0);
-    };
-    for (int level : LEVEL_INTRO_LEVELS) {
-        m.current_level = level;
-        m._start_level();
-        ASSERT_TRUE(m.level_intro_active);
+    for (const ShownDialog& d : every_dialog()) {
         // Opened in the language of the moment.
-        EXPECT_EQ(m.level_intro_title == Main::_level_intro_for_level(level)->title, GetParam() == "en") << level;
-        Main::DialogText d;
-        d.title = m.level_intro_title;
-        d.lines = m.level_intro_lines;
-        tutorial("intro " + std::to_string(level), m.level_intro_dialog_rect, m.level_intro_ok_rect, d);
+        if (d.intro_level)
+            EXPECT_EQ(d.text.title == Main::_level_intro_for_level(d.intro_level)->title, GetParam() == "en")
+                << d.what;
+        expect_fits(m, p().canvas(), d.what, d.panel, d.button, d.text, d.inner_left, d.inner_right, d.inner_top);
     }
-    start(3);
-    for (const char* id : {"aimer", "freeze", "bomb", "crystal", "antimatter", "missile", "furball"}) {
-        Main::DialogText d = *Main::_powerup_help_for_id(id);
-        d.title = m._t(d.title);
-        for (std::string& line : d.lines) line = m._t(line);
-        m.powerup_help_active = true;
-        m._layout_powerup_help_dialog();
-        d.button = m._t("OK");
-        tutorial(std::string("help ") + id, m.powerup_help_dialog_rect, m.powerup_help_ok_rect, d);
-        d.button = m._t("CANCEL");
-        tutorial(std::string("help ") + id, m.powerup_help_dialog_rect, m.powerup_help_cancel_rect, d);
-    }
-    m.powerup_help_active = false;
-    for (const char* id : {"aimer", "freeze", "bomb_red", "bomb_yellow", "bomb_blue", "crystal", "antimatter",
-                           "missile", "furball"}) {
-        m.powerup_confirm_active = true;
-        m.powerup_confirm_id = id;
-        m._layout_powerup_confirm_dialog();
-        tutorial(std::string("confirm ") + id, m.powerup_confirm_dialog_rect, m.powerup_confirm_ok_rect,
-                 m._powerup_confirm_dialog_text());
-    }
-    m.powerup_confirm_active = false;
-    fail_level(30, 0);  // the dearest price, both forms
-    for (int coins : {0, 100000}) {
-        m.coin_count = coins;
-        tutorial("failed", m.level_failed_dialog_rect, m.level_failed_ok_rect, m._level_failed_dialog_text());
-    }
-    m._show_trial_end_dialog();
-    expect_fits(m, canvas, "demo complete", m.trial_end_dialog_rect, m.trial_end_ok_rect, m._trial_end_dialog_text(),
-                COMPLETE_INNER_X0, COMPLETE_INNER_X1, COMPLETE_INNER_Y0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFitTest, ::testing::Values("en", "zh", "zh_hant"));
+
+// ---- Chinese lines read whole --------------------------------------------------
+
+std::vector<std::string> utf8_chars(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// Marks and signs that carry no word: a line of one character and these is
+// an orphan all the same.
+bool carries_no_word(const std::string& ch) {
+    static const std::vector<std::string> marks{"，", "。", "！", "？", "；", "：", "、", "（", "）", "【", "】",
+                                                "《", "》", "“", "”", "—", "…", "｜"};
+    if (ch.size() == 1) return !std::isalnum(static_cast<unsigned char>(ch[0]));
+    return std::find(marks.begin(), marks.end(), ch) != marks.end();
+}
+
+std::size_t count_of(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+    return n;
+}
+
+// Pieces of a line that must stay on one display line: every colour formula
+// ("红+蓝=紫": a character, +, a character, =, a character) and the word 黑洞.
+std::vector<std::string> unbreakable_pieces(const std::string& line) {
+    std::vector<std::string> pieces{"黑洞"};
+    const std::vector<std::string> c = utf8_chars(line);
+    for (std::size_t i = 0; i + 4 < c.size(); ++i) {
+        if (c[i + 1] == "+" && c[i + 3] == "=" && !carries_no_word(c[i]) && !carries_no_word(c[i + 2]) &&
+            !carries_no_word(c[i + 4]))
+            pieces.push_back(c[i] + c[i + 1] + c[i + 2] + c[i + 3] + c[i + 4]);
+    }
+    return pieces;
+}
+
+class ChineseDialogWrapTest : public DialogFitTest {};
+
+// Our Chinese dialog texts are written for the width the dialogs get on a
+// 540-wide screen: no display line may hold a lone character (with or
+// without its punctuation), and no colour formula or 黑洞 may be torn apart.
+// The heights are the shortest portrait screen and the design size.
+TEST_P(ChineseDialogWrapTest, NoLineHoldsALoneCharacterAndNoFormulaIsSplit) {
+    for (int height : {960, 1009, 1200}) {
+        make(540, height);
+        g().settings_language = GetParam();
+        for (const ShownDialog& d : every_dialog()) {
+            const Main::DialogTextFit f = fit(d);
+            std::string drawn;
+            for (const std::string& line : f.lines) drawn += "\n  " + line;
+            const std::string where = d.what + " at 540x" + std::to_string(height) + ":" + drawn;
+            for (const std::string& line : f.lines) {
+                const auto chars = utf8_chars(line);
+                const auto words = std::count_if(chars.begin(), chars.end(),
+                                                 [](const std::string& ch) { return !carries_no_word(ch); });
+                EXPECT_GE(words, 2) << "orphan \"" << line << "\" in " << where;
+            }
+            // Each given line wraps on its own; its display lines follow in order.
+            std::size_t next = 0;
+            for (const std::string& given : d.text.lines) {
+                const std::vector<std::string> alone = g()._wrap_dialog_lines(g().pixel_font, {given}, f.body_size,
+                                                                              f.inner_w - 6.0);
+                for (const std::string& piece : unbreakable_pieces(given)) {
+                    std::size_t kept = 0;
+                    for (const std::string& line : alone) kept += count_of(line, piece);
+                    EXPECT_EQ(kept, count_of(given, piece)) << "\"" << piece << "\" split in " << where;
+                }
+                next += alone.size();
+            }
+            EXPECT_EQ(next, f.lines.size()) << where;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, ChineseDialogWrapTest, ::testing::Values("zh", "zh_hant"));
 
 // The intro and help texts reach the lookup from data, where a scan of the
 // code for literal keys cannot see them.
