@@ -130,6 +130,37 @@ TEST(IniData, ParsesHandWrittenFiles) {
     EXPECT_TRUE(empty->sections().empty());
 }
 
+TEST(IniData, ReadsTheDialectOfCommonIniFiles) {
+    struct Case {
+        const char* line;
+        const char* key;
+        const char* raw;
+    };
+    const Case cases[] = {
+        {"k = 5 ; a note", "k", "5"},         // inline comment after a blank
+        {"k=a;b", "k", "a;b"},                // ';' inside a word is kept
+        {"k: 7", "k", "7"},                   // ':' separates like '='
+        {"k = a = b", "k", "a = b"},          // the first separator splits
+        {"k =", "k", ""},
+        {"long key name\t=\tv\r", "long key name", "v"},
+    };
+    for (const auto& c : cases) {
+        std::string text = "[s]\n";
+        text += c.line;
+        text += '\n';
+        auto d = IniData::parse(text);
+        ASSERT_TRUE(d.has_value()) << c.line;
+        const std::string* raw = d->get_raw("s", c.key);
+        ASSERT_NE(raw, nullptr) << c.line;
+        EXPECT_EQ(*raw, c.raw) << c.line;
+    }
+    auto header = IniData::parse("[a] ; first\nk=1\n[b]\nk=2\n");
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->get_int("a", "k"), 1);
+    EXPECT_EQ(header->get_int("b", "k"), 2);
+    EXPECT_FALSE(IniData::parse("[a ; b]\nk=1\n").has_value());  // the comment hides the ']'
+}
+
 TEST(IniData, MalformedTextGivesNothing) {
     const std::vector<std::string> bad = {
         "[progress\nlevel=3\n",              // unclosed header

@@ -2,13 +2,16 @@
 //
 // Values are stored as the text found in the file; the typed getters parse
 // them on demand, so a hand-edited key of the wrong type only loses that key.
-#include <ini.h>
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "platform/dir_file_store.h"
@@ -18,8 +21,9 @@ namespace kw {
 
 namespace {
 
-// inih reads lines of at most this many bytes (its compiled-in limit); a
-// longer line is an error, so the writer must never produce one.
+// Common INI readers take lines of at most about 200 bytes; a longer line
+// is an error here too, so files stay readable by them and the writer must
+// never produce one.
 constexpr std::size_t INI_READER_LINE_LIMIT = 198;
 
 std::string quote_text(const std::string& value) {
@@ -89,19 +93,74 @@ std::optional<std::string> unquote_text(const std::string& raw) {
     return out;
 }
 
-struct ParseState {
-    IniData data;
-    bool failed = false;
-};
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
-int on_ini_entry(void* user, const char* section, const char* name, const char* value) {
-    auto* state = static_cast<ParseState*>(user);
-    if (!section || !name || !value || !*name) {
-        state->failed = true;
-        return 0;
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Where the first of `stops` is, or where an inline comment (';' after a
+// blank) begins, or the end.
+std::size_t find_stop_or_comment(std::string_view s, std::string_view stops) {
+    bool after_blank = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (stops.find(s[i]) != std::string_view::npos) return i;
+        if (after_blank && s[i] == ';') return i;
+        after_blank = is_blank(s[i]);
     }
-    state->data.set_raw(section, name, value);
-    return 1;
+    return s.size();
+}
+
+// The INI dialect of the progress file, read line by line: "[section]"
+// headers, "key=value" or "key: value" entries with blanks trimmed, whole-line
+// comments starting with ';' or '#', inline comments after " ;", a UTF-8 byte
+// order mark at the start. Any other non-empty line makes the file malformed.
+std::optional<IniData> read_ini_lines(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    IniData data;
+    std::string section;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = trim(text.substr(0, end));
+        // Indented keys are keys (no continuation lines), and the length
+        // limit counts from the first non-blank byte.
+        std::string_view indented = text.substr(0, end);
+        while (!indented.empty() && (indented.front() == ' ' || indented.front() == '\t')) indented.remove_prefix(1);
+        if (indented.size() > INI_READER_LINE_LIMIT) return std::nullopt;
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[') {
+            const std::string_view rest = line.substr(1);
+            const std::size_t close = find_stop_or_comment(rest, "]");
+            if (close == rest.size() || rest[close] != ']') return std::nullopt;
+            section = std::string(rest.substr(0, close));
+            continue;
+        }
+        const std::size_t sep = find_stop_or_comment(line, "=:");
+        if (sep == line.size() || (line[sep] != '=' && line[sep] != ':')) return std::nullopt;
+        const std::string_view key = trim(line.substr(0, sep));
+        if (key.empty()) return std::nullopt;
+        std::string_view value = line.substr(sep + 1);
+        value = trim(value.substr(0, find_stop_or_comment(value, "")));
+        data.set_raw(section, std::string(key), std::string(value));
+    }
+    return data;
+}
+
+// from_chars for doubles, which not every standard library has: the same
+// forms (no blanks, no hexadecimal), out-of-range values refused. The game
+// never changes the C locale, so the decimal point is always '.'.
+std::optional<double> parse_real(std::string_view text) {
+    if (text.empty() || text.find_first_of(" \t\n\r\f\vxX") != std::string_view::npos) return std::nullopt;
+    const std::string terminated(text);
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(terminated.c_str(), &end);
+    if (end != terminated.c_str() + terminated.size()) return std::nullopt;
+    if (errno == ERANGE && std::isinf(v)) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -131,9 +190,7 @@ void IniData::set_int(const std::string& section, const std::string& key, long l
 
 void IniData::set_real(const std::string& section, const std::string& key, double value) {
     // Shortest text that reads back as the same double.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    std::string text(buf, res.ptr);
+    std::string text = fmt::format("{}", value);
     // Keep a real recognisable as one even when it is whole ("2" -> "2.0").
     if (std::isfinite(value) && text.find_first_of(".eE") == std::string::npos) text += ".0";
     set_raw(section, key, text);
@@ -176,10 +233,7 @@ std::optional<double> IniData::get_real(const std::string& section, const std::s
     const char* first = raw->data();
     const char* last = first + raw->size();
     if (*first == '+') ++first;
-    double v = 0;
-    auto res = std::from_chars(first, last, v);
-    if (res.ec != std::errc() || res.ptr != last) return std::nullopt;
-    return v;
+    return parse_real(std::string_view(first, std::size_t(last - first)));
 }
 
 std::optional<std::string> IniData::get_text(const std::string& section, const std::string& key) const {
@@ -215,27 +269,9 @@ std::string IniData::serialize() const {
 
 std::optional<IniData> IniData::parse(const std::string& text) {
     if (text.size() > MAX_STORE_FILE_BYTES) return std::nullopt;
-    // The reader stops at a NUL byte; a file with one was not written by us.
+    // A file with a NUL byte was not written by us.
     if (text.find('\0') != std::string::npos) return std::nullopt;
-    // Leading blanks are dropped line by line: the reader would otherwise
-    // take an indented key as the continuation of the key above it.
-    std::string lines;
-    lines.reserve(text.size());
-    std::size_t line_start = 0;
-    while (line_start < text.size()) {
-        std::size_t end = text.find('\n', line_start);
-        if (end == std::string::npos) end = text.size();
-        std::size_t first = line_start;
-        while (first < end && (text[first] == ' ' || text[first] == '\t')) ++first;
-        if (end - first > INI_READER_LINE_LIMIT) return std::nullopt;
-        lines.append(text, first, end - first);
-        lines += '\n';
-        line_start = end + 1;
-    }
-    ParseState state;
-    int rc = ini_parse_string(lines.c_str(), on_ini_entry, &state);
-    if (rc != 0 || state.failed) return std::nullopt;
-    return std::move(state.data);
+    return read_ini_lines(text);
 }
 
 }  // namespace kw
