@@ -179,7 +179,7 @@ std::size_t SdlCanvas::TextKeyHash::operator()(const TextKey& k) const {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
                      std::function<void(const std::string&)> report)
     : renderer_(renderer), data_dir_(std::move(data_dir)), report_(std::move(report)),
-      alive_(std::make_shared<bool>(true)) {
+      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer) {
     if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
@@ -191,8 +191,9 @@ SdlCanvas::~SdlCanvas() {
     text_index_.clear();
     text_lru_.clear();
     textures_.clear();
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
+    stretch_cache_.clear();
+    for (auto& [key, open] : fonts_)
+        if (open.font) TTF_CloseFont(open.font);
     fonts_.clear();
     font_files_.clear();
     // Textures the game still holds are freed by SDL with the renderer.
@@ -307,8 +308,31 @@ void SdlCanvas::draw_texture_region(const TextureRef& tex, const Rect& dst, cons
     textured_quad(*st, clipped_dst, Rect{x0, y0, x1 - x0, y1 - y0}, tint);
 }
 
+namespace {
+
+// The passes of one tinted image: an opaque image at full alpha is copied
+// rather than blended (the software renderer does that far faster), and
+// the part of a tint above 1, which modulation cannot give, is added on top.
+template <class Draw>
+void tinted_passes(SDL_Texture* tex, bool opaque, Color tint, Draw draw) {
+    const bool copy = opaque && tint.a >= 1.0f;
+    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    draw(to_sdl(tint));
+    if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    Color extra{std::max(tint.r - 1.0f, 0.0f), std::max(tint.g - 1.0f, 0.0f), std::max(tint.b - 1.0f, 0.0f),
+                std::min(tint.a, 1.0f)};
+    if (extra.r > 0 || extra.g > 0 || extra.b > 0) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+        draw(to_sdl(extra));
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+}
+
+}  // namespace
+
 void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
     if (tint.a <= 0.0f || tex.width() <= 0 || tex.height() <= 0) return;
+    if (t_sin_ == 0.0 && cached_stretch(tex, dst, src, tint)) return;
     const double iw = 1.0 / tex.width(), ih = 1.0 / tex.height();
     const Vec2 uv0{std::clamp(src.x * iw, 0.0, 1.0), std::clamp(src.y * ih, 0.0, 1.0)};
     const Vec2 uv1{std::clamp((src.x + src.w) * iw, 0.0, 1.0), std::clamp((src.y + src.h) * ih, 0.0, 1.0)};
@@ -323,7 +347,7 @@ void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect
         constexpr double SAFE_LOAD = double(1 << 26);
         if (load > SAFE_LOAD) cells = std::min(64, int(std::ceil(std::sqrt(load / SAFE_LOAD))));
     }
-    auto quads = [&](SDL_Color c) {
+    tinted_passes(tex.sdl(), tex.opaque(), tint, [&](SDL_Color c) {
         for (int j = 0; j <= cells; ++j)
             for (int i = 0; i <= cells; ++i) {
                 const double fx = double(i) / cells, fy = double(j) / cells;
@@ -337,19 +361,34 @@ void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect
                 indices_.insert(indices_.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
             }
         flush(tex.sdl());
-    };
-    const bool copy = tex.opaque() && tint.a >= 1.0f;
-    if (copy) SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_NONE);
-    quads(to_sdl(tint));
-    if (copy) SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_BLEND);
-    // Modulation stops at 1: the part of a tint above it is added on top.
-    Color extra{std::max(tint.r - 1.0f, 0.0f), std::max(tint.g - 1.0f, 0.0f), std::max(tint.b - 1.0f, 0.0f),
-                std::min(tint.a, 1.0f)};
-    if (extra.r > 0 || extra.g > 0 || extra.b > 0) {
-        SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_ADD);
-        quads(to_sdl(extra));
-        SDL_SetTextureBlendMode(tex.sdl(), SDL_BLENDMODE_BLEND);
-    }
+    });
+}
+
+bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
+    const Vec2 p0 = snap_upright(apply(dst.position())), p1 = snap_upright(apply(dst.end()));
+    if (!(p1.x > p0.x && p1.y > p0.y)) return false;  // mirrored: left to the general path
+    // The source and destination rectangles exactly as SDL works them out
+    // from the vertices (floats, truncated), so the cached stretch is the
+    // very stretch it would have made.
+    const double iw = 1.0 / tex.width(), ih = 1.0 / tex.height();
+    const float u0 = float(std::clamp(src.x * iw, 0.0, 1.0)), v0 = float(std::clamp(src.y * ih, 0.0, 1.0));
+    const float u1 = float(std::clamp((src.x + src.w) * iw, 0.0, 1.0));
+    const float v1 = float(std::clamp((src.y + src.h) * ih, 0.0, 1.0));
+    const int sx = int(u0 * float(tex.width())), sy = int(v0 * float(tex.height()));
+    const int sw = int(u1 * float(tex.width()) - float(sx)), sh = int(v1 * float(tex.height()) - float(sy));
+    const int dw = int(float(p1.x) - float(p0.x)), dh = int(float(p1.y) - float(p0.y));
+    if (sw <= 0 || sh <= 0 || (sw == dw && sh == dh)) return false;
+    SDL_Texture* stretched = stretch_cache_.find({tex.id(), sx, sy, sw, sh, dw, dh}, tex.sdl());
+    if (!stretched) return false;
+    tinted_passes(stretched, tex.opaque(), tint, [&](SDL_Color c) {
+        add_vertex(p0, c, {0, 0});
+        add_vertex({p1.x, p0.y}, c, {1, 0});
+        add_vertex(p1, c, {1, 1});
+        add_vertex({p0.x, p1.y}, c, {0, 1});
+        indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+        flush(stretched);
+    });
+    return true;
 }
 
 // --------------------------------------------------------------- transform
@@ -642,9 +681,20 @@ void SdlCanvas::draw_style_box(const StyleBox& style, const Rect& rect) {
 
 TTF_Font* SdlCanvas::font_for(const FontRef& font, int size, int outline) {
     if (!font.valid() || size <= 0) return nullptr;
-    auto key = std::make_tuple(font.path, size, font.embolden, outline);
+    FontKey key = std::make_tuple(font.path, size, font.embolden, outline);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    if (it != fonts_.end()) {
+        it->second.last_used = ++font_uses_;
+        return it->second.font;
+    }
+    if (fonts_.size() >= FONT_CACHE_CAPACITY) {
+        // Text already drawn keeps its textures; only the face goes.
+        auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
+            return a.second.last_used < b.second.last_used;
+        });
+        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
+    }
     auto& bytes = font_files_[font.path];
     if (!bytes) {
         bytes = std::make_shared<std::vector<char>>();
@@ -666,7 +716,7 @@ TTF_Font* SdlCanvas::font_for(const FontRef& font, int size, int outline) {
     } else {
         report_once("missing font: " + font.path);
     }
-    fonts_[key] = f;
+    fonts_[key] = OpenFont{f, ++font_uses_};
     return f;
 }
 
@@ -782,6 +832,7 @@ double SdlCanvas::font_height(const FontRef& font, int size) {
 }
 
 void SdlCanvas::clear(Color color) {
+    stretch_cache_.next_frame();
     const SDL_Color c = to_sdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);

@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/sdl/stretch_cache.h"
 
 namespace kw {
 
 class SdlTexture : public Texture {
 public:
     SdlTexture(SDL_Texture* tex, int w, int h, std::shared_ptr<bool> renderer_alive, bool opaque = false)
-        : tex_(tex), w_(w), h_(h), opaque_(opaque), alive_(std::move(renderer_alive)) {}
+        : tex_(tex), w_(w), h_(h), opaque_(opaque), id_(next_id()), alive_(std::move(renderer_alive)) {}
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
@@ -32,11 +33,19 @@ public:
     // Every pixel fully covered: drawn untinted-alpha it can be copied
     // rather than blended, which the software renderer does far faster.
     bool opaque() const { return opaque_; }
+    // Never the same for two textures, even after one is freed: what is
+    // cached of an image is found by it.
+    std::uint64_t id() const { return id_; }
 
 private:
+    static std::uint64_t next_id() {
+        static std::uint64_t counter = 0;
+        return ++counter;
+    }
     SDL_Texture* tex_;
     int w_, h_;
     bool opaque_;
+    std::uint64_t id_;
     // SDL frees a renderer's textures with it; after that ours must not.
     std::shared_ptr<bool> alive_;
 };
@@ -85,6 +94,12 @@ public:
     double text_seconds() const;
     std::size_t text_cache_size() const { return text_lru_.size(); }
     static constexpr std::size_t TEXT_CACHE_CAPACITY = 384;
+    // Open faces, one per font, size, weight and outline; the least recently
+    // used is closed past this, so sizes that came and went with a window
+    // size do not pile up.
+    std::size_t open_font_count() const { return fonts_.size(); }
+    static constexpr std::size_t FONT_CACHE_CAPACITY = 48;
+    const StretchCache& stretch_cache() const { return stretch_cache_; }
 
 private:
     struct TextKey {
@@ -118,6 +133,9 @@ private:
     void fill_loop(const std::vector<Vec2>& loop, Color color, bool antialiased);
     void stroke(const std::vector<Vec2>& pts, bool closed, Color color, double width, bool antialiased);
     void textured_quad(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+    // The same, through the stretch cache when `dst` is upright and a size
+    // other than `src`'s; false when it is not cached (draw it directly).
+    bool cached_stretch(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
     // A texture from a surface of any format (the surface is not freed).
     std::shared_ptr<SdlTexture> make_texture(SDL_Surface* surface);
 
@@ -137,7 +155,13 @@ private:
 
     std::unordered_map<std::string, TextureRef> textures_;
     std::map<std::string, bool> reported_;
-    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> fonts_;
+    using FontKey = std::tuple<std::string, int, bool, int>;
+    struct OpenFont {
+        TTF_Font* font;
+        std::uint64_t last_used;
+    };
+    std::map<FontKey, OpenFont> fonts_;
+    std::uint64_t font_uses_ = 0;
     // Font files read once: every size and outline opens from memory, so a
     // new size in the middle of play does not touch the disk. Declared
     // after nothing that outlives it: the fonts are closed first.
@@ -150,6 +174,7 @@ private:
     Uint64 text_ticks_ = 0;
     int text_depth_ = 0;
     bool ttf_owned_ = false;
+    StretchCache stretch_cache_;
 };
 
 }  // namespace kw

@@ -1,0 +1,100 @@
+#include "platform/sdl/stretch_cache.h"
+
+#include <functional>
+
+#include "platform/sdl/render_target.h"
+
+namespace kw {
+
+std::size_t StretchCache::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.image);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh})
+        h ^= std::hash<int>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+StretchCache::StretchCache(SDL_Renderer* renderer)
+    : renderer_(renderer), usable_(renderer && SDL_RenderTargetSupported(renderer)) {}
+
+StretchCache::~StretchCache() { clear(); }
+
+void StretchCache::clear() {
+    for (Entry& e : lru_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    lru_.clear();
+    index_.clear();
+    candidates_.clear();
+    bytes_ = 0;
+}
+
+SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source) {
+    if (!usable_ || !source || key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0) return nullptr;
+    if (auto it = index_.find(key); it != index_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->texture;
+    }
+    const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
+    if (bytes > MAX_BYTES / 2) return nullptr;  // one image would crowd out all others
+    auto seen = candidates_.find(key);
+    if (seen == candidates_.end()) {
+        if (candidates_.size() >= MAX_CANDIDATES) candidates_.clear();
+        candidates_.emplace(key, frame_);
+        return nullptr;
+    }
+    if (seen->second == frame_) return nullptr;  // asked twice in one frame: wait for the next
+    candidates_.erase(seen);
+    return build(key, source);
+}
+
+void StretchCache::evict_to_fit(std::size_t incoming) {
+    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + incoming > MAX_BYTES)) {
+        Entry& last = lru_.back();
+        if (last.texture) SDL_DestroyTexture(last.texture);
+        bytes_ -= last.bytes;
+        index_.erase(last.key);
+        lru_.pop_back();
+    }
+}
+
+SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source) {
+    const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
+    evict_to_fit(bytes);
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.dw, key.dh);
+    if (!tex) return nullptr;
+    // The stretch itself: the source copied, not blended, over the whole
+    // new texture with the source's own filter. Tint and blending are the
+    // draw's business, later, exactly as they would have been.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_GetTextureBlendMode(source, &mode);
+    bool ok = false;
+    {
+        const RenderTargetScope scope(renderer_, tex);
+        if (scope.ok()) {
+            SDL_SetTextureColorMod(source, 255, 255, 255);
+            SDL_SetTextureAlphaMod(source, 255);
+            SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+            const SDL_Rect src{key.sx, key.sy, key.sw, key.sh};
+            ok = SDL_RenderCopy(renderer_, source, &src, nullptr) == 0;
+            SDL_SetTextureColorMod(source, r, g, b);
+            SDL_SetTextureAlphaMod(source, a);
+            SDL_SetTextureBlendMode(source, mode);
+        }
+    }
+    if (!ok) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    ++builds_;
+    lru_.push_front(Entry{key, tex, bytes});
+    index_[key] = lru_.begin();
+    bytes_ += bytes;
+    return tex;
+}
+
+}  // namespace kw

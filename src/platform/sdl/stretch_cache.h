@@ -1,0 +1,80 @@
+// Images drawn at a size other than their own, kept at that size.
+//
+// The software renderer stretches an image anew on every draw, into a
+// temporary surface as large as the destination, and then blends that. The
+// backgrounds and the frame console are drawn at the same on-screen size
+// frame after frame, so the stretch is done once here, into a texture of
+// exactly that size, and later draws copy it pixel for pixel. The stretch
+// is SDL's own (the same filter into the same size), so the picture does
+// not change by a single bit.
+//
+// A size is kept only once it has been asked for in two frames: an image
+// that grows or shrinks every frame (a breathing glow, a press flash) is
+// drawn directly and costs nothing here. Entries are bounded in number and
+// in bytes, least recently used out first, so resizing the window again and
+// again never adds up.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+
+namespace kw {
+
+class StretchCache {
+public:
+    static constexpr std::size_t MAX_ENTRIES = 96;
+    static constexpr std::size_t MAX_BYTES = std::size_t(64) << 20;
+    // Sizes seen once and not yet kept; forgotten wholesale past this.
+    static constexpr std::size_t MAX_CANDIDATES = 512;
+
+    struct Key {
+        std::uint64_t image;  // the source texture's id
+        int sx, sy, sw, sh;   // the part of it, in its pixels
+        int dw, dh;           // the on-screen size
+        bool operator==(const Key&) const = default;
+    };
+
+    explicit StretchCache(SDL_Renderer* renderer);
+    ~StretchCache();
+    StretchCache(const StretchCache&) = delete;
+    StretchCache& operator=(const StretchCache&) = delete;
+
+    // The stretched copy of `key`'s part of `source`, or null when it is
+    // not (yet) kept: the caller then draws the source itself.
+    SDL_Texture* find(const Key& key, SDL_Texture* source);
+    // A new frame has begun (sizes asked for from now on are a later frame).
+    void next_frame() { ++frame_; }
+    // Everything dropped (the renderer is going away).
+    void clear();
+
+    std::size_t entries() const { return lru_.size(); }
+    std::size_t bytes() const { return bytes_; }
+    std::uint64_t builds() const { return builds_; }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        Key key;
+        SDL_Texture* texture;
+        std::size_t bytes;
+    };
+    SDL_Texture* build(const Key& key, SDL_Texture* source);
+    void evict_to_fit(std::size_t incoming);
+
+    SDL_Renderer* renderer_;
+    bool usable_;
+    std::list<Entry> lru_;  // most recent first
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    std::unordered_map<Key, std::uint64_t, KeyHash> candidates_;  // key -> frame first seen
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 0;
+    std::uint64_t builds_ = 0;
+};
+
+}  // namespace kw
