@@ -313,8 +313,11 @@ def parchment(h, w, seed):
     return arr
 
 
-def panel(w, h, inner, seed, deco):
-    """inner = (x0, y0, x1, y1) in pixels of the area the game writes in."""
+def panel(w, h, inner, seed, deco, orbit=None, text_rows=()):
+    """inner = (x0, y0, x1, y1) in pixels of the area the game writes in;
+    orbit = (r0, r1): a ring of smoked glass about the centre, between those
+    radii, through which whatever the game draws behind the picture shows,
+    except across text_rows, (y0, y1) bands where text sits on enamel."""
     frame = int(round(w * 0.055))
     out = np.zeros((h, w, 4), np.float32)
     # wooden frame
@@ -527,7 +530,62 @@ def panel(w, h, inner, seed, deco):
                 ctx.set_line_width(1.5)
                 ctx.stroke()
     arr = A.surface_to_array(surf)
+    if orbit:
+        arr = glass_orbit(arr, (bx, by, bw, bh), pad, orbit, text_rows)
     return arr
+
+
+def glass_orbit(arr, board, radius, orbit, text_rows):
+    """Thins the enamel board to smoked glass along a ring about the picture's
+    centre, rimmed with brass wire, so that what circles behind it glints
+    through. The ring is cut into windows between the text rows: text keeps
+    a solid dark ground, and a dialog drawn over this panel with the same
+    picture never shows this panel's text through its own glass."""
+    h, w = arr.shape[:2]
+    bx, by, bw, bh = board
+    r0, r1 = orbit
+    surf, ctx = A.new_surface(w, h)
+    A.rounded_rect(ctx, bx + 2, by + 2, bw - 4, bh - 4, radius)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill()
+    on_board = A.blur_alpha(A.surface_to_array(surf)[..., 3], 3)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    r = np.hypot(xx - w / 2, yy - h / 2)
+    # Clear in the middle of the ring, easing back to enamel at its edges.
+    edge = 0.22 * (r1 - r0)
+    t = np.clip(np.minimum(r - r0, r1 - r) / edge, 0, 1)
+    ring = t * t * (3 - 2 * t)
+    soft = 5.0
+    for y0, y1 in text_rows:
+        d = np.clip(np.maximum(y0 - yy, yy - y1) / soft, 0, 1)
+        ring *= d * d * (3 - 2 * d)
+    out = arr.copy()
+    out[..., 3] *= 1.0 - GLASS_CLEARNESS * ring * on_board
+    # The glass itself is a cool, slightly lighter blue than the enamel.
+    glass = np.array(hexc('#27375e')[:3], np.float32)
+    k = (0.5 * ring * on_board)[..., None]
+    out[..., :3] = out[..., :3] * (1 - k) + glass * k
+
+    surf = A.array_to_surface(out)
+    ctx = cairo.Context(surf)
+    A.rounded_rect(ctx, bx + 2, by + 2, bw - 4, bh - 4, radius)
+    ctx.clip()
+    # Brass wire along both rims of the ring; it runs under the text rows too,
+    # so the windows read as one ring.
+    for rr in (r0 + 0.35 * edge, r1 - 0.35 * edge):
+        A.circle(ctx, w / 2, h / 2 + 1.5, rr)
+        ctx.set_source_rgba(0, 0, 0, 0.45)
+        ctx.set_line_width(3)
+        ctx.stroke()
+        A.circle(ctx, w / 2, h / 2, rr)
+        ctx.set_source_rgba(*with_alpha(A.BRASS, 0.75))
+        ctx.set_line_width(2)
+        ctx.stroke()
+    return A.surface_to_array(surf)
+
+
+# How much of the board's opacity the glass ring takes away at its clearest.
+GLASS_CLEARNESS = 0.92
 
 
 def tutorial_panel():
@@ -539,7 +597,21 @@ def tutorial_panel():
 def info_panel():
     w, h = 1086, 1448
     inner = (0.245 * w, 0.215 * h, 0.755 * w, 0.84 * h)
-    return panel(w, h, inner, 42, 'stars')
+    # The level-complete panel circles eight coins about its centre, behind
+    # this picture: at 0.52 of (half the drawn width, swaying by 10 design
+    # px), each up to 10.6 design px in radius, while the panel pops in from
+    # 94 %. The glass ring covers that path with a little to spare.
+    px = w / 430.0  # picture pixels per design pixel
+    mid = 0.52 * w / 2
+    reach = (0.52 * 10 + 10.6 + 2) * px
+    # The panel's text rows: (baseline as a fraction of the inner height,
+    # text size in design px) for the title, the three reward rows, the coin
+    # line (its coin icon is 26 across), the balance and the call to go on.
+    rows = []
+    for f, size in ((0.1, 34), (0.24, 24), (0.35, 24), (0.46, 24), (0.6, 26), (0.74, 22), (0.9, 22)):
+        base = inner[1] + f * (inner[3] - inner[1])
+        rows.append((base - (0.95 * size + 1) * px, base + (0.2 * size + 1) * px))
+    return panel(w, h, inner, 42, 'stars', orbit=(mid - reach, mid + reach), text_rows=rows)
 
 
 def settings_panel():
