@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cstdio>
 
 #include "platform/sdl/event_translate.h"
@@ -29,6 +31,47 @@ SDL_Point fit_window_size(const SDL_Rect& usable) {
     const int h = std::max(16, int(WINDOW_LOGICAL_HEIGHT * k));
     return {std::max(9, h * 9 / 16), h};
 }
+
+bool gl_renderer_is_software(const std::string& gl_renderer) {
+    std::string name = gl_renderer;
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+namespace {
+
+// Whether an accelerated renderer is OpenGL drawn by the processor (Mesa's
+// llvmpipe or softpipe, SwiftShader): what a machine without a GPU gets.
+bool renderer_rasterises_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+    const unsigned char* text = get_string ? get_string(GL_RENDERER_NAME) : nullptr;
+    return text && gl_renderer_is_software(reinterpret_cast<const char*>(text));
+}
+
+// Whether the machine shows any GPU to programs. Where we cannot tell,
+// assume it does and let the OpenGL renderer's name decide.
+bool has_gpu_device() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+}  // namespace
 
 SdlPlatform::SdlPlatform(std::string user_data_dir)
     : audio_(std::make_unique<SilentAudio>()),
@@ -67,21 +110,52 @@ bool SdlPlatform::open_window() {
     SDL_Point size{WINDOW_LOGICAL_WIDTH, WINDOW_LOGICAL_HEIGHT};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = fit_window_size(usable);
-    window_ = SDL_CreateWindow("Kwirlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
-        return false;
+    auto make_window = [&] {
+        window_ = SDL_CreateWindow("Kwirlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
+        return window_ != nullptr;
+    };
+    if (!make_window()) return false;
+    // Told which renderer to use: take it, whatever we would guess.
+    const bool chosen_by_user = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!chosen_by_user && !has_gpu_device()) {
+        // Without a GPU, OpenGL can only be drawn by the processor: do not
+        // even load it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ && !chosen_by_user && renderer_rasterises_in_software(renderer_)) {
+        // OpenGL drawn by the processor costs a core at 60 frames a second
+        // for what SDL's own software renderer does in a fraction of it.
+        // A fresh window without OpenGL lets the GL library (and its 50 MB
+        // of compiler) go again, and with no GL framebuffer the window's
+        // pixels go straight to the display.
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_GL_UnloadLibrary();
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef KWIRLO_DEBUG_BUILD
+        std::fprintf(stderr, "kwirlo: OpenGL is drawn in software here; using the software renderer\n");
+#endif
+        if (!make_window()) return false;
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error_ = std::string("SDL_CreateRenderer: ") + SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     return true;
+}
+
+std::string SdlPlatform::renderer_name() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return {};
+    return info.name;
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -167,14 +241,21 @@ int SdlPlatform::run(Game& game) {
     while (true) {
         const Uint64 began = SDL_GetPerformanceCounter();
         if (!run_frame(game)) return 0;
-        // A vsynced present already waited for the display; otherwise wait
-        // out the rest of one refresh ourselves rather than spin a core.
-        if (!last_frame_drew_ || !vsync_) {
-            const double spent = double(SDL_GetPerformanceCounter() - began) / freq;
-            const double rest = refresh_seconds() - spent;
-            if (rest > 0.0005) SDL_Delay(Uint32(rest * 1000.0));
-        }
+        // Whatever vsync the renderer claims, a frame that came back early
+        // (no draw, a present that did not wait for the display, a software
+        // window) sleeps out the rest of one refresh rather than spin a
+        // core. A present that really waited leaves nothing to sleep.
+        const double spent = double(SDL_GetPerformanceCounter() - began) / freq;
+        const Uint32 rest_ms = pacing_delay_ms(refresh_seconds(), spent);
+        if (rest_ms > 0) SDL_Delay(rest_ms);
     }
+}
+
+Uint32 pacing_delay_ms(double refresh_seconds, double spent_seconds) {
+    const double rest = refresh_seconds - spent_seconds;
+    // SDL_Delay sleeps at least as long as asked: round down, and leave a
+    // vsynced present that came back a hair early alone.
+    return rest > 0.001 ? Uint32(rest * 1000.0) : 0;
 }
 
 double SdlPlatform::refresh_seconds() const {

@@ -24,6 +24,13 @@ std::string default_user_data_dir();
 // (the desktop minus task bars), leaving room for the title bar.
 SDL_Point fit_window_size(const SDL_Rect& usable);
 
+// Whether an OpenGL renderer name (GL_RENDERER) is a software rasteriser.
+bool gl_renderer_is_software(const std::string& gl_renderer);
+
+// Milliseconds to sleep after a frame that took `spent_seconds` of a
+// refresh interval of `refresh_seconds`: the rest of it, rounded down.
+Uint32 pacing_delay_ms(double refresh_seconds, double spent_seconds);
+
 class SdlPlatform : public Platform {
 public:
     // Opens the window at once so that the game object may ask for the
@@ -34,6 +41,8 @@ public:
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     bool ok() const { return window_ != nullptr && renderer_ != nullptr; }
+    // The renderer SDL gave the window ("software", "opengl", ...).
+    std::string renderer_name() const;
     const std::string& error() const { return error_; }
 
     // Start-up, then the frame loop until the window closes. Returns the
@@ -73,7 +82,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* fallback_surface_ = nullptr;
     SDL_Renderer* fallback_renderer_ = nullptr;
-    bool vsync_ = false;
     Vec2 viewport_{double(WINDOW_LOGICAL_WIDTH), double(WINDOW_LOGICAL_HEIGHT)};
     Vec2 window_size_{double(WINDOW_LOGICAL_WIDTH), double(WINDOW_LOGICAL_HEIGHT)};
     std::unique_ptr<SdlCanvas> canvas_;
