@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game_fixture.h"
+#include "sim/pair_rules.h"
 
 namespace kw {
 namespace {
@@ -25,27 +26,55 @@ protected:
     int targets() { return g()._remaining_target_count(); }
 };
 
-TEST_F(CollisionTest, WorkedBounce) {
+TEST(PairRules, WorkedBounce) {
+    GameBall a({100, 100}, {200, 0}, 200, TARGET_RADIUS, "red", true);
+    GameBall b({100, 137}, {0, -600}, 600, LAUNCH_RADIUS, "blue", false);
+    const PairContact contact = separate_pair(a, b, b.position - a.position, 37.0, 38.0);
+    EXPECT_NEAR(a.position.y, 99.5, 1e-9);
+    EXPECT_NEAR(b.position.y, 137.5, 1e-9);
+    EXPECT_EQ(contact.normal, (Vec2{0, 1}));
+    EXPECT_NEAR(contact.closing_speed, 600.0, 1e-9);
+    bounce_pair(a, b, contact);
+    EXPECT_EQ(b.collision_count, 1);
+    EXPECT_NEAR(b.speed, 558.0, 1e-9);
+    EXPECT_NEAR(a.spin_velocity, -3.89, 0.01);
+    EXPECT_NEAR(b.spin_velocity, 3.5, 0.01);
+    // The target's speed is kept: its new direction rescaled to 200 px/s.
+    const Vec2 target_velocity = a.velocity.normalized() * a.speed;
+    EXPECT_NEAR(target_velocity.x, 63.25, 0.01);
+    EXPECT_NEAR(target_velocity.y, -189.74, 0.01);
+    EXPECT_NEAR(a.speed, 200.0, 1e-9);
+    EXPECT_NEAR(b.velocity.x, 0.0, 1e-9);
+    EXPECT_NEAR(b.velocity.normalized().y * b.speed, 558.0, 1e-9);
+    EXPECT_NEAR(pair_collision_intensity({200, 0}, {0, -600}), 0.467, 0.001);
+}
+
+TEST_F(CollisionTest, BounceKeepsEachBallsSpeed) {
     level(2);
     target("red", {100, 100}, {200, 0});
     shot("blue", {100, 137}, {0, -600});
     GameBall& a = g().balls[0];
     GameBall& b = g().balls[1];
     g()._bounce_different_colors(a, b, b.position - a.position, 37.0, 38.0);
-    EXPECT_NEAR(a.position.y, 99.5, 1e-9);
-    EXPECT_NEAR(b.position.y, 137.5, 1e-9);
-    EXPECT_EQ(b.collision_count, 1);
-    EXPECT_NEAR(b.speed, 558.0, 1e-9);
-    EXPECT_NEAR(a.spin_velocity, -3.89, 0.01);
-    EXPECT_NEAR(b.spin_velocity, 3.5, 0.01);
     EXPECT_NEAR(a.velocity.x, 63.25, 0.01);
     EXPECT_NEAR(a.velocity.y, -189.74, 0.01);
-    EXPECT_NEAR(a.speed, 200.0, 1e-9);
-    EXPECT_NEAR(b.velocity.x, 0.0, 1e-9);
     EXPECT_NEAR(b.velocity.y, 558.0, 1e-9);
-    EXPECT_NEAR(Main::_ball_collision_intensity(GameBall({0, 0}, {200, 0}, 200, 18, "red", true),
-                                                GameBall({0, 0}, {0, -600}, 600, 20, "blue", false)),
-                0.467, 0.001);
+    EXPECT_EQ(b.collision_count, 1);
+}
+
+TEST(PairRules, RestitutionOfAPlayerBallThatIsTheFirstOfThePair) {
+    GameBall player({100, 100}, {0, 600}, 600, LAUNCH_RADIUS, "blue", false);
+    GameBall target({100, 137}, {0, -100}, 100, TARGET_RADIUS, "red", true);
+    const PairContact contact = separate_pair(player, target, target.position - player.position, 37.0, 38.0);
+    bounce_pair(player, target, contact);
+    EXPECT_EQ(player.collision_count, 1);
+    EXPECT_NEAR(player.speed, 558.0, 1e-9);
+    EXPECT_LT(player.velocity.y, 0.0);  // mirrored back up
+    EXPECT_NEAR(target.speed, 100.0, 1e-9);
+    // Below the alive speed a contact stops the ball.
+    GameBall slow({0, 0}, {0, 105}, 105, LAUNCH_RADIUS, "red", false);
+    apply_restitution(slow);
+    EXPECT_EQ(slow.speed, 0.0);
 }
 
 TEST_F(CollisionTest, SeparatingBallsAreOnlyPushedApart) {

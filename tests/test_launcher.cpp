@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game_fixture.h"
+#include "launcher/pull.h"
 
 namespace kw {
 namespace {
@@ -17,11 +18,11 @@ protected:
     double max_pull() { return g().button_radius * MAX_PULL_RADIUS_MULTIPLIER; }
 };
 
-TEST_F(LauncherTest, LaunchSpeedWorkedValues) {
+TEST(PullRules, LaunchSpeedWorkedValues) {
     struct Case { double tension, speed; };
     for (const Case& c : {Case{0.18, 456.45}, Case{0.55, 739.5}, Case{0.998, 1082.22}, Case{0.999, 1082.985 * 1.2},
                           Case{1.0, 1300.5}, Case{0.0, 318.75}, Case{-1.0, 318.75}, Case{2.0, 1300.5}})
-        EXPECT_NEAR(Main::_launch_speed_for_tension(c.tension), c.speed, 1e-6) << c.tension;
+        EXPECT_NEAR(launch_speed_for_tension(c.tension), c.speed, 1e-6) << c.tension;
 }
 
 TEST_F(LauncherTest, ButtonHitTestIsInclusiveAtTheRadius) {
@@ -33,9 +34,10 @@ TEST_F(LauncherTest, ButtonHitTestIsInclusiveAtTheRadius) {
     EXPECT_EQ(g()._button_color_at(button("blue")), "blue");
 }
 
-TEST_F(LauncherTest, PullIsClampedToItsRegion) {
-    const Vec2 c = button("red");
-    const double P = max_pull();
+TEST(PullRules, PullIsClampedToItsRegion) {
+    // A button of the default 36 px radius near the left edge of a 540 px viewport.
+    const Vec2 c{150, 700};
+    const double P = max_pull_for_button_radius(36.0);
     const double Q = P * std::tan(60.0 * M_PI / 180.0);
     EXPECT_NEAR(P, 91.8, 1e-9);
     EXPECT_NEAR(Q, 159.0, 0.01);
@@ -47,46 +49,61 @@ TEST_F(LauncherTest, PullIsClampedToItsRegion) {
         {c + Vec2{500, 30}, c + Vec2{Q, 30}},
     };
     for (const Case& k : cases) {
-        const Vec2 p = g()._clamped_pull_position_for_color(k.in, "red");
+        const Vec2 p = clamped_pull_position(k.in, c, P, 540);
         EXPECT_NEAR(p.x, k.out.x, 1e-9);
         EXPECT_NEAR(p.y, k.out.y, 1e-9);
     }
     // Never closer than a ball radius to the viewport's right edge.
-    const Vec2 blue = button("blue");
-    EXPECT_LE(g()._clamped_pull_position_for_color(blue + Vec2{900, 10}, "blue").x, 540 - LAUNCH_RADIUS);
-    // No colour: unchanged.
+    EXPECT_LE(clamped_pull_position(Vec2{430, 700} + Vec2{900, 10}, {430, 700}, P, 540).x, 540 - LAUNCH_RADIUS);
+    // A viewport narrower than a ball: the side range collapses to its low end.
+    EXPECT_EQ(clamped_pull_position({30, 720}, {10, 700}, P, 30).x, LAUNCH_RADIUS);
+}
+
+TEST_F(LauncherTest, PullOfNoColourIsUnchanged) {
     EXPECT_EQ(g()._clamped_pull_position_for_color(Vec2(5, 5), ""), Vec2(5, 5));
 }
 
-TEST_F(LauncherTest, TensionAndDirection) {
-    const Vec2 c = button("yellow");
-    const double P = max_pull();
-    g()._begin_drag(c);
-    ASSERT_TRUE(g().drag_active);
+TEST(PullRules, TensionAndDirection) {
+    const Vec2 c{270, 756};
+    const double P = max_pull_for_button_radius(36.0);
     // Upward or no pull: zero tension, straight up.
-    g()._update_drag(c + Vec2{0, -30});
-    EXPECT_EQ(g()._launch_tension(), 0.0);
-    EXPECT_EQ(g()._launch_direction(), (Vec2{0, -1}));
+    EXPECT_EQ(pull_tension(c + Vec2{0, -30}, c, P), 0.0);
+    EXPECT_EQ(launch_direction_for_pull({0, -30}), (Vec2{0, -1}));
     // Fully sideways without a downward part: still zero.
-    g()._update_drag(c + Vec2{120, 0});
-    EXPECT_EQ(g()._launch_tension(), 0.0);
-    EXPECT_EQ(g()._launch_direction(), (Vec2{0, -1}));
-    // Half pull straight down.
-    g()._update_drag(c + Vec2{0, P / 2});
-    EXPECT_NEAR(g()._launch_tension(), 0.5, 1e-12);
-    EXPECT_NEAR(g()._launch_direction().x, 0.0, 1e-12);
+    EXPECT_EQ(pull_tension(c + Vec2{120, 0}, c, P), 0.0);
+    EXPECT_EQ(launch_direction_for_pull({120, 0}), (Vec2{0, -1}));
+    // Half pull straight down; beyond the longest pull it stays full.
+    EXPECT_NEAR(pull_tension(c + Vec2{0, P / 2}, c, P), 0.5, 1e-12);
+    EXPECT_NEAR(launch_direction_for_pull({0, P / 2}).x, 0.0, 1e-12);
+    EXPECT_EQ(pull_tension(c + Vec2{0, 3 * P}, c, P), 1.0);
+    EXPECT_EQ(pull_tension(c + Vec2{0, 10}, c, 0.0), 0.0);
     // Pulled left and down: flies up and to the right, never beyond 60 degrees.
     for (double dx : {-5.0, -40.0, -150.0, -400.0}) {
-        g()._update_drag(c + Vec2{dx, 10});
-        const Vec2 d = g()._launch_direction();
+        const Vec2 d = launch_direction_for_pull({dx, 10});
         EXPECT_NEAR(d.length(), 1.0, 1e-12);
         EXPECT_GT(d.x, 0.0);
         EXPECT_LT(d.y, 0.0);
         EXPECT_LE(std::atan2(d.x, -d.y), 60.0 * M_PI / 180.0 + 1e-9) << dx;
     }
     // The limit is reached exactly when the side part is large enough.
+    const Vec2 far = launch_direction_for_pull({-400, 10});
+    EXPECT_NEAR(std::atan2(far.x, -far.y), M_PI / 3, 1e-9);
+}
+
+TEST_F(LauncherTest, DragFeedsTensionAndDirection) {
+    const Vec2 c = button("yellow");
+    const double P = max_pull();
+    g()._begin_drag(c);
+    ASSERT_TRUE(g().drag_active);
+    g()._update_drag(c + Vec2{0, -30});
+    EXPECT_EQ(g()._launch_tension(), 0.0);
+    EXPECT_EQ(g()._launch_direction(), (Vec2{0, -1}));
+    g()._update_drag(c + Vec2{0, P / 2});
+    EXPECT_NEAR(g()._launch_tension(), 0.5, 1e-12);
+    // The pointer is clamped first: far left and down flies at the 60 degree limit.
     g()._update_drag(c + Vec2{-400, 10});
-    EXPECT_NEAR(std::atan2(g()._launch_direction().x, -g()._launch_direction().y), M_PI / 3, 1e-9);
+    const Vec2 d = g()._launch_direction();
+    EXPECT_NEAR(std::atan2(d.x, -d.y), M_PI / 3, 1e-9);
 }
 
 TEST_F(LauncherTest, ReleaseFiresAtTheRightSpeedAndSpawnsAboveTheFloor) {
@@ -113,7 +130,7 @@ TEST_F(LauncherTest, ReleaseFiresAtTheRightSpeedAndSpawnsAboveTheFloor) {
         EXPECT_DOUBLE_EQ(b.position.x, c.x);
         EXPECT_DOUBLE_EQ(b.position.y, g().arena.y + g().arena.h - 24.0);
         EXPECT_EQ(g().shots_used, 1);
-        const double speed = Main::_launch_speed_for_tension(k.tension);
+        const double speed = launch_speed_for_tension(k.tension);
         if (k.burst) {
             EXPECT_NEAR(b.speed, 1950.75, 1e-6);
             EXPECT_NEAR(b.burst_settle_speed, 1300.5, 1e-6);

@@ -1,8 +1,10 @@
 // Merged targets and spikes: the merge condition and result, the spike
 // cycle and extension, and what spikes do to each kind of player ball.
 #include <cmath>
+#include <numbers>
 
 #include "game_fixture.h"
+#include "sim/merge_rules.h"
 
 namespace kw {
 namespace {
@@ -95,17 +97,17 @@ TEST_F(MergeTest, TwoRedTargetsMergeAtTheirMidpointWithFullHpAndSpikesOut) {
     EXPECT_EQ(explosions(), 0) << "a merge is no pop";
 }
 
-TEST_F(MergeTest, HitPointsBecomeTwoWhateverTheTwoHad) {
-    level(21);
-    GameBall& a = target("yellow", {200, 450}, {150, 0}, 1);
+TEST(MergeRules, HitPointsBecomeTwoWhateverTheTwoHad) {
+    GameBall a({200, 450}, {150, 0}, 150, TARGET_RADIUS, "yellow", true);
     a.max_hp = 3;  // a ceiling above 2 is kept
-    target("yellow", {230, 450}, {150, 0}, 1);
-    g()._resolve_ball_collisions();
-    EXPECT_EQ(g().balls[0].hp, 2);
-    EXPECT_EQ(g().balls[0].max_hp, 3);
+    GameBall b({230, 450}, {150, 0}, 150, TARGET_RADIUS, "yellow", true);
+    merge_targets(a, b, {215, 450}, [] { return 0.0; });
+    EXPECT_EQ(a.hp, 2);
+    EXPECT_EQ(a.max_hp, 3);
+    EXPECT_EQ(a.position, (Vec2{215, 450}));
 }
 
-TEST_F(MergeTest, MergedSpeedIsTheClampedMeanAlongTheSumOfVelocities) {
+TEST(MergeRules, MergedSpeedIsTheClampedMeanAlongTheSumOfVelocities) {
     struct Case { Vec2 va, vb; double speed; Vec2 dir; };
     const Case cases[] = {
         {{150, 0}, {0, 200}, 175.0, Vec2{150, 200}.normalized()},
@@ -113,19 +115,24 @@ TEST_F(MergeTest, MergedSpeedIsTheClampedMeanAlongTheSumOfVelocities) {
         {{0, 60}, {0, 40}, 124.3125, {0, 1}},         // clamped up
     };
     for (const Case& c : cases) {
-        level(21);
-        target("red", {200, 450}, c.va);
-        target("red", {230, 450}, c.vb);
-        g()._resolve_ball_collisions();
-        ASSERT_EQ(targets(), 1);
-        const GameBall& m = g().balls[0];
-        EXPECT_NEAR(m.speed, c.speed, 1e-9);
-        EXPECT_NEAR(m.velocity.length(), c.speed, 1e-9);
-        EXPECT_NEAR(m.velocity.normalized().x, c.dir.x, 1e-9);
-        EXPECT_NEAR(m.velocity.normalized().y, c.dir.y, 1e-9);
+        GameBall a({200, 450}, c.va, c.va.length(), TARGET_RADIUS, "red", true);
+        const GameBall b({230, 450}, c.vb, c.vb.length(), TARGET_RADIUS, "red", true);
+        int draws = 0;
+        merge_targets(a, b, {215, 450}, [&] { return ++draws, 0.0; });
+        EXPECT_EQ(draws, 0) << "no random way out while the velocities add up";
+        EXPECT_NEAR(a.speed, c.speed, 1e-9);
+        EXPECT_NEAR(a.velocity.length(), c.speed, 1e-9);
+        EXPECT_NEAR(a.velocity.normalized().x, c.dir.x, 1e-9);
+        EXPECT_NEAR(a.velocity.normalized().y, c.dir.y, 1e-9);
     }
     EXPECT_NEAR(MERGED_TARGET_MIN_SPEED, 124.3125, 1e-9);
     EXPECT_NEAR(MERGED_TARGET_MAX_SPEED, 223.7625, 1e-9);
+    // Velocities that cancel leave along the drawn angle at the mean speed.
+    GameBall a({200, 450}, {150, 0}, 150, TARGET_RADIUS, "green", true);
+    const GameBall b({230, 450}, {-150, 0}, 150, TARGET_RADIUS, "green", true);
+    merge_targets(a, b, {215, 450}, [] { return std::numbers::pi / 2.0; });
+    EXPECT_NEAR(a.velocity.x, 0.0, 1e-9);
+    EXPECT_NEAR(a.velocity.y, 150.0, 1e-9);
 }
 
 TEST_F(MergeTest, CancellingVelocitiesLeaveInARandomDirectionAtTheMeanSpeed) {
@@ -297,7 +304,7 @@ TEST_F(MergeTest, SpikeExtensionGrowsAndShrinksOverAThirdOfASecond) {
         b.merged_target = true;
         b.spike_state = c.state;
         b.spike_timer = c.timer;
-        EXPECT_NEAR(Main::_spike_extension(b), c.e, 1e-9) << c.state << " " << c.timer;
+        EXPECT_NEAR(spike_extension(b), c.e, 1e-9) << c.state << " " << c.timer;
     }
 }
 
@@ -317,7 +324,7 @@ TEST_F(MergeTest, SpikesAreActiveFromTheFirstInstantOfOutOnly) {
         b.spike_state = c.state;
         b.spike_timer = c.timer;
         b.spike_count = c.spikes;
-        EXPECT_EQ(Main::_target_spikes_active(b), c.active) << c.state << " " << c.spikes;
+        EXPECT_EQ(target_spikes_active(b), c.active) << c.state << " " << c.spikes;
     }
 }
 
@@ -369,7 +376,7 @@ TEST_F(MergeTest, AfterSixLossesTheTargetIsHitNormally) {
         EXPECT_FALSE(g()._has_active_launcher_balls());
     }
     EXPECT_EQ(g().balls[0].spike_state, "out");
-    EXPECT_FALSE(Main::_target_spikes_active(g().balls[0]));
+    EXPECT_FALSE(target_spikes_active(g().balls[0]));
     // The seventh ball damages it and bounces off; the eighth pops it.
     shot("red", {270, 506}, {0, -500});
     g()._resolve_ball_collisions();
@@ -411,7 +418,7 @@ TEST_F(MergeTest, AMissileIgnoresTheSpikes) {
     // Its own colour: the missile destroys the target even with spikes out.
     GameBall& m = shot("red", {270, 506}, {0, -500}, "missile");
     m.radius = 21.2;
-    EXPECT_FALSE(Main::_spiked_target_blocks(g().balls[0], g().balls[2]));
+    EXPECT_FALSE(spiked_target_blocks(g().balls[0], g().balls[2]));
     g()._resolve_ball_collisions();
     EXPECT_EQ(targets(), 1);
     EXPECT_EQ(g().balls[0].color_name, "blue");
@@ -495,9 +502,9 @@ TEST_F(MergeTest, BlockingNeedsOneTargetWithActiveSpikesAndOnePlayerBall) {
     merged("red", {330, 450});
     shot("red", {270, 506}, {0, -500});
     const std::vector<GameBall>& b = g().balls;
-    EXPECT_TRUE(Main::_spiked_target_blocks(b[0], b[2]));
-    EXPECT_TRUE(Main::_spiked_target_blocks(b[2], b[0]));
-    EXPECT_FALSE(Main::_spiked_target_blocks(b[0], b[1])) << "two targets";
+    EXPECT_TRUE(spiked_target_blocks(b[0], b[2]));
+    EXPECT_TRUE(spiked_target_blocks(b[2], b[0]));
+    EXPECT_FALSE(spiked_target_blocks(b[0], b[1])) << "two targets";
 }
 
 TEST_F(MergeTest, ASpikeKillIsNoExpiryAndStillEndsALevelWithoutShots) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game_fixture.h"
+#include "sim/pair_rules.h"
 
 namespace kw {
 namespace {
@@ -20,21 +21,21 @@ TEST(ColorMixing, MixedColourForEachPairInEitherOrder) {
         {"", "red", ""},             {"green", "purple", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Main::_mixed_color_for_pair(c.first, c.second), c.mix) << c.first << " + " << c.second;
+        EXPECT_EQ(mixed_color_for_pair(c.first, c.second), c.mix) << c.first << " + " << c.second;
 }
 
 TEST(ColorMixing, ColourClassesAreTheTwoLists) {
     for (std::string_view c : COLOR_ORDER) {
-        EXPECT_TRUE(Main::_is_primary_color(std::string(c)));
-        EXPECT_FALSE(Main::_is_mixed_color(std::string(c)));
+        EXPECT_TRUE(is_primary_color(std::string(c)));
+        EXPECT_FALSE(is_mixed_color(std::string(c)));
     }
     for (std::string_view c : MIXED_COLOR_ORDER) {
-        EXPECT_TRUE(Main::_is_mixed_color(std::string(c)));
-        EXPECT_FALSE(Main::_is_primary_color(std::string(c)));
+        EXPECT_TRUE(is_mixed_color(std::string(c)));
+        EXPECT_FALSE(is_primary_color(std::string(c)));
     }
     for (const char* c : {"crystal", "antimatter", "", "Red", "pink"}) {
-        EXPECT_FALSE(Main::_is_primary_color(c)) << c;
-        EXPECT_FALSE(Main::_is_mixed_color(c)) << c;
+        EXPECT_FALSE(is_primary_color(c)) << c;
+        EXPECT_FALSE(is_mixed_color(c)) << c;
     }
 }
 
@@ -481,7 +482,7 @@ TEST_F(MixTest, AMixedBallLastsTwentyContactsAPlainBallTen) {
     g().balls.back().collision_count = 20;
     g()._expire_spent_launcher_balls();
     EXPECT_EQ(player_balls(), 0);
-    EXPECT_EQ(Main::_launcher_collision_limit(GameBall({}, {}, 1, 20, "red", false)), 10);
+    EXPECT_EQ(player_ball_contact_limit(GameBall({}, {}, 1, 20, "red", false)), 10);
 }
 
 // ---- Through the real input path ---------------------------------------------

@@ -5,13 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "launcher/pull.h"
 #include "shell/main.h"
 
 namespace kw {
-
-namespace {
-const double kTanMaxAngle = std::tan(MAX_LAUNCH_ANGLE_DEGREES * 3.14159265358979323846 / 180.0);
-}
 
 Vec2 Main::_button_center(const std::string& color_name) const {
     if (primary_color_index(color_name) < 0) return launcher_panel.center();
@@ -91,20 +88,11 @@ Vec2 Main::_clamped_pull_position(Vec2 position) const {
     return _clamped_pull_position_for_color(position, drag_color);
 }
 
-double Main::_max_pull() const { return button_radius * MAX_PULL_RADIUS_MULTIPLIER; }
+double Main::_max_pull() const { return max_pull_for_button_radius(button_radius); }
 
 Vec2 Main::_clamped_pull_position_for_color(Vec2 position, const std::string& color_name) const {
     if (color_name.empty()) return position;
-    const Vec2 c = _button_center(color_name);
-    const double p = _max_pull();
-    const double q = p * kTanMaxAngle;
-    const double width = platform.viewport_size().x;
-    const double lo_x = std::max(LAUNCH_RADIUS, c.x - q);
-    const double hi_x = std::min(width - LAUNCH_RADIUS, c.x + q);
-    // On a viewport narrower than a ball the range collapses; stay at its low end.
-    const double x = std::clamp(position.x, lo_x, std::max(lo_x, hi_x));
-    const double y = std::clamp(position.y, c.y, c.y + p);
-    return {x, y};
+    return clamped_pull_position(position, _button_center(color_name), _max_pull(), platform.viewport_size().x);
 }
 
 double Main::_current_pull() const {
@@ -113,9 +101,8 @@ double Main::_current_pull() const {
 }
 
 double Main::_pull_tension() const {
-    const double p = _max_pull();
-    if (p <= 0.0) return 0.0;
-    return std::clamp(_current_pull() / p, 0.0, 1.0);
+    if (!drag_active || drag_color.empty()) return 0.0;
+    return pull_tension(drag_position, _button_center(drag_color), _max_pull());
 }
 
 double Main::_launch_tension() const { return drag_color.empty() ? 0.0 : _pull_tension(); }
@@ -124,20 +111,10 @@ Vec2 Main::_launch_direction() const { return _launch_direction_for_color(drag_c
 
 Vec2 Main::_launch_direction_for_color(const std::string& color_name, Vec2 position) const {
     if (color_name.empty()) return {0.0, -1.0};
-    const Vec2 pull = position - _button_center(color_name);
-    const double v = std::max(0.0, pull.y);
-    if (v <= 0.001) return {0.0, -1.0};
-    const double h_max = v * kTanMaxAngle;
-    const double h = std::clamp(-pull.x, -h_max, h_max);
-    return Vec2{h, -v}.normalized();
+    return launch_direction_for_pull(position - _button_center(color_name));
 }
 
-double Main::_launch_speed_for_tension(double tension) {
-    const double t = std::clamp(tension, 0.0, 1.0);
-    double speed = LAUNCH_MIN_SPEED + (LAUNCH_MAX_SPEED - LAUNCH_MIN_SPEED) * t;
-    if (t >= FULL_CHARGE_TENSION) speed *= FULL_CHARGE_SPEED_BONUS;
-    return speed;
-}
+double Main::_launch_speed_for_tension(double tension) { return launch_speed_for_tension(tension); }
 
 void Main::_spawn_launcher_ball(const std::string& color_name, double speed, Vec2 direction, bool full_charge) {
     const Vec2 unit = direction.normalized();

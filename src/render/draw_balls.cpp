@@ -8,6 +8,7 @@
 
 #include "render/draw_style.h"
 #include "shell/main.h"
+#include "sim/merge_rules.h"
 
 namespace kw {
 
@@ -93,7 +94,7 @@ void Main::_draw_balls() {
 }
 
 void Main::_draw_merged_target_spikes(const GameBall& ball) {
-    const double e = _spike_extension(ball);
+    const double e = spike_extension(ball);
     if (e <= 0.02 || ball.spike_count <= 0) return;
     Canvas& canvas = platform.canvas();
     const double r = ball.radius;

@@ -22,6 +22,7 @@
 #include "powerups/powerup_constants.h"
 #include "render/particles.h"
 #include "shell/levels.h"
+#include "sim/colors.h"
 #include "sim/game_ball.h"
 #include "sim/sim_constants.h"
 #include "ui/dialog_constants.h"
@@ -310,8 +311,6 @@ public:
     void _save_progress(int level);
 
     // Colour classes and mixing (sim/colors.cpp)
-    static bool _is_primary_color(const std::string& color_name);
-    static bool _is_mixed_color(const std::string& color_name);
     static std::string _mixed_color_for_pair(const std::string& first, const std::string& second);
 
     // Ball model, motion and walls (sim/)
@@ -475,7 +474,6 @@ public:
     void _damage_target_ball(GameBall& target, Vec2 point);
     void _separate_surviving_launcher_from_target(GameBall& launcher, const GameBall& target);
     void _bounce_different_colors(GameBall& a, GameBall& b, Vec2 offset, double distance, double radius_sum);
-    void _register_launcher_collision(GameBall& ball);
     static int _launcher_collision_limit(const GameBall& ball);
     void _expire_spent_launcher_balls();
     static double _ball_collision_intensity(const GameBall& a, const GameBall& b);
@@ -495,9 +493,6 @@ public:
     bool _can_merge_target_pair(const GameBall& a, const GameBall& b) const;
     void _merge_target_pair(GameBall& a, GameBall& b, int index_b, Vec2 contact, std::set<int>& removed);
     void _step_merged_target_spikes(double delta);
-    static double _spike_extension(const GameBall& ball);
-    static bool _target_spikes_active(const GameBall& ball);
-    static bool _spiked_target_blocks(const GameBall& a, const GameBall& b);
     void _resolve_spike_hit(GameBall& a, GameBall& b, int index_a, int index_b, Vec2 contact,
                             std::set<int>& removed);
 
@@ -744,11 +739,5 @@ public:
     std::string _random_perfect_praise_text();
     void _update_prompt();
 };
-
-// Colour of a colour name for drawing; white for an unknown name.
-Color color_value(const std::string& color_name);
-bool is_primary_color(const std::string& color_name);
-bool is_mixed_color(const std::string& color_name);
-int primary_color_index(const std::string& color_name);  // -1 when not primary
 
 }  // namespace kw

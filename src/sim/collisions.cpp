@@ -4,22 +4,15 @@
 #include <cmath>
 
 #include "shell/main.h"
+#include "sim/pair_rules.h"
 
 namespace kw {
 
-namespace {
-constexpr double COLLISION_INTENSITY_SPEED = LAUNCH_MAX_SPEED * 1.25;  // 1354.6875
-double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-}  // namespace
-
 double Main::_ball_collision_intensity(const GameBall& a, const GameBall& b) {
-    return std::clamp((a.velocity - b.velocity).length() / COLLISION_INTENSITY_SPEED, 0.32, 1.0);
+    return pair_collision_intensity(a.velocity, b.velocity);
 }
 
-void Main::_apply_restitution(GameBall& ball) {
-    ball.speed *= PLAYER_BALL_BOUNCE_RESTITUTION;
-    if (ball.speed <= PLAYER_BALL_MIN_ALIVE_SPEED) ball.speed = 0.0;
-}
+void Main::_apply_restitution(GameBall& ball) { apply_restitution(ball); }
 
 void Main::_resolve_ball_collisions() {
     std::set<int> removed;
@@ -57,15 +50,7 @@ void Main::_resolve_ball_collisions() {
     _check_level_complete();
 }
 
-bool Main::_can_pop_pair(const GameBall& a, const GameBall& b) const {
-    if (a.is_target == b.is_target) return false;
-    const GameBall& launcher = a.is_target ? b : a;
-    const GameBall& target = a.is_target ? a : b;
-    if (launcher.special_kind == "missile") return launcher.color_name == target.color_name;
-    if (launcher.special_kind == "crystal") return true;
-    if (launcher.special_kind == "antimatter") return false;
-    return launcher.color_name == target.color_name;
-}
+bool Main::_can_pop_pair(const GameBall& a, const GameBall& b) const { return can_pop_pair(a, b); }
 
 void Main::_maybe_spawn_perfect(const GameBall& launcher, const GameBall& target, Vec2 contact) {
     if (launcher.collision_count != 0) return;
@@ -124,47 +109,20 @@ void Main::_damage_target_ball(GameBall& target, Vec2 point) {
 }
 
 void Main::_separate_surviving_launcher_from_target(GameBall& launcher, const GameBall& target) {
-    Vec2 offset = launcher.position - target.position;
-    const Vec2 n = offset.length_squared() < 0.001 ? Vec2{0.0, -1.0} : offset.normalized();
-    launcher.position = target.position + n * (launcher.radius + target.radius + 2.0);
-    launcher.velocity = launcher.velocity - n * (2.0 * launcher.velocity.dot(n));
+    bounce_off_target(launcher, target);
     _keep_ball_speed(launcher);
 }
 
-void Main::_register_launcher_collision(GameBall& ball) {
-    ball.collision_count += 1;
-    // A crystal loses an impact silently here; at 0 it shatters at expiry.
-    if (ball.special_kind == "crystal") ball.special_hp -= 1;
-}
-
 void Main::_bounce_different_colors(GameBall& a, GameBall& b, Vec2 offset, double distance, double radius_sum) {
-    const Vec2 n = distance < 0.001 ? Vec2{1.0, 0.0} : offset / distance;
-    const double overlap = std::max(radius_sum - distance, 0.0);
-    a.position -= n * (overlap / 2.0);
-    b.position += n * (overlap / 2.0);
-    const double p = a.velocity.dot(n) - b.velocity.dot(n);
-    if (p <= 0.0) return;
+    const PairContact contact = separate_pair(a, b, offset, distance, radius_sum);
+    if (contact.closing_speed <= 0.0) return;
     _play_collision_sound(_ball_collision_intensity(a, b));
-    if (!a.is_target) _register_launcher_collision(a);
-    if (!b.is_target) _register_launcher_collision(b);
-    if (_ball_speed_decays(a)) _apply_restitution(a);
-    if (_ball_speed_decays(b)) _apply_restitution(b);
-    if (a.is_target) a.velocity = a.velocity - n * p;
-    else if (a.velocity.dot(n) > 0.0) a.velocity = a.velocity - n * (2.0 * a.velocity.dot(n));
-    if (b.is_target) b.velocity = b.velocity + n * p;
-    else if (b.velocity.dot(n) < 0.0) b.velocity = b.velocity - n * (2.0 * b.velocity.dot(n));
-    const double t = cross(a.velocity - b.velocity, n);
-    a.spin_velocity = -t / std::max(a.radius, 1.0) * 0.35;
-    b.spin_velocity = t / std::max(b.radius, 1.0) * 0.35;
+    bounce_pair(a, b, contact);
     _keep_ball_speed(a);
     _keep_ball_speed(b);
 }
 
-int Main::_launcher_collision_limit(const GameBall& ball) {
-    if (ball.is_furball || ball.special_kind == "crystal" || ball.special_kind == "missile") return -1;
-    if (ball.special_kind.empty() && is_mixed_color(ball.color_name)) return MIXED_LAUNCHER_COLLISIONS;
-    return MAX_LAUNCHER_COLLISIONS;
-}
+int Main::_launcher_collision_limit(const GameBall& ball) { return player_ball_contact_limit(ball); }
 
 void Main::_expire_spent_launcher_balls() {
     std::vector<GameBall> spent;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shell/main.h"
+#include "sim/colors.h"
 
 namespace kw {
 
@@ -33,12 +34,13 @@ int primary_color_index(const std::string& c) {
 
 // ---- Colour classes and mixing --------------------------------
 
-bool Main::_is_primary_color(const std::string& color_name) { return is_primary_color(color_name); }
-bool Main::_is_mixed_color(const std::string& color_name) { return is_mixed_color(color_name); }
-
 std::string Main::_mixed_color_for_pair(const std::string& first, const std::string& second) {
+    return mixed_color_for_pair(first, second);
+}
+
+std::string mixed_color_for_pair(const std::string& first, const std::string& second) {
     // Only two different primaries mix; the order of the two does not matter.
-    if (!_is_primary_color(first) || !_is_primary_color(second) || first == second) return {};
+    if (!is_primary_color(first) || !is_primary_color(second) || first == second) return {};
     const auto has = [&](const char* c) { return first == c || second == c; };
     if (has("red") && has("yellow")) return "orange";
     if (has("yellow") && has("blue")) return "green";

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "shell/main.h"
+#include "sim/pair_rules.h"
 
 namespace kw {
 
-bool Main::_ball_speed_decays(const GameBall& ball) {
-    return !ball.is_target && ball.special_kind.empty() && !ball.is_furball;
-}
+bool Main::_ball_speed_decays(const GameBall& ball) { return ball_speed_decays(ball); }
 
 void Main::_keep_ball_speed(GameBall& ball) {
     if (ball.velocity.length_squared() < 0.001) {
