@@ -1,6 +1,7 @@
 // Launch refusals, the tutorial order, shot counting and the outcome of a
 // level: winning, losing, the reward and extra shots.
 #include "game_fixture.h"
+#include "shell/rewards.h"
 
 namespace kw {
 namespace {
@@ -146,24 +147,34 @@ TEST_F(RulesTest, AimerChargesAreSpentPerShotAndDisarmAtZero) {
     EXPECT_EQ(g().aimer_charges, 3);
 }
 
-TEST_F(RulesTest, RewardWorkedValues) {
+TEST(RewardRules, RewardWorkedValues) {
     struct Case { int level, perfect, shots_left, reward, perfect_bonus, shot_bonus; };
     const Case cases[] = {
         {1, 3, 6, 51, 14, 12}, {5, 9, 8, 140, 68, 27}, {30, 12, 5, 493, 255, 68},
-        {15, 5, 0, 95 + 85, 85, 0}, {7, 0, 0, 55, 0, 0},
+        {15, 5, 0, 95 + 85, 85, 0}, {7, 0, 0, 55, 0, 0}, {7, 0, -2, 55, 0, 0},
     };
     for (const Case& c : cases) {
-        start(c.level);
-        g().coin_count = 10;
-        g().level_perfect_hits = c.perfect;
-        g().shots_used = g().shot_limit - c.shots_left;
-        g()._award_level_coins();
-        EXPECT_EQ(g().last_level_reward, c.reward) << "level " << c.level;
-        EXPECT_EQ(g().last_level_perfect_bonus, c.perfect_bonus) << "level " << c.level;
-        EXPECT_EQ(g().last_level_shot_bonus, c.shot_bonus) << "level " << c.level;
-        EXPECT_EQ(g().last_level_coin_start, 10);
-        EXPECT_EQ(g().coin_count, 10 + c.reward);
+        const LevelReward r = level_reward(c.level, c.perfect, c.shots_left);
+        EXPECT_EQ(r.total, c.reward) << "level " << c.level;
+        EXPECT_EQ(r.base, level_base_coin_reward(c.level));
+        EXPECT_EQ(r.perfect_bonus, c.perfect_bonus) << "level " << c.level;
+        EXPECT_EQ(r.shot_bonus, c.shot_bonus) << "level " << c.level;
+        EXPECT_EQ(r.remaining_shots, std::max(0, c.shots_left));
     }
+}
+
+TEST_F(RulesTest, TheRewardIsPaidAndRecorded) {
+    start(5);
+    g().coin_count = 10;
+    g().level_perfect_hits = 9;
+    g().shots_used = g().shot_limit - 8;
+    g()._award_level_coins();
+    EXPECT_EQ(g().last_level_reward, 140);
+    EXPECT_EQ(g().last_level_perfect_bonus, 68);
+    EXPECT_EQ(g().last_level_shot_bonus, 27);
+    EXPECT_EQ(g().last_level_remaining_shots, 8);
+    EXPECT_EQ(g().last_level_coin_start, 10);
+    EXPECT_EQ(g().coin_count, 10 + 140);
 }
 
 TEST_F(RulesTest, WinWaitsOneSecondThenSavesTheNextLevel) {
@@ -230,12 +241,10 @@ TEST_F(RulesTest, FailureWaitsForTheLastBallThenSellsShots) {
     EXPECT_EQ(g()._extra_shot_cost(), 49);
 }
 
-TEST_F(RulesTest, ExtraShotPricesByLevel) {
+TEST(RewardRules, ExtraShotPricesByLevel) {
     for (auto [level, first] : {std::pair{1, 49}, std::pair{15, 105}, std::pair{30, 165}}) {
-        start(level);
-        EXPECT_EQ(g()._extra_shot_cost(), first);
-        g().extra_shot_purchases = 2;
-        EXPECT_EQ(g()._extra_shot_cost(), first + 70);
+        EXPECT_EQ(extra_shot_cost(level, 0), first);
+        EXPECT_EQ(extra_shot_cost(level, 2), first + 70);
     }
 }
 

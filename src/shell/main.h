@@ -520,9 +520,6 @@ public:
     void _finalize_level_complete();
     void _clear_remaining_launcher_balls();
     void _award_level_coins();
-    static int _level_base_coin_reward(int level);
-    static int _level_perfect_coin_bonus(int base, int perfect_hits);
-    static int _level_remaining_shot_bonus(int base, int remaining_shots);
     void _check_level_failed();
     int _extra_shot_cost() const;
     void _handle_failed_level_press();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "shell/main.h"
+#include "shell/rewards.h"
 
 namespace kw {
 
@@ -47,32 +48,42 @@ void Main::_finalize_level_complete() {
     prompt_text.clear();
 }
 
-int Main::_level_base_coin_reward(int level) { return COIN_BASE_REWARD + level * COIN_LEVEL_STEP; }
+int level_base_coin_reward(int level) { return COIN_BASE_REWARD + level * COIN_LEVEL_STEP; }
 
-int Main::_level_perfect_coin_bonus(int base, int perfect_hits) {
+int level_perfect_coin_bonus(int base, int perfect_hits) {
     // Left to right in double precision: 95 * 0.18 * 5 is just below 85.5.
     return std::min(round_half_away(base * PERFECT_BONUS_RATE * perfect_hits),
                     round_half_away(base * PERFECT_BONUS_CAP_RATE));
 }
 
-int Main::_level_remaining_shot_bonus(int base, int remaining_shots) {
+int level_remaining_shot_bonus(int base, int remaining_shots) {
     return std::min(round_half_away(base * REMAINING_SHOT_BONUS_RATE * remaining_shots),
                     round_half_away(base * REMAINING_SHOT_BONUS_CAP_RATE));
 }
 
+LevelReward level_reward(int level, int perfect_hits, int remaining_shots) {
+    LevelReward r;
+    r.base = level_base_coin_reward(level);
+    r.perfect_bonus = level_perfect_coin_bonus(r.base, perfect_hits);
+    r.remaining_shots = std::max(0, remaining_shots);
+    r.shot_bonus = level_remaining_shot_bonus(r.base, r.remaining_shots);
+    r.total = r.base + r.perfect_bonus + r.shot_bonus;
+    return r;
+}
+
+int extra_shot_cost(int level, int purchases_so_far) {
+    return EXTRA_SHOT_BASE_COST + level * EXTRA_SHOT_LEVEL_COST + purchases_so_far * EXTRA_SHOT_REPEAT_COST;
+}
+
 void Main::_award_level_coins() {
-    const int base = _level_base_coin_reward(current_level);
-    const int perfect = _level_perfect_coin_bonus(base, level_perfect_hits);
-    const int remaining = std::max(0, _shots_remaining());
-    const int shot_bonus = _level_remaining_shot_bonus(base, remaining);
-    const int reward = base + perfect + shot_bonus;
-    last_level_base_reward = base;
-    last_level_perfect_bonus = perfect;
-    last_level_remaining_shots = remaining;
-    last_level_shot_bonus = shot_bonus;
-    last_level_reward = reward;
+    const LevelReward r = level_reward(current_level, level_perfect_hits, _shots_remaining());
+    last_level_base_reward = r.base;
+    last_level_perfect_bonus = r.perfect_bonus;
+    last_level_remaining_shots = r.remaining_shots;
+    last_level_shot_bonus = r.shot_bonus;
+    last_level_reward = r.total;
     last_level_coin_start = coin_count;
-    coin_count = std::max(coin_count + reward, 0);
+    coin_count = std::max(coin_count + r.total, 0);
 }
 
 void Main::_check_level_failed() {
@@ -86,9 +97,7 @@ void Main::_check_level_failed() {
     _play_warning_sound();
 }
 
-int Main::_extra_shot_cost() const {
-    return EXTRA_SHOT_BASE_COST + current_level * EXTRA_SHOT_LEVEL_COST + extra_shot_purchases * EXTRA_SHOT_REPEAT_COST;
-}
+int Main::_extra_shot_cost() const { return extra_shot_cost(current_level, extra_shot_purchases); }
 
 void Main::_handle_failed_level_press() {
     const int cost = _extra_shot_cost();
