@@ -1,20 +1,42 @@
 // kwirlo-probe: runs the game headless from a script and prints its state.
 //   kwirlo-probe [--seed N] [--size WxH] [--data-dir DIR] [SCRIPT]
-#include <SDL.h>
-
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "probe_numbers.h"
 #include "probe_runner.h"
 
 namespace {
+
+// One line for a bad value; the usage follows only when the command line
+// itself is malformed.
+int fail(const std::string& message) {
+    std::cerr << "kwirlo-probe: " << message << "\n";
+    return 2;
+}
 
 int usage(const std::string& message) {
     std::cerr << "kwirlo-probe: " << message << "\n"
               << "usage: kwirlo-probe [--seed N] [--size WxH] [--data-dir DIR] [SCRIPT]\n";
     return 2;
+}
+
+// "WxH", each side 1 to 8192.
+bool parse_size(const std::string& text, kw::ProbeOptions& options, std::string& error) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) {
+        error = "not WxH";
+        return false;
+    }
+    const auto w = kw::parse_probe_number<long long>(std::string_view(text).substr(0, x), 1, 8192, error);
+    if (!w) return false;
+    const auto h = kw::parse_probe_number<long long>(std::string_view(text).substr(x + 1), 1, 8192, error);
+    if (!h) return false;
+    options.width = int(*w);
+    options.height = int(*h);
+    return true;
 }
 
 }  // namespace
@@ -29,34 +51,31 @@ int main(int argc, char** argv) {
             out = argv[++i];
             return true;
         };
-        std::string v;
+        std::string v, error;
         if (arg == "--seed") {
-            char* end = nullptr;
             if (!value(v)) return usage("--seed needs a number");
-            options.seed = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0') return usage("bad seed '" + v + "'");
+            const auto seed = kw::parse_probe_number<unsigned long long>(v, 0, ~0ULL, error);
+            if (!seed) return fail("--seed: " + error);
+            options.seed = *seed;
         } else if (arg == "--size") {
             if (!value(v)) return usage("--size needs WxH");
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 1 || h < 1 ||
-                w > 8192 || h > 8192)
-                return usage("bad size '" + v + "'");
-            options.width = w;
-            options.height = h;
+            if (!parse_size(v, options, error)) return fail("--size: " + error + " in '" + kw::probe_excerpt(v) + "'");
         } else if (arg == "--data-dir") {
             if (!value(v) || v.empty()) return usage("--data-dir needs a folder");
             options.data_dir = v;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            return usage("unknown option '" + arg + "'");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage("unknown option '" + kw::probe_excerpt(arg) + "'");
         } else {
             script = arg;
         }
     }
     std::ifstream file;
     if (script != "-") {
-        file.open(script);
-        if (!file) return usage("cannot read '" + script + "'");
+        // A folder opens like a file here and reads as empty: say so instead.
+        std::error_code ec;
+        if (std::filesystem::is_directory(script, ec)) return fail("'" + kw::probe_excerpt(script) + "' is a folder, not a script");
+        file.open(script, std::ios::binary);
+        if (!file) return fail("cannot read '" + kw::probe_excerpt(script) + "'");
     }
     kw::ProbeRunner runner(options);
     const int status = runner.run_script(script == "-" ? std::cin : file, std::cout, std::cerr);

@@ -15,6 +15,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/platform.h"
+#include "platform/sdl/data_dir.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace kw {

@@ -9,7 +9,7 @@
 
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/silent_audio.h"
-#include "platform/wav_writer.h"
+#include "wav_writer.h"
 
 using kw::AudioEvent;
 using kw::HeadlessAudio;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/platform.h"
+#include "platform/sdl/data_dir.h"
 #include "platform/sdl/sdl_platform.h"
 
 TEST(WindowSize, ShrinksToTheDesktopKeepingPortraitShape) {

@@ -43,9 +43,4 @@ public:
     virtual void resized() = 0;
 };
 
-// Folder that holds `assets/`: next to the executable, one folder up, or
-// the source tree the build came from.
-std::string find_data_dir();
-std::string asset_file(const std::string& asset_path);
-
 }  // namespace kw

@@ -11,6 +11,7 @@
 
 #include "platform/dir_file_store.h"
 #include "platform/headless/headless_audio.h"
+#include "platform/sdl/data_dir.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/text_layer_impl.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/sdl/data_dir.h"
 #include "platform/sdl/silent_audio.h"
 
 namespace kw {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <cstdio>
 
+#include "platform/sdl/data_dir.h"
 #include "platform/sdl/event_translate.h"
 #include "platform/sdl/silent_audio.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/sdl/data_dir.h"
 
 namespace kw {
 

@@ -1,0 +1,2 @@
+// Must not compile: the game core has no SDL.
+#include <SDL.h>

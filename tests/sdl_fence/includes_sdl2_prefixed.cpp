@@ -1,0 +1,2 @@
+// Must not compile either, even through the system include folder.
+#include <SDL2/SDL.h>
