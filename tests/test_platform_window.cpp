@@ -7,26 +7,6 @@
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/sdl_platform.h"
 
-TEST(WindowSize, ShrinksToTheDesktopKeepingPortraitShape) {
-    const struct {
-        SDL_Rect usable;
-        int w, h;
-    } cases[] = {
-        {{0, 0, 1920, 1080}, 540, 960},    // roomy enough: full size
-        {{0, 0, 2560, 1400}, 540, 960},
-        {{0, 0, 1366, 728}, 382, 680},     // 728 - 48 of title bar
-        {{0, 0, 1280, 1024}, 540, 960},    // 976 of room still takes 960
-        {{0, 0, 300, 1000}, 299, 533},     // narrow: the width limits
-    };
-    for (const auto& c : cases) {
-        const SDL_Point p = kw::fit_window_size(c.usable);
-        EXPECT_EQ(p.x, c.w) << c.usable.w << "x" << c.usable.h;
-        EXPECT_EQ(p.y, c.h) << c.usable.w << "x" << c.usable.h;
-        EXPECT_LE(p.x, c.usable.w);
-        EXPECT_NEAR(double(p.x) / p.y, 9.0 / 16.0, 0.01);
-    }
-}
-
 TEST(DataDir, FindsAFolderWithAssets) {
     namespace fs = std::filesystem;
     const std::string dir = kw::find_data_dir();
@@ -89,9 +69,11 @@ TEST(SdlPlatform, LoopRunsStartupInputUpdateDrawAndQuits) {
     if (!platform.ok()) GTEST_SKIP() << "no video driver here: " << platform.error();
     EXPECT_TRUE(platform.has_display());
     EXPECT_EQ(platform.file_store().data_dir(), dir.string());
+    // Whatever window the desktop gave, the game sees the viewport the
+    // presentation rule makes of its pixels.
     const kw::Vec2 vp = platform.viewport_size();
-    EXPECT_GT(vp.x, 0);
-    EXPECT_NEAR(vp.x / vp.y, 9.0 / 16.0, 0.01);
+    EXPECT_EQ(vp, kw::present_window(platform.presentation().window).viewport);
+    EXPECT_EQ(vp.x, kw::VIEWPORT_WIDTH);
     EXPECT_EQ(platform.canvas().size(), vp);
 
     ScriptedGame game(platform);

@@ -218,6 +218,7 @@ TEST_F(ProgressTest, ASaveWritesEveryKeyInOrderAndReadsBackEveryValue) {
     g.furball_shot_armed = true;
     g.settings_language = "zh";
     g.settings_volume = 0.75;
+    g.settings_fullscreen = true;
     g.powerup_help_seen["bomb"] = true;
     g.powerup_help_seen["furball"] = true;
     // Bought stock lives only within the level: the file always says 0.
@@ -232,6 +233,7 @@ TEST_F(ProgressTest, ASaveWritesEveryKeyInOrderAndReadsBackEveryValue) {
               "\n[settings]\n"
               "language=\"zh\"\n"
               "volume=0.75\n"
+              "fullscreen=true\n"
               "\n[powerups]\n"
               "aimer_charges=2\n"
               "furball_shot=1\n"
@@ -260,6 +262,7 @@ TEST_F(ProgressTest, ASaveWritesEveryKeyInOrderAndReadsBackEveryValue) {
     EXPECT_TRUE(b.furball_shot_armed);
     EXPECT_EQ(b.settings_language, "zh");
     EXPECT_EQ(b.settings_volume, 0.75);
+    EXPECT_TRUE(b.settings_fullscreen);
     EXPECT_TRUE(b.armed_special_kind.empty());
     for (const auto& [id, seen] : b.powerup_help_seen)
         EXPECT_EQ(seen, id == "bomb" || id == "furball") << id;

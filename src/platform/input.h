@@ -23,10 +23,11 @@ inline constexpr int MOUSE_BUTTON_RIGHT = 3;
 
 struct InputEvent {
     EventKind kind = EventKind::MousePress;
-    Vec2 position;               // viewport pixels (touch and mouse kinds)
+    Vec2 position;               // viewport coordinates (touch and mouse kinds)
     int button = MOUSE_BUTTON_LEFT;
     std::string key_label;       // the key's label in the active layout, e.g. "R"
     bool repeat = false;         // key auto-repeat
+    bool alt = false;            // an Alt key was held with the key
     // True when the platform synthesised this event from another kind of
     // input: a mouse press made from a touch, or a touch made from the mouse.
     bool emulated = false;

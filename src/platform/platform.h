@@ -25,6 +25,10 @@ public:
     virtual void console_print(const std::string& line) = 0;
     virtual bool left_button_held() const = 0;
     virtual void request_redraw() = 0;
+    // Desktop fullscreen: the window covers its screen at the desktop's own
+    // mode. A platform without a window only remembers the wish.
+    virtual bool fullscreen() const = 0;
+    virtual void set_fullscreen(bool on) = 0;
 
     virtual Canvas& canvas() = 0;
     virtual TextLayer& text_layer() = 0;
@@ -32,7 +36,7 @@ public:
     virtual FileStore& file_store() = 0;
 };
 
-// The five calls a platform makes into the game.
+// The calls a platform makes into the game.
 class Game {
 public:
     virtual ~Game() = default;
@@ -41,6 +45,13 @@ public:
     virtual void handle_input(const InputEvent& event) = 0;
     virtual void draw() = 0;
     virtual void resized() = 0;
+    // The window lost or regained the player's attention (another window
+    // took the focus, the window was minimised, the page was hidden).
+    virtual void focus_changed(bool /*focused*/) {}
+    // Paints what shows beside the viewport when the screen's shape leaves
+    // room there; `area` is the whole window in viewport coordinates. The
+    // platform dims it afterwards.
+    virtual void draw_backdrop(const Rect& /*area*/) {}
 };
 
 }  // namespace kw

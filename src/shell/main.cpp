@@ -49,8 +49,9 @@ void Main::startup() {
     prompt.font = pixel_font;
     prompt.opacity = 0.0;
     prompt_label = platform.text_layer().create(prompt);
-    // 4. Progress, 5. layout, 6. the start menu.
+    // 4. Progress (with the window as it was left), 5. layout, 6. the start menu.
     _load_progress();
+    _apply_startup_fullscreen();
     _update_layout();
     _show_start_menu();
     // 7. Per-frame updates are enabled by the platform from here on.
@@ -256,7 +257,16 @@ void Main::_return_to_start_menu() {
     platform.request_redraw();
 }
 
+void Main::_press_pause_button() {
+    _register_ui_press("pause");
+    game_paused = !game_paused;
+    if (game_paused) _clear_drag();
+    platform.request_redraw();
+}
+
 void Main::handle_input(const InputEvent& event) {
+    // Fullscreen and Escape act on whatever shows, before any holder.
+    if (_handle_window_key(event)) return;
     const bool primary = _is_primary_press(event);
     const Vec2 pos = _primary_press_position(event);
     // 1. Start menu and its screens take every event.
@@ -311,10 +321,7 @@ void Main::handle_input(const InputEvent& event) {
     }
     // 9. Pause button.
     if (primary && pause_button_rect.contains(pos)) {
-        _register_ui_press("pause");
-        game_paused = !game_paused;
-        if (game_paused) _clear_drag();
-        platform.request_redraw();
+        _press_pause_button();
         return;
     }
     // 10. Paused: nothing else reacts.

@@ -72,6 +72,10 @@ public:
     void handle_input(const InputEvent& event) override;
     void draw() override;
     void resized() override;
+    // Window manners: another window took the focus (or the window was
+    // minimised, or the page hidden); the bars beside the viewport.
+    void focus_changed(bool focused) override;
+    void draw_backdrop(const Rect& area) override;
 
     Platform& platform;
 
@@ -205,6 +209,10 @@ public:
     double menu_anim_time = 0.0;
     std::string settings_language = "en";
     double settings_volume = 1.0;
+    bool settings_fullscreen = false;  // the window covers the screen; F11 or Alt+Enter
+    // A choice made when the program was started (a command-line option),
+    // over the remembered one; start-up applies and remembers it.
+    std::optional<bool> startup_fullscreen;
 
     // ---- Prompt and HUD -----------------------------------------------
     double invalid_prompt_timer = 0.0;
@@ -284,6 +292,16 @@ public:
     double _now_seconds() const;
     void _show_start_menu();
     void _frame_gap_diagnostic();
+    void _press_pause_button();  // what a press on the pause button does
+
+    // Window manners (shell/manners.cpp)
+    bool _in_live_play() const;  // a level shows and nothing holds it (paused or not)
+    bool _handle_window_key(const InputEvent& event);  // true when taken
+    void _handle_escape();
+    void _set_fullscreen(bool on);  // asks the platform, remembers what it did
+    void _apply_startup_fullscreen();
+    // Every on-screen button a press would hit now, in viewport coordinates.
+    std::vector<ScreenButton> _ui_buttons();  // ui/ui_buttons.cpp
 
     // Level catalogue and start (shell/levels.cpp)
     void _start_level();
@@ -531,6 +549,7 @@ public:
 
     // Draw pass layers, back to front (each draws only when its state asks)
     void _draw_menu_background();       // ui/menus.cpp
+    void _draw_menu_background_over(const Rect& area);  // ui/menus.cpp: covering any area
     void _draw_start_menu();            // ui/menus.cpp
     void _draw_back_button();           // ui/hud.cpp
     void _draw_arena();                 // render/draw_arena.cpp

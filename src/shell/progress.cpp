@@ -36,6 +36,7 @@ void Main::_load_progress() {
     double volume = d.get_real("settings", "volume").value_or(1.0);
     if (!(volume >= 0.0)) volume = volume > 1.0 ? 1.0 : 0.0;  // NaN and negatives
     settings_volume = std::clamp(volume, 0.0, 1.0);
+    settings_fullscreen = d.get_bool("settings", "fullscreen").value_or(false);
     _apply_audio_settings();
     for (const char* id : HELP_IDS) powerup_help_seen[id] = d.get_bool("powerup_help", id).value_or(false);
 }
@@ -49,6 +50,7 @@ void Main::_save_progress(int level) {
     d.set_int("progress", "coins", std::max(0, coin_count));
     d.set_text("settings", "language", settings_language);
     d.set_real("settings", "volume", std::clamp(settings_volume, 0.0, 1.0));
+    d.set_bool("settings", "fullscreen", settings_fullscreen);
     d.set_int("powerups", "aimer_charges", std::max(0, aimer_charges));
     d.set_int("powerups", "furball_shot", furball_shot_armed ? 1 : 0);
     for (const char* key : STOCK_KEYS) d.set_int("powerups", key, 0);

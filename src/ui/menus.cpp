@@ -248,20 +248,31 @@ void Main::_handle_settings_press(Vec2 position) {
 // ---- Drawing ---------------------------------------------------------------
 
 void Main::_draw_menu_background() {
-    Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
-    const double W = vp.x, H = vp.y, m = menu_anim_time;
-    canvas.clear(Color::rgb8(16, 12, 24));
+    platform.canvas().clear(Color::rgb8(16, 12, 24));
+    _draw_menu_background_over({0.0, 0.0, vp.x, vp.y});
+}
+
+void Main::_draw_menu_background_over(const Rect& area) {
+    Canvas& canvas = platform.canvas();
+    const double W = area.w, H = area.h, m = menu_anim_time;
     TextureRef tex = canvas.load_texture(MENU_BACKGROUND_TEXTURE);
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
-    // Cover the viewport, breathe slowly and drift a little. The menu clock
+    // Cover the area, breathe slowly and drift a little. The menu clock
     // stands still in a level, so the level's background is this one frozen.
     const double cover = std::max(W / tex->width(), H / tex->height());
     const double k = cover * (1.05 + 0.03 * std::sin(0.13 * m));
     const double w = tex->width() * k, h = tex->height() * k;
     const double drift = 0.008 * std::min(W, H);
     const Vec2 shift{std::sin(0.07 * m) * drift, std::cos(0.09 * m) * drift};
-    canvas.draw_texture(tex, {(W - w) / 2.0 + shift.x, (H - h) / 2.0 + shift.y, w, h});
+    canvas.draw_texture(tex, {area.x + (W - w) / 2.0 + shift.x, area.y + (H - h) / 2.0 + shift.y, w, h});
+}
+
+void Main::draw_backdrop(const Rect& area) {
+    // The bars beside the viewport carry the same picture as the screen, so
+    // a wide or tall window reads as one scene with the game in its middle.
+    platform.canvas().fill_rect(area, Color::rgb8(16, 12, 24));
+    _draw_menu_background_over(area);
 }
 
 void Main::_draw_menu_star_twinkles() {

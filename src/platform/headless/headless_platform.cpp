@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/sdl/paint_frame.h"
+
 namespace kw {
 
 HeadlessPlatform::HeadlessPlatform(int width, int height, std::string data_dir, std::string asset_dir)
-    : width_(std::max(1, width)), height_(std::max(1, height)), audio_(asset_dir), file_store_(std::move(data_dir)) {
+    : width_(std::max(1, width)), height_(std::max(1, height)),
+      presentation_(present_as_is({double(width_), double(height_)})), audio_(asset_dir),
+      file_store_(std::move(data_dir)) {
     // No subsystem: the software renderer needs no video driver or display.
     SDL_Init(0);
     IMG_Init(IMG_INIT_PNG);
@@ -20,7 +24,7 @@ HeadlessPlatform::HeadlessPlatform(int width, int height, std::string data_dir, 
     canvas_ = std::make_unique<SdlCanvas>(renderer_, std::move(asset_dir), [this](const std::string& line) {
         if (debug_build_) console_print(line);
     });
-    canvas_->set_viewport_size(viewport_size());
+    canvas_->set_presentation(presentation_);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
@@ -46,15 +50,22 @@ void HeadlessPlatform::resize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     if (renderer_) make_target();
-    canvas_->set_viewport_size(viewport_size());
+    presentation_ = present_as_is({double(width_), double(height_)});
+    canvas_->set_presentation(presentation_);
+}
+
+bool HeadlessPlatform::resize_window(int width, int height) {
+    const Vec2 before = presentation_.viewport;
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    if (renderer_) make_target();
+    presentation_ = present_window({double(width_), double(height_)});
+    canvas_->set_presentation(presentation_);
+    return presentation_.viewport != before;
 }
 
 void HeadlessPlatform::draw_frame(Game& game) {
-    canvas_->reset_transform();
-    canvas_->clear({0, 0, 0, 1});
-    game.draw();
-    canvas_->reset_transform();
-    text_layer_.draw_all(*canvas_);
+    paint_frame(*canvas_, text_layer_, game);
     if (renderer_) SDL_RenderFlush(renderer_);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/data_dir.h"
 #include "platform/platform.h"
+#include "platform/presentation.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/text_layer_impl.h"
 
@@ -30,7 +32,7 @@ public:
     // False when the renderer could not be made (then nothing is drawn).
     bool ok() const { return target_ != nullptr; }
 
-    Vec2 viewport_size() const override { return {double(width_), double(height_)}; }
+    Vec2 viewport_size() const override { return presentation_.viewport; }
     std::int64_t ticks_ms() const override;
     std::int64_t ticks_usec() const override;
     bool has_display() const override { return false; }
@@ -38,6 +40,8 @@ public:
     void console_print(const std::string& line) override;
     bool left_button_held() const override { return left_button_held_; }
     void request_redraw() override { ++redraw_requests_; }
+    bool fullscreen() const override { return fullscreen_; }
+    void set_fullscreen(bool on) override { fullscreen_ = on; }
 
     Canvas& canvas() override { return *canvas_; }
     TextLayer& text_layer() override { return text_layer_; }
@@ -48,11 +52,22 @@ public:
     ListTextLayer& list_text_layer() { return text_layer_; }
     HeadlessAudio& headless_audio() { return audio_; }
 
-    // A new drawing surface of this size (the game is not told: call its
-    // resized() yourself). Textures and cached text survive it.
+    // A new drawing surface of this size that is the viewport itself, one
+    // pixel for one (the game is not told: call its resized() yourself).
+    // Textures and cached text survive it.
     void resize(int width, int height);
-    // One draw pass as a window would do it: clear to black, the game's
-    // draw, then the text layer on top.
+    // A new drawing surface that stands for a window of this many pixels:
+    // the viewport follows from it as in the real window. Returns true when
+    // the viewport changed (then call the game's resized()).
+    bool resize_window(int width, int height);
+    const Presentation& presentation() const { return presentation_; }
+    // A pointer event at window pixels, as the game receives it (nothing
+    // for a press in the bars or the rest of its gesture).
+    std::optional<InputEvent> map_input(const InputEvent& physical) {
+        return pointer_mapper_.map(physical, presentation_);
+    }
+    // One draw pass as a window would do it: clear to black, the backdrop
+    // where there are bars, the game's draw, then the text layer on top.
     void draw_frame(Game& game);
     bool write_png(const std::string& path);
     // The colour of one pixel of the frame drawn so far (0s outside it).
@@ -76,8 +91,11 @@ public:
 private:
     bool make_target();
 
-    int width_;
+    int width_;   // of the drawing surface, in pixels
     int height_;
+    Presentation presentation_;
+    PointerMapper pointer_mapper_;
+    bool fullscreen_ = false;
     SDL_Surface* base_surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;

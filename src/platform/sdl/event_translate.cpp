@@ -45,6 +45,7 @@ std::optional<InputEvent> translate_event(const SDL_Event& ev, Vec2 window_size,
             out.kind = EventKind::Key;
             out.key_label = name;
             out.repeat = ev.key.repeat != 0;
+            out.alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
             return out;
         }
         default:

@@ -184,7 +184,27 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    viewport_ = {double(w), double(h)};
+    set_viewport_size({double(w), double(h)});
+}
+
+void SdlCanvas::set_presentation(const Presentation& presentation) {
+    presentation_ = presentation;
+    viewport_ = presentation.viewport;
+}
+
+void SdlCanvas::clip_to_content(bool on) {
+    if (!renderer_) return;
+    if (!on || !presentation_.has_bars()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // Edges rounded as the shapes' own corners are, so the content's edge
+    // pixels are neither lost nor doubled.
+    const Rect& c = presentation_.content;
+    const int x0 = int(std::lround(c.x)), y0 = int(std::lround(c.y));
+    const int x1 = int(std::lround(c.x + c.w)), y1 = int(std::lround(c.y + c.h));
+    const SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -342,7 +362,8 @@ void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect
     // into cells small enough for it.
     int cells = 1;
     if (t_sin_ != 0.0) {
-        const double area = std::abs(dst.w * t_scale_.x * dst.h * t_scale_.y);
+        const double k = presentation_.pixel_scale;
+        const double area = std::abs(dst.w * t_scale_.x * dst.h * t_scale_.y) * k * k;
         const double load = area * std::max(tex.width(), tex.height());
         constexpr double SAFE_LOAD = double(1 << 26);
         if (load > SAFE_LOAD) cells = std::min(64, int(std::ceil(std::sqrt(load / SAFE_LOAD))));
@@ -402,10 +423,13 @@ void SdlCanvas::set_transform(Vec2 translation, double rotation, Vec2 scale) {
 
 void SdlCanvas::reset_transform() { set_transform({0, 0}, 0.0, {1.0, 1.0}); }
 
-Vec2 SdlCanvas::apply(Vec2 p) const {
+Vec2 SdlCanvas::transformed(Vec2 p) const {
     const double x = p.x * t_scale_.x, y = p.y * t_scale_.y;
     return {x * t_cos_ - y * t_sin_ + t_translation_.x, x * t_sin_ + y * t_cos_ + t_translation_.y};
 }
+
+// The one place where viewport coordinates become the target's pixels.
+Vec2 SdlCanvas::apply(Vec2 p) const { return presentation_.to_physical(transformed(p)); }
 
 // The software renderer draws an upright rectangle as a blit of whole
 // pixels, truncating its position and its size separately, so two slices
@@ -416,7 +440,9 @@ Vec2 SdlCanvas::snap_upright(Vec2 screen) const {
     return {std::round(screen.x), std::round(screen.y)};
 }
 
-double SdlCanvas::screen_scale() const { return std::sqrt(std::abs(t_scale_.x * t_scale_.y)); }
+double SdlCanvas::screen_scale() const {
+    return presentation_.pixel_scale * std::sqrt(std::abs(t_scale_.x * t_scale_.y));
+}
 
 // ---------------------------------------------------------------- geometry
 
@@ -645,7 +671,7 @@ void SdlCanvas::draw_style_box(const StyleBox& style, const Rect& rect) {
     if (style.shadow_size > 0.0 && style.shadow_color.a > 0.0f) {
         const Vec2 saved_t = t_translation_;
         // The shadow offset is in the box's own space, like the box.
-        t_translation_ = apply(style.shadow_offset);
+        t_translation_ = transformed(style.shadow_offset);
         const SDL_Color sc = to_sdl(style.shadow_color);
         std::vector<Vec2> body = outline(0.0);
         fan(body, sc);
@@ -775,7 +801,11 @@ void SdlCanvas::draw_text(const FontRef& font, Vec2 baseline_left, const std::st
                           HAlign align, double width, int outline_size, Color outline_color) {
     if (text.empty() || size <= 0) return;
     const TextClock clock(text_ticks_, text_depth_);
-    TTF_Font* f = font_for(font, size, 0);
+    // Laid out at the size asked for, in viewport units; rasterised at the
+    // size it has on the target, so it is as sharp as the screen allows.
+    const double k = presentation_.pixel_scale;
+    const int raster = std::max(1, int(std::lround(size * k)));
+    TTF_Font* f = font_for(font, raster, 0);
     if (!f) return;
     const double tw = text_width(font, text, size);
     double x = baseline_left.x;
@@ -786,24 +816,28 @@ void SdlCanvas::draw_text(const FontRef& font, Vec2 baseline_left, const std::st
         if (align == HAlign::Center) x -= tw * 0.5;
         else if (align == HAlign::Right) x -= tw;
     }
-    double top = baseline_left.y - TTF_FontAscent(f);
-    // Unrotated, unscaled text lands on whole pixels, where a pixel font is
-    // sharp; anything else is filtered anyway.
-    if (t_sin_ == 0.0 && t_cos_ == 1.0 && t_scale_.x == 1.0 && t_scale_.y == 1.0) {
-        x = std::round(x + t_translation_.x) - t_translation_.x;
-        top = std::round(top + t_translation_.y) - t_translation_.y;
-    }
-    auto fill = text_texture(font, text, size, 0);
+    auto fill = text_texture(font, text, raster, 0);
     if (!fill) return;
-    const double fw = fill->width(), fh = fill->height();
+    const double ascent = TTF_FontAscent(f) / k;  // raster pixels to viewport units
+    double top = baseline_left.y - ascent;
+    // Unrotated, unscaled text lands on whole target pixels at its raster
+    // size, where a pixel font is sharp; anything else is filtered anyway.
+    if (t_sin_ == 0.0 && t_cos_ == 1.0 && t_scale_.x == 1.0 && t_scale_.y == 1.0) {
+        const Vec2 at = apply({x, top});
+        const Vec2 snapped = presentation_.to_logical({std::round(at.x), std::round(at.y)}) - t_translation_;
+        x = snapped.x;
+        top = snapped.y;
+    }
+    const double fw = fill->width() / k, fh = fill->height() / k;
     if (outline_size > 0 && outline_color.a > 0.0f) {
-        if (auto out = text_texture(font, text, size, outline_size)) {
-            const double ow = out->width(), oh = out->height();
-            textured_quad(*out, Rect{x - (ow - fw) * 0.5, top - (oh - fh) * 0.5, ow, oh}, Rect{0, 0, ow, oh},
-                          outline_color);
+        const int ring = std::max(1, int(std::lround(outline_size * k)));
+        if (auto out = text_texture(font, text, raster, ring)) {
+            const double ow = out->width() / k, oh = out->height() / k;
+            textured_quad(*out, Rect{x - (ow - fw) * 0.5, top - (oh - fh) * 0.5, ow, oh},
+                          Rect{0, 0, double(out->width()), double(out->height())}, outline_color);
         }
     }
-    textured_quad(*fill, Rect{x, top, fw, fh}, Rect{0, 0, fw, fh}, color);
+    textured_quad(*fill, Rect{x, top, fw, fh}, Rect{0, 0, double(fill->width()), double(fill->height())}, color);
 }
 
 double SdlCanvas::text_width(const FontRef& font, const std::string& text, int size) {
@@ -831,11 +865,28 @@ double SdlCanvas::font_height(const FontRef& font, int size) {
     return f ? TTF_FontHeight(f) : 0.0;
 }
 
+void SdlCanvas::clear_target(Color color) {
+    const SDL_Color c = to_sdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+// The game clears once at the start of its draw pass: a frame has begun.
 void SdlCanvas::clear(Color color) {
     stretch_cache_.next_frame();
     const SDL_Color c = to_sdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    if (!presentation_.has_bars()) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // The game's clear is of its viewport: the backdrop beside it stays.
+    const Rect& r = presentation_.content;
+    const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
+    const SDL_Rect px{x0, y0, int(std::lround(r.x + r.w)) - x0, int(std::lround(r.y + r.h)) - y0};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &px);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace kw

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/presentation.h"
 #include "platform/sdl/stretch_cache.h"
 
 namespace kw {
@@ -60,7 +61,19 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    void set_viewport_size(Vec2 size) { viewport_ = size; }
+    // Where the game's viewport lies on the target and at what scale: every
+    // point the game gives goes through it, so shapes, images and text are
+    // drawn with the target's own pixels. Text is rasterised at its size
+    // times the scale (and cached so); widths the game measures stay in
+    // viewport units at the size it asked for, so its layout does not
+    // depend on the screen.
+    void set_presentation(const Presentation& presentation);
+    const Presentation& presentation() const { return presentation_; }
+    // The viewport drawn one pixel for one at the target's top-left.
+    void set_viewport_size(Vec2 size) { set_presentation(present_as_is(size)); }
+    // Keeps drawing inside the content (on) or lets it reach the whole
+    // target (off), as the backdrop beside the content needs.
+    void clip_to_content(bool on);
 
     TextureRef load_texture(const std::string& asset_path) override;
     TextureRef make_radial_gradient(int size, const std::vector<GradientStop>& stops) override;
@@ -87,6 +100,8 @@ public:
     double font_height(const FontRef& font, int size) override;
     Vec2 size() const override { return viewport_; }
     void clear(Color color) override;
+    // Clears every pixel of the target, bars included.
+    void clear_target(Color color);
 
     // How many times a line of text was rasterised: an unchanged frame adds none.
     std::uint64_t text_rasterizations() const { return text_rasterizations_; }
@@ -118,7 +133,8 @@ private:
         std::shared_ptr<SdlTexture> texture;
     };
 
-    Vec2 apply(Vec2 p) const;  // local point -> screen pixels
+    Vec2 transformed(Vec2 p) const;  // local point -> viewport, by the game's transform
+    Vec2 apply(Vec2 p) const;        // local point -> target pixels
     Vec2 snap_upright(Vec2 screen) const;  // whole pixels unless turned
     double screen_scale() const;
     std::string resolve(const std::string& path) const;
@@ -143,6 +159,7 @@ private:
     std::string data_dir_;
     std::function<void(const std::string&)> report_;
     std::shared_ptr<bool> alive_;
+    Presentation presentation_ = present_as_is({1.0, 1.0});
     Vec2 viewport_;
 
     // Current transform: screen = translation + rotate(scale * p).

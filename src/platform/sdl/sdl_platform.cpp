@@ -9,6 +9,7 @@
 
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/event_translate.h"
+#include "platform/sdl/paint_frame.h"
 #include "platform/sdl/silent_audio.h"
 
 namespace kw {
@@ -21,16 +22,6 @@ std::string default_user_data_dir() {
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir.empty() ? std::string(".") : dir;
-}
-
-SDL_Point fit_window_size(const SDL_Rect& usable) {
-    // A title bar and frame take some of the usable height.
-    constexpr int decoration = 48;
-    const double room_w = std::max(1, usable.w);
-    const double room_h = std::max(1, usable.h - decoration);
-    const double k = std::min({1.0, room_w / WINDOW_LOGICAL_WIDTH, room_h / WINDOW_LOGICAL_HEIGHT});
-    const int h = std::max(16, int(WINDOW_LOGICAL_HEIGHT * k));
-    return {std::max(9, h * 9 / 16), h};
 }
 
 bool gl_renderer_is_software(const std::string& gl_renderer) {
@@ -108,14 +99,18 @@ bool SdlPlatform::open_window() {
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     IMG_Init(IMG_INIT_PNG);
 
-    SDL_Point size{WINDOW_LOGICAL_WIDTH, WINDOW_LOGICAL_HEIGHT};
+    WindowSize size;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = fit_window_size(usable);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = opening_window_size(usable.w, usable.h);
     auto make_window = [&] {
-        window_ = SDL_CreateWindow("Kwirlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+        window_ = SDL_CreateWindow("Kwirlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
-        return window_ != nullptr;
+        if (!window_) {
+            error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT);
+        return true;
     };
     if (!make_window()) return false;
     // Told which renderer to use: take it, whatever we would guess.
@@ -169,27 +164,64 @@ SdlPlatform::~SdlPlatform() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS);
 }
 
-void SdlPlatform::refresh_viewport() {
-    if (!renderer_ || !window_) return;
+bool SdlPlatform::refresh_viewport() {
+    if (!renderer_ || !window_) return false;
     int w = 0, h = 0;
     // The drawable size in pixels, which a high-DPI screen makes larger than
-    // the window size.
+    // the window size; the game's viewport follows from it.
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    viewport_ = {double(std::max(1, w)), double(std::max(1, h))};
+    presentation_ = present_window({double(std::max(1, w)), double(std::max(1, h))});
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     window_size_ = {double(std::max(1, ww)), double(std::max(1, wh))};
-    canvas_->set_viewport_size(viewport_);
+    canvas_->set_presentation(presentation_);
     SDL_RenderSetViewport(renderer_, nullptr);
+    const bool changed = presentation_.viewport != viewport_;
+    viewport_ = presentation_.viewport;
+    return changed;
+}
+
+bool SdlPlatform::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlPlatform::set_fullscreen(bool on) {
+    if (!window_ || fullscreen() == on) return;
+    // Desktop fullscreen keeps the screen's mode: no flicker, no resolution
+    // change, and the resize arrives as an ordinary window event.
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    redraw_requested_ = true;
 }
 
 void SdlPlatform::draw(Game& game) {
-    canvas_->reset_transform();
-    canvas_->clear({0, 0, 0, 1});
-    game.draw();
-    canvas_->reset_transform();
-    text_layer_.draw_all(*canvas_);
+    paint_frame(*canvas_, text_layer_, game);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::handle_window_event(const SDL_WindowEvent& event, Game& game) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            // SDL sends several of these for one resize; the game hears of
+            // it once, when its viewport really changed. The picture is
+            // redrawn every time: the same viewport may sit differently.
+            if (refresh_viewport()) game.resized();
+            redraw_requested_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            game.focus_changed(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            game.focus_changed(true);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redraw_requested_ = true;
+            break;
+        default:
+            break;
+    }
 }
 
 bool SdlPlatform::start(Game& game) {
@@ -207,21 +239,11 @@ bool SdlPlatform::run_frame(Game& game) {
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) return false;
         if (ev.type == SDL_WINDOWEVENT) {
-            const auto what = ev.window.event;
-            if (what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_RESIZED ||
-                what == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-                // SDL sends several of these for one resize; the game
-                // hears of it once, when the pixels really changed.
-                const Vec2 before = viewport_;
-                refresh_viewport();
-                if (viewport_ != before) game.resized();
-                redraw_requested_ = true;
-            } else if (what == SDL_WINDOWEVENT_EXPOSED) {
-                redraw_requested_ = true;
-            }
+            handle_window_event(ev.window, game);
             continue;
         }
-        if (auto input = translate_event(ev, window_size_, viewport_)) game.handle_input(*input);
+        if (auto input = translate_event(ev, window_size_, presentation_.window))
+            if (auto mapped = pointer_mapper_.map(*input, presentation_)) game.handle_input(*mapped);
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     const double delta = double(now - last_counter_) / double(SDL_GetPerformanceFrequency());

@@ -9,20 +9,15 @@
 
 #include "platform/dir_file_store.h"
 #include "platform/platform.h"
+#include "platform/presentation.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/text_layer_impl.h"
 
 namespace kw {
 
-inline constexpr int WINDOW_LOGICAL_WIDTH = 540;
-inline constexpr int WINDOW_LOGICAL_HEIGHT = 960;
-
 // The per-user folder for the progress file (created when first written).
 std::string default_user_data_dir();
 
-// Largest 9:16 window size of at most 540 x 960 that fits in `usable`
-// (the desktop minus task bars), leaving room for the title bar.
-SDL_Point fit_window_size(const SDL_Rect& usable);
 
 // Whether an OpenGL renderer name (GL_RENDERER) is a software rasteriser.
 bool gl_renderer_is_software(const std::string& gl_renderer);
@@ -65,6 +60,9 @@ public:
     void console_print(const std::string& line) override;
     bool left_button_held() const override;
     void request_redraw() override { redraw_requested_ = true; }
+    bool fullscreen() const override;
+    void set_fullscreen(bool on) override;
+    const Presentation& presentation() const { return presentation_; }
 
     Canvas& canvas() override { return *canvas_; }
     TextLayer& text_layer() override { return text_layer_; }
@@ -73,7 +71,9 @@ public:
 
 private:
     bool open_window();
-    void refresh_viewport();
+    // True when the game's viewport changed (the game is then told).
+    bool refresh_viewport();
+    void handle_window_event(const SDL_WindowEvent& event, Game& game);
     void draw(Game& game);
     double refresh_seconds() const;
 
@@ -82,8 +82,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* fallback_surface_ = nullptr;
     SDL_Renderer* fallback_renderer_ = nullptr;
-    Vec2 viewport_{double(WINDOW_LOGICAL_WIDTH), double(WINDOW_LOGICAL_HEIGHT)};
-    Vec2 window_size_{double(WINDOW_LOGICAL_WIDTH), double(WINDOW_LOGICAL_HEIGHT)};
+    Presentation presentation_ = present_window({double(WINDOW_SHAPE_WIDTH), double(WINDOW_SHAPE_HEIGHT)});
+    Vec2 viewport_ = presentation_.viewport;
+    Vec2 window_size_{double(WINDOW_SHAPE_WIDTH), double(WINDOW_SHAPE_HEIGHT)};
+    PointerMapper pointer_mapper_;
     std::unique_ptr<SdlCanvas> canvas_;
     ListTextLayer text_layer_;
     std::unique_ptr<Audio> audio_;
