@@ -132,6 +132,9 @@ int ProbeRunner::run_script(std::istream& in, std::ostream& out, std::ostream& e
                 << "\n";
             return 2;
         }
+        // Commands call into the game directly; it reacts to what they set
+        // off, as after any call the platform makes.
+        game_->_react_to_events();
     }
     return 0;
 }

@@ -37,7 +37,10 @@ protected:
     // A target far from the hole keeps the level from completing.
     void far_target(const std::string& color = "blue") { add("target", color, {120, 400}); }
     void steps(int n, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i) g()._step_balls(dt);
+        for (int i = 0; i < n; ++i) {
+            g()._step_balls(dt);
+            g()._react_to_events();
+        }
     }
 };
 
@@ -156,6 +159,7 @@ TEST_F(BlackHoleTest, DestructionSuppressesForTwentySecondsThenReturnsElsewhere)
     level(16);
     far_target();
     g()._destroy_black_hole({270, 480});
+    g()._react_to_events();
     EXPECT_FALSE(g().black_hole_active);
     EXPECT_EQ(g().black_hole_timer, BLACK_HOLE_REFRESH_SECONDS);
     EXPECT_EQ(g().black_hole_respawn_cooldown, BLACK_HOLE_ANTIMATTER_RESPAWN_DELAY);

@@ -82,6 +82,7 @@ TEST_F(CollisionTest, SeparatingBallsAreOnlyPushedApart) {
     target("red", {100, 100}, {-100, 0});
     target("blue", {130, 100}, {100, 0});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_NEAR(g().balls[0].position.x, 97, 1e-9);
     EXPECT_NEAR(g().balls[1].position.x, 133, 1e-9);
     EXPECT_EQ(g().balls[0].velocity, (Vec2{-100, 0}));
@@ -92,6 +93,7 @@ TEST_F(CollisionTest, HeadOnTargetsSwapNormalComponentsAndKeepSpeeds) {
     target("red", {100, 100}, {165.75, 0});
     target("blue", {135, 100}, {-497.25, 0});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_NEAR(g().balls[0].velocity.x, -165.75, 1e-9);
     EXPECT_NEAR(g().balls[1].velocity.x, 497.25, 1e-9);
 }
@@ -111,6 +113,7 @@ TEST_F(CollisionTest, PopOrBounce) {
         g().balls[1].special_kind = c.special;
         if (std::string(c.special) == "crystal") g().balls[1].special_hp = CRYSTAL_BALL_HP;
         g()._resolve_ball_collisions();
+        g()._react_to_events();
         EXPECT_EQ(targets(), c.pops ? 0 : 1) << c.level << " " << c.shot << " on " << c.target;
     }
 }
@@ -120,6 +123,7 @@ TEST_F(CollisionTest, PerfectOnlyOnFirstContactAlsoWhenTheHitOnlyDamages) {
     target("red", {200, 450}, {0, 0}, 2);
     shot("red", {200, 486}, {0, -500});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(targets(), 1);
     EXPECT_EQ(g().balls[0].hp, 1);
     EXPECT_EQ(g().level_perfect_hits, 1);
@@ -133,6 +137,7 @@ TEST_F(CollisionTest, PerfectOnlyOnFirstContactAlsoWhenTheHitOnlyDamages) {
     g().balls[1].position = {200, 486};
     g().balls[1].velocity = {0, -400};
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_EQ(targets(), 0);
     EXPECT_EQ(g().level_perfect_hits, 1);
     // A ball that touched a wall first is no perfect hit.
@@ -141,6 +146,7 @@ TEST_F(CollisionTest, PerfectOnlyOnFirstContactAlsoWhenTheHitOnlyDamages) {
     shot("red", {200, 486}, {0, -500});
     g().balls[1].collision_count = 1;
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_EQ(targets(), 0);
     EXPECT_EQ(g().level_perfect_hits, 0);
 }
@@ -152,6 +158,7 @@ TEST_F(CollisionTest, TwoBallsOnOneTargetInOneStep) {
     shot("red", {200, 486}, {0, -500});
     shot("red", {200, 414}, {0, 500});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     // The earlier ball pops it; the later one flies on untouched.
     ASSERT_EQ(g().balls.size(), 2u);
     EXPECT_TRUE(g().balls[0].is_target);
@@ -166,6 +173,7 @@ TEST_F(CollisionTest, OverlappingTwoTargetsPopsOnlyTheEarlierOne) {
     target("red", {200, 480});
     shot("red", {200, 460}, {0, -500});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(targets(), 1);
     EXPECT_EQ(g().balls[0].position, (Vec2{200, 480}));
 }
@@ -179,9 +187,11 @@ TEST_F(CollisionTest, ContactLimitsAndExpiry) {
         shot(c.color, {200, 500}, {0, -500});
         g().balls.back().collision_count = c.limit - 1;
         g()._expire_spent_launcher_balls();
+        g()._react_to_events();
         EXPECT_EQ(g().balls.size(), 3u) << c.color;
         g().balls.back().collision_count = c.limit;
         g()._expire_spent_launcher_balls();
+        g()._react_to_events();
         EXPECT_EQ(g().balls.size(), 2u) << c.color;
         EXPECT_EQ(g().invalid_prompt_text, "Shot expired - pull again.");
     }
@@ -194,6 +204,7 @@ TEST_F(CollisionTest, SlowBounceStopsAndExpiresInTheSameStep) {
     g().target_freeze_timer = 10;
     shot("blue", {200, 487}, {0, -105});
     g()._step_balls(0.0);
+    g()._react_to_events();
     EXPECT_EQ(g()._has_active_launcher_balls(), false);
     EXPECT_EQ(g().invalid_prompt_text, "Shot expired - pull again.");
     EXPECT_DOUBLE_EQ(g().invalid_prompt_timer, 0.8);

@@ -52,7 +52,7 @@ TEST_F(EffectsTest, EachEffectAddsItsParticlesByKind) {
          {{"puff", 170}, {"spark", 30}, {"flash", 2}}, {}},
         {"full-charge muzzle", [&](Main& m) { m._create_full_charge_muzzle(at, {0, -1}, "yellow"); },
          {{"spark", 16}, {"flash", 1}}, {}},
-        {"expiry puff", [&](Main& m) { m._create_shot_expire_feedback(GameBall(at, {}, 0, 20, "red", false)); },
+        {"expiry puff", [&](Main& m) { m._create_shot_expire_feedback(at, "red"); },
          {{"puff", 12}}, {}},
         {"repaint burst", [&](Main& m) { m._create_recolor_feedback(at, "blue"); }, {{"puff", 8}}, {}},
         {"mix feedback", [&](Main& m) { m._create_mix_feedback(at, "green"); }, {{"puff", 14}}, {"MIX"}},
@@ -228,7 +228,10 @@ TEST_F(EffectsTest, ParticlesDieExactlyAtTheEndOfTheirLifeKeepingOrder) {
 TEST_F(EffectsTest, TrailsStopAboveTheCapAndForABallAtRest) {
     for (bool missile : {false, true}) {
         SCOPED_TRACE(missile ? "missile" : "burst");
-        auto emit = [&](GameBall& b) { missile ? g()._emit_missile_trail(b) : g()._emit_burst_trail(b); };
+        auto emit = [&](const GameBall& b) {
+            missile ? g()._emit_missile_trail(b.position, b.velocity, b.radius)
+                    : g()._emit_burst_trail(b.position, b.velocity, b.radius, b.color_name);
+        };
         GameBall ball = flying({0, -600});
         g().particles.assign(261, BurstParticle({0, 0}, {}, Color{}, 1, "puff", 5.0));
         emit(ball);
@@ -254,7 +257,7 @@ TEST_F(EffectsTest, TrailParticlesLeaveBehindTheBall) {
     const Vec2 side{-d.y, d.x};
     GameBall ball = flying(v);
     const double r = ball.radius;
-    for (int i = 0; i < 50; ++i) g()._emit_burst_trail(ball);
+    for (int i = 0; i < 50; ++i) g()._emit_burst_trail(ball.position, ball.velocity, r, ball.color_name);
     ASSERT_EQ(g().particles.size(), 100u);
     for (const BurstParticle& p : g().particles) {
         const Vec2 off = p.position - ball.position;
@@ -274,7 +277,7 @@ TEST_F(EffectsTest, TrailParticlesLeaveBehindTheBall) {
     const int steps = 400;
     for (int i = 0; i < steps; ++i) {
         const std::size_t before = g().particles.size();
-        g()._emit_missile_trail(ball);
+        g()._emit_missile_trail(ball.position, ball.velocity, r);
         const std::size_t added = g().particles.size() - before;
         ASSERT_TRUE(added == 3 || added == 4);
         for (std::size_t k = before; k < g().particles.size(); ++k) {

@@ -116,6 +116,7 @@ TEST_F(LauncherTest, ReleaseFiresAtTheRightSpeedAndSpawnsAboveTheFloor) {
         const std::size_t before = g().balls.size();
         g()._begin_drag(c);
         g()._release_drag(c + Vec2{0, P * k.tension + 1e-9});
+        g()._react_to_events();
         EXPECT_FALSE(g().drag_active);
         if (!k.fires) {
             EXPECT_EQ(g().balls.size(), before);

@@ -77,6 +77,7 @@ TEST_F(MergeTest, TwoRedTargetsMergeAtTheirMidpointWithFullHpAndSpikesOut) {
     b.wall_charge_count = 1;
     target("blue", {400, 600});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(targets(), 2) << "the target count drops by one";
     const GameBall& m = g().balls[0];
     EXPECT_TRUE(m.merged_target);
@@ -142,6 +143,7 @@ TEST_F(MergeTest, CancellingVelocitiesLeaveInARandomDirectionAtTheMeanSpeed) {
         target("green", {200, 450}, {150, 0});
         target("green", {230, 450}, {-150, 0});
         g()._resolve_ball_collisions();
+        g()._react_to_events();
         ASSERT_EQ(targets(), 1);
         const GameBall& m = g().balls[0];
         EXPECT_NEAR(m.speed, 150.0, 1e-9);
@@ -161,6 +163,7 @@ TEST_F(MergeTest, MergedTargetIsClampedInsideTheArena) {
     target("blue", {A.x + 20, A.y + 20}, {0, 150});
     target("blue", {A.x + 20, A.y + 50}, {0, 150});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(targets(), 1);
     EXPECT_DOUBLE_EQ(g().balls[0].position.x, A.x + 36.0);
     EXPECT_DOUBLE_EQ(g().balls[0].position.y, A.y + 36.0);
@@ -189,6 +192,7 @@ TEST_F(MergeTest, WhoMerges) {
         EXPECT_EQ(g()._can_merge_target_pair(g().balls[0], g().balls[1]), c.merges)
             << c.level << " " << c.a << " " << c.b;
         g()._resolve_ball_collisions();
+        g()._react_to_events();
         EXPECT_EQ(targets(), c.merges ? 1 : 2) << c.level << " " << c.a << " " << c.b;
         if (!c.merges) {
             // They bounced apart instead: the approach reversed.
@@ -209,6 +213,7 @@ TEST_F(MergeTest, AMergedTargetBouncesOffAThirdTargetInTheSamePass) {
     target("red", {230, 450}, {150, 0});
     target("red", {260, 450}, {-150, 0});  // touches the merged one, at 45 px
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(targets(), 2);
     EXPECT_TRUE(g().balls[0].merged_target);
     EXPECT_FALSE(g().balls[1].merged_target);
@@ -222,7 +227,10 @@ TEST_F(MergeTest, MergingInAStepThroughTheFrameLoop) {
     target("red", {200, 450}, {150, 0});
     target("red", {250, 450}, {-150, 0});
     target("blue", {400, 600}, {0, 0});
-    for (int k = 0; k < 30 && targets() == 3; ++k) g()._step_balls(1.0 / 60.0);
+    for (int k = 0; k < 30 && targets() == 3; ++k) {
+        g()._step_balls(1.0 / 60.0);
+        g()._react_to_events();
+    }
     ASSERT_EQ(targets(), 2);
     EXPECT_TRUE(g().balls[0].merged_target);
     EXPECT_EQ(g().balls[0].spike_state, "out");
@@ -288,6 +296,7 @@ TEST_F(MergeTest, FrozenMergedTargetStillCyclesItsSpikes) {
     g().target_freeze_timer = 5.0;
     const Vec2 before = g().balls[0].position;
     g()._step_balls(0.1);
+    g()._react_to_events();
     EXPECT_EQ(g().balls[0].spike_state, "retract");
     EXPECT_EQ(g().balls[0].position, before) << "frozen: it does not move";
 }
@@ -337,6 +346,7 @@ TEST_F(MergeTest, SpikesDestroyAPlainBallAndBreakOneSpike) {
     shot("red", {270, 506}, {0, -500});  // first contact: would be perfect
     g().collision_sound_timer = 0.0;
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(g().balls.size(), 2u);
     EXPECT_FALSE(g()._has_active_launcher_balls());
     const GameBall& m = g().balls[0];
@@ -351,6 +361,7 @@ TEST_F(MergeTest, SpikesDestroyAPlainBallAndBreakOneSpike) {
     EXPECT_FALSE(text_shown("-1"));
     // Not spent: no expiry prompt when the step ends.
     g()._expire_spent_launcher_balls();
+    g()._react_to_events();
     EXPECT_NE(g().invalid_prompt_text, "Shot expired - pull again.");
 }
 
@@ -359,6 +370,7 @@ TEST_F(MergeTest, TheExplosionIsInThePlayerBallsOwnColour) {
     merged("red", {270, 450});
     shot("blue", {270, 506}, {0, -500});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_FALSE(g()._has_active_launcher_balls());
     const Color c = first_puff();
     EXPECT_GT(c.b, 0.8f) << "a blue explosion";
@@ -372,6 +384,7 @@ TEST_F(MergeTest, AfterSixLossesTheTargetIsHitNormally) {
     for (int k = 0; k < 6; ++k) {
         shot("red", {270, 506}, {0, -500});
         g()._resolve_ball_collisions();
+        g()._react_to_events();
         EXPECT_EQ(g().balls[0].spike_count, 5 - k);
         EXPECT_FALSE(g()._has_active_launcher_balls());
     }
@@ -380,6 +393,7 @@ TEST_F(MergeTest, AfterSixLossesTheTargetIsHitNormally) {
     // The seventh ball damages it and bounces off; the eighth pops it.
     shot("red", {270, 506}, {0, -500});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(g().balls.size(), 3u);
     EXPECT_EQ(g().balls[0].hp, 1);
     EXPECT_TRUE(text_shown("-1"));
@@ -387,6 +401,7 @@ TEST_F(MergeTest, AfterSixLossesTheTargetIsHitNormally) {
     g().balls[2].position = {270, 506};
     g().balls[2].velocity = {0, -400};
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_EQ(targets(), 1);
 }
 
@@ -397,6 +412,7 @@ TEST_F(MergeTest, RetractingOrRestingSpikesLetTheTargetBeHitNormally) {
         target("red", {120, 650});
         shot("red", {270, 506}, {0, -500});
         g()._resolve_ball_collisions();
+        g()._react_to_events();
         ASSERT_EQ(g().balls.size(), 3u) << state;
         EXPECT_EQ(g().balls[0].hp, 1) << state;
         EXPECT_EQ(g().balls[0].spike_count, 6) << state;
@@ -407,6 +423,7 @@ TEST_F(MergeTest, RetractingOrRestingSpikesLetTheTargetBeHitNormally) {
         g().balls[2].position = {270, 506};
         g().balls[2].velocity = {0, -400};
         g()._resolve_ball_collisions();
+        g()._react_to_events();
         EXPECT_EQ(targets(), 1) << state;
     }
 }
@@ -420,6 +437,7 @@ TEST_F(MergeTest, AMissileIgnoresTheSpikes) {
     m.radius = 21.2;
     EXPECT_FALSE(spiked_target_blocks(g().balls[0], g().balls[2]));
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_EQ(targets(), 1);
     EXPECT_EQ(g().balls[0].color_name, "blue");
     // Another colour: it passes through, nothing happens at all.
@@ -428,6 +446,7 @@ TEST_F(MergeTest, AMissileIgnoresTheSpikes) {
     target("blue", {120, 650});
     shot("blue", {270, 500}, {0, -500}, "missile");
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(g().balls.size(), 3u);
     EXPECT_EQ(g().balls[0].spike_count, 6);
     EXPECT_EQ(g().balls[2].position, (Vec2{270, 500}));
@@ -438,6 +457,7 @@ TEST_F(MergeTest, ACrystalLosesOneImpactOnTheSpikesAndBouncesOff) {
     merged("red", {270, 450});
     shot("crystal", {270, 510}, {0, -500}, "crystal");
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(g().balls.size(), 2u);
     const GameBall& t = g().balls[0];
     const GameBall& c = g().balls[1];
@@ -459,9 +479,11 @@ TEST_F(MergeTest, ACrystalOnItsLastImpactShattersOnTheSpikesWithoutAPrompt) {
     GameBall& c = shot("crystal", {270, 510}, {0, -500}, "crystal");
     c.special_hp = 1;
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_FALSE(g()._has_active_launcher_balls());
     EXPECT_EQ(g().balls[0].spike_count, 5);
     g()._expire_spent_launcher_balls();
+    g()._react_to_events();
     EXPECT_NE(g().invalid_prompt_text, "Shot expired - pull again.");
 }
 
@@ -470,6 +492,7 @@ TEST_F(MergeTest, AntimatterAndMixedBallsAreDestroyedToo) {
     merged("red", {270, 450});
     shot("antimatter", {270, 505}, {0, -500}, "antimatter").radius = 21.2;
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_FALSE(g()._has_active_launcher_balls());
     EXPECT_EQ(g().balls[0].spike_count, 5);
 
@@ -478,6 +501,7 @@ TEST_F(MergeTest, AntimatterAndMixedBallsAreDestroyedToo) {
     target("orange", {120, 650});
     shot("orange", {270, 506}, {0, -500}).radius = 22.4;
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_FALSE(g()._has_active_launcher_balls());
     EXPECT_EQ(g().balls[0].spike_count, 5);
     EXPECT_EQ(g().balls[0].hp, 2);
@@ -491,6 +515,7 @@ TEST_F(MergeTest, AFurballDestroysASpikedTargetBeforeTheSpikesCount) {
     f.is_furball = true;
     f.radius = 30.0;
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_EQ(targets(), 1);
     EXPECT_EQ(g().balls[0].color_name, "blue");
     EXPECT_TRUE(g().balls[1].is_furball);
@@ -513,6 +538,7 @@ TEST_F(MergeTest, ASpikeKillIsNoExpiryAndStillEndsALevelWithoutShots) {
     g().shots_used = g().shot_limit;
     shot("red", {270, 506}, {0, -500});
     g()._step_balls(0.0);
+    g()._react_to_events();
     EXPECT_TRUE(g().level_failed);
 }
 

@@ -82,6 +82,7 @@ protected:
         g()._begin_drag(button(first));
         g()._update_drag(button(partner));
         g()._release_drag(pulled(partner, tension));
+        g()._react_to_events();
     }
     std::string prompt() { return g().invalid_prompt_text; }
 };
@@ -102,6 +103,7 @@ TEST_F(MixTest, RedSlidRightOntoYellowLocksOrangeAndLaunchesFromTheYellowColumn)
     g()._update_drag(pulled("yellow", 0.5));
     EXPECT_NEAR(g()._launch_tension(), 0.5, 1e-9);
     g()._release_drag(pulled("yellow", 0.5));
+    g()._react_to_events();
     EXPECT_FALSE(g().drag_active);
     EXPECT_FALSE(g().drag_mix_locked) << "the end of the drag clears the lock";
     EXPECT_EQ(g().drag_mix_result_color, "");
@@ -130,6 +132,7 @@ TEST_F(MixTest, APullStraightDownNeverLocks) {
         EXPECT_FALSE(g().drag_mix_locked) << t;
     }
     g()._release_drag(pulled("red", 1.0));
+    g()._react_to_events();
     EXPECT_EQ(player_balls(), 0);
     EXPECT_EQ(prompt(), "No RED target path yet.") << "a plain launch, refused by the caps";
     EXPECT_EQ(g().shots_used, 0);
@@ -188,6 +191,7 @@ TEST_F(MixTest, RedAcrossYellowTowardsBlueChangesOrangeToPurple) {
     EXPECT_EQ(g().drag_mix_first_color, "red");
     EXPECT_EQ(g().drag_position, button("blue"));
     g()._release_drag(pulled("blue", 0.4));
+    g()._react_to_events();
     ASSERT_EQ(player_balls(), 1);
     EXPECT_EQ(last_player_ball()->color_name, "purple");
     EXPECT_DOUBLE_EQ(last_player_ball()->position.x, button("blue").x);
@@ -277,6 +281,7 @@ TEST_F(MixTest, ASidewaysPullAimsAwayFromItLikeAPlainShot) {
     g()._update_drag(pulled("yellow", 0.5, 20.0));
     const Vec2 expected = g()._launch_direction_for_color("yellow", g().drag_position);
     g()._release_drag(pulled("yellow", 0.5, 20.0));
+    g()._react_to_events();
     ASSERT_EQ(player_balls(), 1);
     const Vec2 v = last_player_ball()->velocity.normalized();
     EXPECT_NEAR(v.x, expected.x, 1e-9);
@@ -430,6 +435,7 @@ TEST_F(MixTest, MixedLaunchSpecialKinds) {
 TEST_F(MixTest, AnEmptyMixedColourLaunchesNothing) {
     start(26);
     g()._launch_drag_mixed_color("yellow", "", 0.5, {0, -1});
+    g()._react_to_events();
     EXPECT_EQ(player_balls(), 0);
     EXPECT_EQ(g().shots_used, 0);
 }
@@ -450,6 +456,7 @@ TEST_F(MixTest, OnlyAnOrangeMixedBallPopsAnOrangeTarget) {
         b.special_kind = c.special;
         g().balls.push_back(b);
         g()._resolve_ball_collisions();
+        g()._react_to_events();
         EXPECT_EQ(g()._target_count_for_color("orange"), c.pops ? 1 : 2) << c.color << " " << c.special;
     }
 }
@@ -465,6 +472,7 @@ TEST_F(MixTest, AMixedTargetKeepsItsColourOnTheWallTubes) {
         t.hp = 1;
         t.max_hp = 2;
         g()._resolve_wall_collision(t);
+        g()._react_to_events();
         EXPECT_EQ(t.color_name, "orange");
         EXPECT_EQ(t.hp, 1) << "never charged either";
         EXPECT_DOUBLE_EQ(t.wall_recolor_cooldown, 0.0);
@@ -478,9 +486,11 @@ TEST_F(MixTest, AMixedBallLastsTwentyContactsAPlainBallTen) {
     mixed.collision_count = 19;
     g().balls.push_back(mixed);
     g()._expire_spent_launcher_balls();
+    g()._react_to_events();
     EXPECT_EQ(player_balls(), 1);
     g().balls.back().collision_count = 20;
     g()._expire_spent_launcher_balls();
+    g()._react_to_events();
     EXPECT_EQ(player_balls(), 0);
     EXPECT_EQ(player_ball_contact_limit(GameBall({}, {}, 1, 20, "red", false)), 10);
 }

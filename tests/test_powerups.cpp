@@ -519,11 +519,13 @@ TEST_F(PowerupTest, BombExplodesPlainBallsBeyondTheCapAndCanWinTheLevel) {
         "ball plain blue 300 600 0 -300\n"
         "ball furball blue 100 600 0 -300");
     g()._use_color_bomb("blue");
+    g()._react_to_events();
     // The plain blue ball has no target left to go for; the furball stays.
     EXPECT_EQ(player_balls(), 1);
     EXPECT_TRUE(g().balls.back().is_furball);
     g().balls.pop_back();
     g()._use_color_bomb("yellow");
+    g()._react_to_events();
     EXPECT_EQ(prompt(), "YELLOW bomb destroyed 1.");
     EXPECT_TRUE(g().level_complete_pending);
     EXPECT_FALSE(g().level_complete);
@@ -546,6 +548,7 @@ TEST_F(PowerupTest, MissileRefusedWithoutItsColourThenLaunchesSlowly) {
     g().aimer_charges = 1;
     g().aimer_armed = true;
     g()._launch_armed_special("red", 1.0, {0.6, -0.8});
+    g()._react_to_events();
     ASSERT_EQ(player_balls(), 1);
     const GameBall& m = g().balls.back();
     EXPECT_EQ(m.special_kind, "missile");
@@ -582,6 +585,7 @@ TEST_F(PowerupTest, CrystalAndAntimatterTakeThePullSpeed) {
         start(2);
         g().armed_special_kind = c.kind;
         g()._launch_armed_special("yellow", c.tension, {0, -1});
+        g()._react_to_events();
         ASSERT_EQ(player_balls(), 1);
         const GameBall& b = g().balls.back();
         EXPECT_EQ(b.special_kind, c.kind);
@@ -620,12 +624,14 @@ TEST_F(PowerupTest, SpecialRefusedWhenTheBoardIsClearOrTheShotsAreGone) {
     // A ball still in flight: the level is not lost yet, the player waits.
     run("ball plain red 270 500 0 -300");
     g()._launch_armed_special("red", 0.8, {0, -1});
+    g()._react_to_events();
     EXPECT_EQ(prompt(), "No shots left. Watch the board.");
     EXPECT_EQ(g().armed_special_kind, "antimatter");
     EXPECT_EQ(player_balls(), 1);
     // With nothing in flight the pull fails the level instead.
     std::erase_if(g().balls, [](const GameBall& b) { return !b.is_target; });
     g()._launch_armed_special("red", 0.8, {0, -1});
+    g()._react_to_events();
     EXPECT_TRUE(g().level_failed);
     EXPECT_EQ(g().armed_special_kind, "antimatter");
 
@@ -633,6 +639,7 @@ TEST_F(PowerupTest, SpecialRefusedWhenTheBoardIsClearOrTheShotsAreGone) {
     g().armed_special_kind = "crystal";
     g().balls.clear();
     g()._launch_armed_special("red", 0.8, {0, -1});
+    g()._react_to_events();
     EXPECT_EQ(prompt(), "Level clear. Tap to continue.");
     EXPECT_EQ(g().shots_used, 0);
     EXPECT_EQ(g().armed_special_kind, "crystal");

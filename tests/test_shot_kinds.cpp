@@ -50,6 +50,7 @@ TEST_F(SpecialsTest, CrystalPopsEveryColourAtOneImpactEach) {
         g().balls[0].position = {270, 500};
         target(color, {270, 460});
         g()._resolve_ball_collisions();
+        g()._react_to_events();
         EXPECT_EQ(targets(), 0);
         ASSERT_EQ(g().balls.size(), 1u);
         EXPECT_EQ(g().balls[0].special_hp, hp_before - 1);
@@ -66,10 +67,12 @@ TEST_F(SpecialsTest, CrystalShattersOnItsFifteenthImpactAfterPoppingTheTarget) {
     target("red", {270, 460});
     target("blue", {120, 400});  // keeps the level going
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_EQ(targets(), 1);
     EXPECT_EQ(g().balls.size(), 1u);
     EXPECT_EQ(g().floating_texts.back().element.text, "0");
     g()._expire_spent_launcher_balls();
+    g()._react_to_events();
     EXPECT_NE(g().invalid_prompt_text, kExpired);  // shattering on a target gives no prompt
 }
 
@@ -78,6 +81,7 @@ TEST_F(SpecialsTest, CrystalDamagesTargetsWithHitPoints) {
     special("crystal", "crystal", {270, 500}, {0, -400});
     target("blue", {270, 460}, 2);
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(g().balls.size(), 2u);
     EXPECT_EQ(g().balls[1].hp, 1);
     EXPECT_EQ(g().balls[0].special_hp, CRYSTAL_BALL_HP - 1);
@@ -92,6 +96,7 @@ TEST_F(SpecialsTest, CrystalLosingItsLastImpactOnTheCeilingShattersWithThePrompt
     GameBall& c = special("crystal", "crystal", {270, g().arena.y + 31}, {0, -400});
     c.special_hp = 1;
     g()._step_balls(0.01);
+    g()._react_to_events();
     EXPECT_EQ(g().balls.size(), 1u);
     EXPECT_EQ(g().invalid_prompt_text, kExpired);
 }
@@ -104,7 +109,10 @@ TEST_F(SpecialsTest, AntimatterNeverRemovesATarget) {
     target("red", {270, 462});
     target("yellow", {232, 500});
     target("blue", {308, 500});
-    for (int i = 0; i < 3; ++i) g()._resolve_ball_collisions();
+    for (int i = 0; i < 3; ++i) {
+        g()._resolve_ball_collisions();
+        g()._react_to_events();
+    }
     EXPECT_EQ(targets(), 3);
     for (const GameBall& b : g().balls) {
         if (b.is_target) {
@@ -158,6 +166,7 @@ TEST_F(SpecialsTest, MissileSteersWhileTargetsAreFrozenAndLeavesATrail) {
     g().target_freeze_timer = 3.0;
     const std::size_t particles_before = g().particles.size();
     g()._step_balls(0.02);
+    g()._react_to_events();
     EXPECT_GT(g().balls[1].velocity.x, 0.0);
     EXPECT_NEAR(g().balls[1].velocity.y, 0.0, 1e-9);
     EXPECT_GT(g().particles.size(), particles_before);
@@ -171,6 +180,7 @@ TEST_F(SpecialsTest, MissilePassesThroughOtherTargetsAndPlayerBalls) {
     target("red", {100, 380});
     const std::vector<GameBall> before = g().balls;
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(g().balls.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(g().balls[i].position, before[i].position) << i;
@@ -191,6 +201,7 @@ TEST_F(SpecialsTest, MissilePopsItsColourEvenThroughSpikes) {
     target("blue", {100, 380});
     special("missile", "red", {270, 520}, {0, -600});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     EXPECT_EQ(targets(), 1);
     EXPECT_EQ(g().balls.size(), 1u);
     EXPECT_EQ(g().balls[0].color_name, "blue");
@@ -209,6 +220,7 @@ TEST_F(SpecialsTest, MissileBlastDamagesEveryTargetInReach) {
         special("plain", "yellow", {370, 530});  // its colour stays on the board, so no cap takes it
         special("missile", "red", {270, 505}, {0, -600});
         g()._resolve_ball_collisions();
+        g()._react_to_events();
         auto hp_at = [&](Vec2 where) {
             for (const GameBall& b : g().balls)
                 if (b.is_target && b.position == where) return b.hp;
@@ -233,6 +245,7 @@ TEST_F(SpecialsTest, MissileWhoseLastTargetIsGoneExpiresWithThePrompt) {
     special("plain", "red", {270, 455}, {0, -300});
     special("missile", "red", {270, 650}, {0, -200});
     g()._step_balls(0.01);  // the plain ball pops the last red target
+    g()._react_to_events();
     EXPECT_EQ(targets(), 1);
     EXPECT_EQ(g().balls.size(), 1u);
     EXPECT_EQ(g().invalid_prompt_text, kExpired);
@@ -280,6 +293,7 @@ TEST_F(SpecialsTest, FurballHitLightsTheFuseOnceAndLeavesItsFlightAlone) {
     target("blue", {270, 460});
     target("red", {120, 380});
     g()._resolve_ball_collisions();
+    g()._react_to_events();
     ASSERT_EQ(g().balls.size(), 2u);
     EXPECT_EQ(g().balls[0].furball_life, 2.5);
     EXPECT_EQ(g().balls[0].collision_count, 5);
@@ -294,6 +308,7 @@ TEST_F(SpecialsTest, FurballThatNeverTouchesATargetNeverLightsItsFuse) {
     special("plain", "blue", {300, 640}, {0, -300});
     for (int i = 0; i < 600; ++i) g()._step_furball_lifetimes(0.01);
     g()._resolve_ball_collisions();  // a bounce off a player ball is no hit
+    g()._react_to_events();
     ASSERT_TRUE(g()._furball_alive());
     EXPECT_EQ(g().balls[1].furball_life, -1.0);
 }
@@ -305,6 +320,7 @@ TEST_F(SpecialsTest, BurstWithTargetsLeftAndNoShotsFailsTheLevel) {
     f.furball_life = 0.05;
     g().shots_used = g().shot_limit;
     g()._step_furball_lifetimes(0.1);
+    g()._react_to_events();
     EXPECT_FALSE(g()._furball_alive());
     EXPECT_TRUE(g().level_failed);
 }
@@ -317,10 +333,12 @@ TEST_F(SpecialsTest, MeowStopsWithTheLastFurballOnly) {
     g()._start_meow_loop();
     ASSERT_TRUE(p().audio().is_playing(g().meow_player));
     g()._step_furball_lifetimes(0.1);
+    g()._react_to_events();
     EXPECT_EQ(g().balls.size(), 2u);
     EXPECT_TRUE(p().audio().is_playing(g().meow_player));
     EXPECT_NEAR(g().balls[1].furball_life, 2.9, 1e-9);
     g()._step_furball_lifetimes(3.0);
+    g()._react_to_events();
     EXPECT_FALSE(g()._furball_alive());
     EXPECT_FALSE(p().audio().is_playing(g().meow_player));
 }

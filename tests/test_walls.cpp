@@ -45,6 +45,7 @@ TEST_F(WallTest, RestitutionStopRuleAt109And110) {
         GameBall& b = add("red", {left + LAUNCH_RADIUS - 1.0, 520}, {-speed, 0}, false);
         b.speed = speed;
         g()._resolve_wall_collision(b);
+        g()._react_to_events();
         EXPECT_EQ(b.collision_count, 1);
         if (speed == 109.0) {
             EXPECT_EQ(b.speed, 0.0);
@@ -61,6 +62,7 @@ TEST_F(WallTest, CornerReflectsBothAxesCountsOnceAndSpinsFromTheCeiling) {
     const double top = g().arena.y;
     GameBall& b = add("red", {left + 5, top + 5}, {-300, -400}, false);
     g()._resolve_wall_collision(b);
+    g()._react_to_events();
     EXPECT_DOUBLE_EQ(b.position.x, left + LAUNCH_RADIUS);
     EXPECT_DOUBLE_EQ(b.position.y, top + LAUNCH_RADIUS);
     EXPECT_GT(b.velocity.x, 0);
@@ -76,6 +78,7 @@ TEST_F(WallTest, TargetsNeitherCountNorSlow) {
     const double right = g().arena.x + g().arena.w - g().wall_tube_inset;
     GameBall& t = add("red", {right - 10, 400}, {331.5, 0}, true);
     g()._resolve_wall_collision(t);
+    g()._react_to_events();
     EXPECT_EQ(t.collision_count, 0);
     EXPECT_DOUBLE_EQ(t.speed, 331.5);
     EXPECT_NEAR(t.velocity.x, -331.5, 1e-9);
@@ -87,6 +90,7 @@ TEST_F(WallTest, RepaintCooldownAndMixedColours) {
     const double y_mid = g().arena.y + g().arena.h * 0.5;  // yellow third on the left
     GameBall& t = add("red", {left + 5, y_mid}, {-200, 10}, true);
     g()._resolve_wall_collision(t);
+    g()._react_to_events();
     EXPECT_EQ(t.color_name, "yellow");
     EXPECT_DOUBLE_EQ(t.wall_recolor_cooldown, WALL_RECOLOR_COOLDOWN);
     // During the cooldown another wall leaves it alone.
@@ -94,6 +98,7 @@ TEST_F(WallTest, RepaintCooldownAndMixedColours) {
     t.position = {left + 5, y_low};
     t.velocity = {-200, 10};
     g()._resolve_wall_collision(t);
+    g()._react_to_events();
     EXPECT_EQ(t.color_name, "yellow");
     // Cooldown runs down with the step, not below zero.
     Main::_step_wall_recolor_cooldown(t, 25.0);
@@ -102,11 +107,13 @@ TEST_F(WallTest, RepaintCooldownAndMixedColours) {
     g().current_level = 27;
     GameBall mixed({left + 5, y_mid}, {-200, 0}, 200, TARGET_RADIUS, "orange", true);
     g()._resolve_wall_collision(mixed);
+    g()._react_to_events();
     EXPECT_EQ(mixed.color_name, "orange");
     // Player balls are never repainted.
     g().current_level = 6;
     GameBall shot({left + 5, y_mid}, {-400, 0}, 400, LAUNCH_RADIUS, "red", false);
     g()._resolve_wall_collision(shot);
+    g()._react_to_events();
     EXPECT_EQ(shot.color_name, "red");
 }
 
@@ -122,6 +129,7 @@ TEST_F(WallTest, ChargeAddsAtMostTwoHitPointsPerLife) {
         t.position = {left + 5, y_top};
         t.velocity = {-200, 0};
         g()._resolve_wall_collision(t);
+        g()._react_to_events();
     };
     touch();
     EXPECT_EQ(t.hp, 2);
@@ -147,6 +155,7 @@ TEST_F(WallTest, StepAppliesDragAndBurstSettling) {
     add("red", {270, 500}, {0, -400}, false);
     add("blue", {200, 500}, {0, -600}, false).burst_settle_speed = 400;
     g()._step_balls(0.1);
+    g()._react_to_events();
     ASSERT_EQ(g().balls.size(), 4u);
     const GameBall& p0 = g().balls[2];
     const GameBall& b0 = g().balls[3];
@@ -173,6 +182,7 @@ TEST_F(WallTest, FrozenTargetsStandStillButCooldownRuns) {
     t.wall_recolor_cooldown = 1.0;
     g().target_freeze_timer = 2.0;
     g()._step_balls(0.25);
+    g()._react_to_events();
     EXPECT_EQ(g().balls[0].position, (Vec2{270, 450}));
     EXPECT_NEAR(g().balls[0].wall_recolor_cooldown, 0.75, 1e-12);
 }

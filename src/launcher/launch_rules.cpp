@@ -129,7 +129,7 @@ void Main::_enforce_launcher_color_caps() {
     std::vector<GameBall> survivors;
     survivors.reserve(balls.size());
     for (std::size_t i = 0; i < balls.size(); ++i) {
-        if (drop[i]) _create_explosion(balls[i].position, balls[i].color_name);
+        if (drop[i]) _record(event::BallPopped{balls[i].position, balls[i].color_name});
         else survivors.push_back(balls[i]);
     }
     balls = std::move(survivors);

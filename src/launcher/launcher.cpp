@@ -71,7 +71,7 @@ void Main::_release_drag(Vec2 position) {
 }
 
 void Main::_clear_drag() {
-    _stop_charging_audio();
+    _record(event::DragEnded{});
     drag_active = false;
     drag_color.clear();
     drag_position = {};
@@ -124,20 +124,20 @@ void Main::_spawn_launcher_ball(const std::string& color_name, double speed, Vec
         ball.burst_settle_speed = speed;
         ball.speed = speed * FULL_CHARGE_BURST_MULTIPLIER;
         ball.velocity = unit * ball.speed;
-        _create_full_charge_muzzle(spawn, unit, color_name);
+        _record(event::FullChargeShot{spawn, unit, color_name});
     }
     if (furball_shot_armed) {
         furball_shot_armed = false;
         ball.is_furball = true;
         ball.radius = LAUNCH_RADIUS * PINK_FURBALL_RADIUS_SCALE;
-        _start_meow_loop();
+        _record(event::FurballLaunched{});
         balls.push_back(ball);
         // The armed furball is part of the saved state: record it as used.
         _save_progress(current_level);
     } else {
         balls.push_back(ball);
     }
-    _flip_cap(color_name);
+    _record(event::LauncherFired{color_name});
     if (platform.is_debug_build()) {
         platform.console_print(fmt::sprintf("LAUNCH shot=%d usec=%d", shots_used, int(platform.ticks_usec())));
     }

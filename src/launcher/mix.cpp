@@ -108,8 +108,8 @@ void Main::_spawn_direct_mixed_launcher_ball(const std::string& partner_color, c
         ball.radius = LAUNCH_RADIUS * CRYSTAL_BALL_RADIUS_SCALE;
     }
     balls.push_back(ball);
-    _flip_cap(partner_color);
-    _create_mix_feedback(spawn, mixed_color);
+    _record(event::LauncherFired{partner_color});
+    _record(event::MixedShot{spawn, mixed_color});
 }
 
 }  // namespace kw

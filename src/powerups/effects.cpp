@@ -14,7 +14,7 @@ void Main::_use_freeze() {
     // A second freeze restarts the clock; stacking them would let coins buy
     // an arena that never moves again.
     target_freeze_timer = FREEZE_DURATION;
-    _play_freeze_sound();
+    _record(event::FreezeStarted{});
     _save_progress(current_level);  // the coins just paid
     _pulse_prompt(_t("Targets frozen for 5s."));
 }
@@ -42,7 +42,7 @@ void Main::_use_color_bomb(const std::string& color_name) {
     std::vector<GameBall> kept;
     kept.reserve(balls.size());
     for (const GameBall& ball : balls) {
-        if (ball.is_target && ball.color_name == color_name) _create_explosion(ball.position, ball.color_name);
+        if (ball.is_target && ball.color_name == color_name) _record(event::BallPopped{ball.position, ball.color_name});
         else kept.push_back(ball);
     }
     balls = std::move(kept);
@@ -96,7 +96,7 @@ void Main::_spawn_special_ball(const std::string& origin_color, const std::strin
     }
     ball.velocity = unit * ball.speed;
     balls.push_back(ball);
-    _flip_cap(origin_color);
+    _record(event::LauncherFired{origin_color});
 }
 
 std::string Main::_furball_status_text() const {

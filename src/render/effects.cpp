@@ -288,13 +288,13 @@ void Main::_create_full_charge_muzzle(Vec2 point, Vec2 direction, const std::str
     add_still(*this, point, lightened(base, 0.4).with_alpha(0.9f), LAUNCH_RADIUS * 3.0, "flash", 0.14);
 }
 
-void Main::_emit_burst_trail(GameBall& ball) {
-    if (particles.size() > TRAIL_PARTICLE_CAP || ball.velocity.length_squared() < 0.001) return;
-    const Vec2 d = ball.velocity.normalized();
+void Main::_emit_burst_trail(Vec2 position, Vec2 velocity, double radius, const std::string& color_name) {
+    if (particles.size() > TRAIL_PARTICLE_CAP || velocity.length_squared() < 0.001) return;
+    const Vec2 d = velocity.normalized();
     const Vec2 side{-d.y, d.x};
-    const Color base = color_value(ball.color_name);
+    const Color base = color_value(color_name);
     for (int i = 0; i < 2; ++i) {
-        const Vec2 start = ball.position - d * (ball.radius * (1.1 + _randf_range(0.0, 0.5))) +
+        const Vec2 start = position - d * (radius * (1.1 + _randf_range(0.0, 0.5))) +
                            side * _randf_range(-4.0, 4.0);
         const Vec2 velocity = -d * _randf_range(60.0, 160.0) + side * _randf_range(-30.0, 30.0);
         const Color color = base.lerp(kWhite, float(_randf_range(0.2, 0.6))).with_alpha(0.8f);
@@ -302,12 +302,12 @@ void Main::_emit_burst_trail(GameBall& ball) {
     }
 }
 
-void Main::_emit_missile_trail(GameBall& ball) {
-    if (particles.size() > TRAIL_PARTICLE_CAP || ball.velocity.length_squared() < 0.001) return;
-    const Vec2 d = ball.velocity.normalized();
+void Main::_emit_missile_trail(Vec2 position, Vec2 velocity, double radius) {
+    if (particles.size() > TRAIL_PARTICLE_CAP || velocity.length_squared() < 0.001) return;
+    const Vec2 d = velocity.normalized();
     const Vec2 side{-d.y, d.x};
-    const Vec2 pos = ball.position;
-    const double r = ball.radius;
+    const Vec2 pos = position;
+    const double r = radius;
     // Flame right behind the nozzle.
     for (int i = 0; i < 2; ++i) {
         const Vec2 start = pos - d * (r * (1.15 + _randf_range(0.0, 0.4))) + side * _randf_range(-3.0, 3.0);
@@ -330,9 +330,9 @@ void Main::_emit_missile_trail(GameBall& ball) {
     }
 }
 
-void Main::_create_shot_expire_feedback(const GameBall& ball) {
-    const Color base = color_value(ball.color_name);
-    add_puffs(*this, ball.position, 12, 55, 150, base, kWhite, 0.54, 0.54, 0.74, 2.0, 4.6);
+void Main::_create_shot_expire_feedback(Vec2 point, const std::string& color_name) {
+    const Color base = color_value(color_name);
+    add_puffs(*this, point, 12, 55, 150, base, kWhite, 0.54, 0.54, 0.74, 2.0, 4.6);
 }
 
 void Main::_create_recolor_feedback(Vec2 point, const std::string& color_name) {

@@ -15,7 +15,6 @@ inline constexpr int PARTICLE_COUNT = 34;
 // The per-frame trails stop while more particles than this are alive; one-off
 // bursts always add theirs, a pop must never look thin.
 inline constexpr std::size_t TRAIL_PARTICLE_CAP = 260;
-inline constexpr double MISSILE_BLAST_RADIUS = 144.0;
 
 struct BurstParticle {
     Vec2 position;

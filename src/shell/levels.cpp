@@ -47,6 +47,7 @@ void Main::_start_level() {
     // 5
     balls.clear();
     particles.clear();
+    frame_events.clear();
     _clear_floating_texts();
     // 6
     drag_active = false;

@@ -68,6 +68,7 @@ void Main::_show_start_menu() {
     _clear_powerup_confirm();
     balls.clear();
     particles.clear();
+    frame_events.clear();
     _clear_floating_texts();
     _clear_level_complete_panel();
     _clear_drag();
@@ -156,6 +157,11 @@ void Main::_frame_gap_diagnostic() {
 }
 
 void Main::update(double delta) {
+    _update_frame(delta);
+    _react_to_events();
+}
+
+void Main::_update_frame(double delta) {
     // 1. Frame-gap diagnostic, then remember the frame start.
     _frame_gap_diagnostic();
     // 2. Press flashes.
@@ -223,16 +229,25 @@ void Main::update(double delta) {
     _resume_meow_loop();
     // 14. Freeze.
     target_freeze_timer = count_down(target_freeze_timer, delta);
-    // 15. Furball fuses.
+    // 15. Furball fuses. Each step that records events is followed by the
+    // reactions to them, so that effects draw their random numbers between
+    // the steps' own draws, as they always have.
     _step_furball_lifetimes(delta);
+    _react_to_events();
     // 16. Colour bombs on their fuse.
     _step_pending_bombs(delta);
+    _react_to_events();
     // 17. Charging loop.
     _update_charging_audio();
     // 18. Black hole timing.
     _step_black_hole(delta);
-    // 19. Balls.
+    // 19. Balls, with the effect timers and the flight loop that run with
+    // the simulation, so that a pause holds them too.
+    _step_wall_flashes(delta);
+    _step_cap_flips(delta);
+    _update_missile_flight_audio();
     _step_balls(delta);
+    _react_to_events();
     // 20. Particles and floating texts.
     _step_particles(delta);
     _step_floating_texts(delta);
@@ -265,6 +280,11 @@ void Main::_press_pause_button() {
 }
 
 void Main::handle_input(const InputEvent& event) {
+    _route_input(event);
+    _react_to_events();
+}
+
+void Main::_route_input(const InputEvent& event) {
     // Fullscreen and Escape act on whatever shows, before any holder.
     if (_handle_window_key(event)) return;
     const bool primary = _is_primary_press(event);

@@ -23,6 +23,7 @@
 #include "render/particles.h"
 #include "shell/levels.h"
 #include "sim/colors.h"
+#include "sim/events.h"
 #include "sim/game_ball.h"
 #include "sim/sim_constants.h"
 #include "ui/dialog_constants.h"
@@ -138,6 +139,8 @@ public:
     std::vector<GameBall> balls;
     std::vector<BurstParticle> particles;
     std::vector<FloatingText> floating_texts;
+    // What happened since the last reaction, oldest first.
+    std::vector<GameEvent> frame_events;
 
     // ---- Random source ------------------------------------------------
     std::mt19937_64 rng;
@@ -279,7 +282,14 @@ public:
     double _randf_range(double lo, double hi);
     int _randi_range(int lo, int hi);
 
+    // Events and the reactions to them (shell/reactions.cpp)
+    void _record(GameEvent event) { frame_events.push_back(std::move(event)); }
+    void _react_to_events();
+    void _react(const GameEvent& event);
+
     // Shell (shell/)
+    void _update_frame(double delta);
+    void _route_input(const InputEvent& event);
     bool _handle_back_button_press(Vec2 position);
     void _return_to_start_menu();
     static bool _is_primary_press(const InputEvent& event);
@@ -689,9 +699,9 @@ public:
     void _create_crystal_shatter(Vec2 point, double radius);
     void _create_furball_final_burst(Vec2 point, double radius);
     void _create_full_charge_muzzle(Vec2 point, Vec2 direction, const std::string& color_name);
-    void _emit_burst_trail(GameBall& ball);
-    void _emit_missile_trail(GameBall& ball);
-    void _create_shot_expire_feedback(const GameBall& ball);
+    void _emit_burst_trail(Vec2 position, Vec2 velocity, double radius, const std::string& color_name);
+    void _emit_missile_trail(Vec2 position, Vec2 velocity, double radius);
+    void _create_shot_expire_feedback(Vec2 point, const std::string& color_name);
     void _create_recolor_feedback(Vec2 point, const std::string& color_name);
     void _create_mix_feedback(Vec2 point, const std::string& color_name);
     void _create_merge_feedback(Vec2 point, const std::string& color_name);

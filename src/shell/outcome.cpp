@@ -94,7 +94,7 @@ void Main::_check_level_failed() {
     level_failed = true;
     _clear_drag();
     _layout_level_failed_dialog();
-    _play_warning_sound();
+    _record(event::LevelLost{});
 }
 
 int Main::_extra_shot_cost() const { return extra_shot_cost(current_level, extra_shot_purchases); }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/audio_constants.h"
 #include "shell/main.h"
 
 namespace kw {
@@ -100,7 +99,7 @@ void Main::_step_swallowed_balls(double delta) {
     survivors.reserve(balls.size());
     for (GameBall& ball : balls) {
         if (ball.swallow_timer >= BLACK_HOLE_SWALLOW_SECONDS) {
-            _create_black_hole_feedback(black_hole_position, false);
+            _record(event::BallSwallowed{black_hole_position});
         } else {
             survivors.push_back(std::move(ball));
         }
@@ -127,7 +126,7 @@ void Main::_resolve_black_hole_collisions() {
         }
         ball.swallow_timer = 0.0;
         ball.swallow_base_radius = ball.radius;
-        _play_swallow_sound();
+        _record(event::BallCaught{});
     }
     if (consumed >= 0) balls.erase(balls.begin() + consumed);
 }
@@ -136,9 +135,7 @@ void Main::_destroy_black_hole(Vec2 impact_point) {
     black_hole_active = false;
     black_hole_timer = BLACK_HOLE_REFRESH_SECONDS;
     black_hole_respawn_cooldown = BLACK_HOLE_ANTIMATTER_RESPAWN_DELAY;
-    _play_sfx(SFX_ANTIMATTER_STREAM);
-    _create_black_hole_feedback(impact_point, true);
-    _pulse_prompt(_t("Black hole suppressed 20s."));
+    _record(event::BlackHoleDestroyed{impact_point});
 }
 
 }  // namespace kw

@@ -32,7 +32,7 @@ void Main::_resolve_ball_collisions() {
             if (_try_furball_pair(i, j, removed)) continue;
             if (_try_spike_pair(i, j, removed)) continue;
             if (_can_pop_pair(a, b)) {
-                _play_collision_sound(_ball_collision_intensity(a, b));
+                _record(event::BallsCollided{_ball_collision_intensity(a, b)});
                 _resolve_launcher_target_hit(a, b, i, j, (a.position + b.position) * 0.5, removed);
                 continue;
             }
@@ -55,7 +55,7 @@ bool Main::_can_pop_pair(const GameBall& a, const GameBall& b) const { return ca
 void Main::_maybe_spawn_perfect(const GameBall& launcher, const GameBall& target, Vec2 contact) {
     if (launcher.collision_count != 0) return;
     level_perfect_hits += 1;
-    _spawn_perfect_text(contact, target.color_name);
+    _record(event::PerfectHit{contact, target.color_name});
 }
 
 void Main::_resolve_launcher_target_hit(GameBall& a, GameBall& b, int index_a, int index_b, Vec2 contact,
@@ -79,7 +79,7 @@ void Main::_resolve_launcher_target_hit(GameBall& a, GameBall& b, int index_a, i
         else target.hp = 0;
         if (target.hp <= 0) {
             removed.insert(target_index);
-            _create_explosion(contact, target.color_name);
+            _record(event::BallPopped{contact, target.color_name});
         }
         _crystal_absorb_impact(launcher, launcher_index, removed);
         if (!removed.count(launcher_index)) _separate_surviving_launcher_from_target(launcher, target);
@@ -90,7 +90,7 @@ void Main::_resolve_launcher_target_hit(GameBall& a, GameBall& b, int index_a, i
         if (target.hp <= 0) {
             removed.insert(launcher_index);
             removed.insert(target_index);
-            _create_explosion(contact, target.color_name);
+            _record(event::BallPopped{contact, target.color_name});
         } else {
             launcher.collision_count += 1;
             _apply_restitution(launcher);
@@ -100,12 +100,12 @@ void Main::_resolve_launcher_target_hit(GameBall& a, GameBall& b, int index_a, i
     }
     removed.insert(launcher_index);
     removed.insert(target_index);
-    _create_explosion(contact, target.color_name);
+    _record(event::BallPopped{contact, target.color_name});
 }
 
 void Main::_damage_target_ball(GameBall& target, Vec2 point) {
     target.hp = std::max(target.hp - 1, 0);
-    _spawn_hp_change_text("-1", point, Color::rgb8(0xff, 0xfe, 0xfd));
+    _record(event::TargetDamaged{point});
 }
 
 void Main::_separate_surviving_launcher_from_target(GameBall& launcher, const GameBall& target) {
@@ -116,7 +116,7 @@ void Main::_separate_surviving_launcher_from_target(GameBall& launcher, const Ga
 void Main::_bounce_different_colors(GameBall& a, GameBall& b, Vec2 offset, double distance, double radius_sum) {
     const PairContact contact = separate_pair(a, b, offset, distance, radius_sum);
     if (contact.closing_speed <= 0.0) return;
-    _play_collision_sound(_ball_collision_intensity(a, b));
+    _record(event::BallsCollided{_ball_collision_intensity(a, b)});
     bounce_pair(a, b, contact);
     _keep_ball_speed(a);
     _keep_ball_speed(b);
@@ -144,15 +144,9 @@ void Main::_expire_spent_launcher_balls() {
     if (!spent.empty()) {
         balls = std::move(survivors);
         for (const GameBall& ball : spent) {
-            if (ball.special_kind == "crystal") {
-                _create_crystal_shatter(ball.position, ball.radius);
-                _play_sfx("assets/audio/sfx/sfx_glass_shatter.ogg");
-            } else {
-                _create_shot_expire_feedback(ball);
-            }
+            _record(event::ShotExpired{ball.position, ball.color_name, ball.radius, ball.special_kind == "crystal"});
             _unlock_tutorial_retry(ball.color_name);
         }
-        _pulse_prompt(_t("Shot expired - pull again."));
     }
     _check_level_failed();
 }

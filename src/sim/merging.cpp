@@ -56,7 +56,7 @@ void Main::_merge_target_pair(GameBall& a, GameBall& b, int index_b, Vec2 contac
     merge_targets(a, b, contact, [this] { return _randf_range(0.0, 2.0 * std::numbers::pi); });
     // Twice the radius may reach past a wall.
     _clamp_ball_inside_arena(a);
-    _create_merge_feedback(contact, a.color_name);
+    _record(event::TargetsMerged{contact, a.color_name});
 }
 
 bool Main::_try_merge_pair(int i, int j, std::set<int>& removed) {
@@ -124,8 +124,8 @@ void Main::_resolve_spike_hit(GameBall& a, GameBall& b, int index_a, int index_b
     const int launcher_index = a_is_launcher ? index_a : index_b;
     // One spike breaks; no hit point and no perfect hit.
     target.spike_count = std::max(target.spike_count - 1, 0);
-    // No collision sound: the explosion brings its own.
-    _create_explosion(contact, launcher.color_name);
+    // No collision sound: the burst brings its own.
+    _record(event::BallPopped{contact, launcher.color_name});
     if (launcher.special_kind == "crystal") {
         // The crystal loses an impact and, if it holds, bounces off.
         launcher.collision_count += 1;

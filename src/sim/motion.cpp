@@ -25,11 +25,8 @@ void Main::_step_wall_recolor_cooldown(GameBall& ball, double delta) {
 void Main::_step_balls(double delta) {
     // 1. The spike cycle runs also while targets are frozen.
     _step_merged_target_spikes(delta);
-    // 2. Tube flashes and caps run with the simulation, so pause holds them.
-    _step_wall_flashes(delta);
-    _step_cap_flips(delta);
-    // 3.
-    _update_missile_flight_audio();
+    // 2, 3. Tube flashes, caps and the missile's flight loop are the frame's
+    // business (shell/main.cpp), stepped just before this.
     // 4. Each ball in list order.
     for (GameBall& ball : balls) {
         if (ball.swallow_timer >= 0.0) continue;
@@ -37,14 +34,14 @@ void Main::_step_balls(double delta) {
         // 4.3 Missiles steer even while targets are frozen.
         if (!ball.is_target && ball.special_kind == "missile") {
             _step_missile_tracking(ball, delta);
-            _emit_missile_trail(ball);
+            _record(event::MissileFlying{ball.position, ball.velocity, ball.radius});
         }
         if (ball.is_target && target_freeze_timer > 0.0) continue;
         if (ball.burst_settle_speed > 0.0) {
             const double slowed = ball.speed * std::max(0.0, 1.0 - FULL_CHARGE_BURST_DECAY * delta);
             ball.speed = std::max(ball.burst_settle_speed, slowed);
             ball.velocity = ball.velocity.normalized() * ball.speed;
-            _emit_burst_trail(ball);
+            _record(event::BurstFlying{ball.position, ball.velocity, ball.radius, ball.color_name});
             if (ball.speed <= ball.burst_settle_speed + 0.5) ball.burst_settle_speed = -1.0;
         } else if (_ball_speed_decays(ball)) {
             const double drag = std::max(0.0, 1.0 - PLAYER_BALL_DRAG_PER_SECOND * delta);
@@ -86,14 +83,14 @@ void Main::_resolve_wall_collision(GameBall& ball) {
         normal = {1.0, 0.0};
         contact = true;
         wall_color = _wall_color_for_side_y(LEFT_WALL_COLORS, y_before);
-        _flash_wall_tube("left", y_before);
+        _record(event::SideWallTouched{"left", y_before});
     } else if (ball.position.x + r > right) {
         ball.position.x = right - r;
         ball.velocity.x = -std::abs(ball.velocity.x);
         normal = {-1.0, 0.0};
         contact = true;
         wall_color = _wall_color_for_side_y(RIGHT_WALL_COLORS, y_before);
-        _flash_wall_tube("right", y_before);
+        _record(event::SideWallTouched{"right", y_before});
     }
     // 2. Top or floor; at a corner their normal wins.
     if (ball.position.y - r < top) {
@@ -123,11 +120,10 @@ void Main::_resolve_wall_collision(GameBall& ball) {
                 if (ball.speed <= PLAYER_BALL_MIN_ALIVE_SPEED) ball.speed = 0.0;
             }
             if (!floor_contact) {
-                _play_wall_bounce_sound(std::clamp(speed_before / LAUNCH_MAX_SPEED, 0.35, 1.0));
+                _record(event::ShotBouncedOffWall{std::clamp(speed_before / LAUNCH_MAX_SPEED, 0.35, 1.0)});
                 if (ball.special_kind == "crystal") {
                     ball.special_hp -= 1;
-                    _spawn_hp_change_text(std::to_string(std::max(ball.special_hp, 0)), ball.position,
-                                          color_value("crystal"));
+                    _record(event::CrystalImpact{ball.position, ball.special_hp});
                 }
             }
         }
@@ -155,15 +151,14 @@ void Main::_recolor_ball_from_wall(GameBall& ball, const std::string& color_name
     if (ball.color_name == color_name) return;
     ball.color_name = color_name;
     ball.wall_recolor_cooldown = WALL_RECOLOR_COOLDOWN;
-    _create_recolor_feedback(ball.position, color_name);
+    _record(event::TargetRepainted{ball.position, color_name});
 }
 
 void Main::_charge_target_from_wall(GameBall& ball, const std::string& color_name) {
     if (ball.hp >= ball.max_hp || ball.wall_charge_count >= TARGET_WALL_CHARGE_MAX) return;
     ball.hp = std::min(ball.hp + 1, ball.max_hp);
     ball.wall_charge_count += 1;
-    _spawn_hp_change_text("+1", ball.position, color_value(color_name).lerp(Color{1, 1, 1, 1}, 0.28f));
-    _create_recolor_feedback(ball.position, color_name);
+    _record(event::TargetCharged{ball.position, color_name});
 }
 
 void Main::_clamp_ball_inside_arena(GameBall& ball) const {

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "audio/audio_constants.h"
-#include "render/particles.h"
 #include "shell/main.h"
 
 namespace kw {
@@ -15,12 +13,10 @@ namespace kw {
 
 void Main::_crystal_absorb_impact(GameBall& crystal, int index, std::set<int>& removed) {
     crystal.special_hp -= 1;
-    _spawn_hp_change_text(std::to_string(std::max(crystal.special_hp, 0)), crystal.position,
-                          Color::rgb8(0xf8, 0xff, 0xff));
+    _record(event::CrystalImpact{crystal.position, crystal.special_hp});
     if (crystal.special_hp > 0) return;
     removed.insert(index);
-    _create_crystal_shatter(crystal.position, crystal.radius);
-    _play_sfx(SFX_GLASS_SHATTER_STREAM);
+    _record(event::CrystalShattered{crystal.position, crystal.radius});
 }
 
 // ---- Missile --------------------------------------------------------------
@@ -65,7 +61,7 @@ void Main::_missile_impact(GameBall&, GameBall& target, int index_missile, int i
     const Vec2 centre = target.position;
     removed.insert(index_missile);
     removed.insert(index_target);
-    _create_missile_explosion(centre, target.color_name);
+    _record(event::MissileBlast{centre, target.color_name});
     for (int k = 0; k < int(balls.size()); ++k) {
         if (removed.count(k)) continue;
         GameBall& other = balls[std::size_t(k)];
@@ -74,7 +70,7 @@ void Main::_missile_impact(GameBall&, GameBall& target, int index_missile, int i
         _damage_target_ball(other, other.position);
         if (other.hp <= 0) {
             removed.insert(k);
-            _create_explosion(other.position, other.color_name);
+            _record(event::BallPopped{other.position, other.color_name});
         }
     }
 }
@@ -97,7 +93,7 @@ void Main::_resolve_furball_hit(GameBall& a, GameBall& b, int index_a, int index
     if (furball.furball_life < 0.0) furball.furball_life = PINK_FURBALL_LIFETIME;
     furball.collision_count += 1;
     removed.insert(target_index);
-    _create_explosion(target.position, target.color_name);
+    _record(event::BallPopped{target.position, target.color_name});
 }
 
 bool Main::_try_furball_pair(int i, int j, std::set<int>& removed) {
@@ -121,11 +117,11 @@ void Main::_step_furball_lifetimes(double delta) {
     std::vector<GameBall> survivors;
     survivors.reserve(balls.size());
     for (std::size_t i = 0; i < balls.size(); ++i) {
-        if (bursts[i]) _create_furball_final_burst(balls[i].position, balls[i].radius);
+        if (bursts[i]) _record(event::FurballBurst{balls[i].position, balls[i].radius});
         else survivors.push_back(std::move(balls[i]));
     }
     balls = std::move(survivors);
-    if (!_furball_alive()) _stop_meow_loop();
+    if (!_furball_alive()) _record(event::FurballsGone{});
     _check_level_complete();
     _check_level_failed();
 }

@@ -43,6 +43,7 @@ inline constexpr double BLACK_HOLE_SWALLOW_PHASE_1 = 0.18;
 inline constexpr double BLACK_HOLE_SWALLOW_SECONDS = 0.4;
 inline constexpr double MISSILE_MIN_SPEED = BASE_SPEED * 2.6;             // 663 px/s
 inline constexpr double MISSILE_START_SPEED = MISSILE_MIN_SPEED * 0.3;    // 198.9 px/s
+inline constexpr double MISSILE_BLAST_RADIUS = 144.0;  // targets this near the hit lose a hit point
 inline constexpr double PINK_FURBALL_LIFETIME = 6.0;
 
 // Merged targets and spikes.
