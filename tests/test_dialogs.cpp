@@ -6,6 +6,7 @@
 #include "audio/audio_constants.h"
 #include "game_fixture.h"
 #include "ui/complete_panel_constants.h"
+#include "ui/text_fit.h"
 #include "ui/text_tables.h"
 
 namespace kw {
@@ -14,11 +15,19 @@ namespace {
 class DialogTest : public GameTest {
 protected:
     double width_of(const std::string& text, int size) {
-        return p().canvas().text_width(g().pixel_font, text, size);
+        return p().canvas().text_width(font, text, size);
+    }
+    // Wrapping as the dialogs do it, measured in the game's own font.
+    TextMeasure measure(int size) {
+        return [this, size](const std::string& t) { return p().canvas().text_width(font, t, size); };
     }
     std::vector<std::string> wrap(const std::string& line, int size, double width) {
-        return g()._wrap_dialog_lines(g().pixel_font, {line}, size, width);
+        return wrap_text_lines({line}, width, measure(size));
     }
+    int break_index(const std::string& text, int size, double width) {
+        return wrap_break_index(text, width, measure(size));
+    }
+    const FontRef font{"assets/fonts/fusion_pixel.otf", false};
     void press(Vec2 at) { g().handle_input(ev(EventKind::MousePress, at)); }
     int clicks() const {
         const auto& log = runner->game().sound_log;
@@ -93,7 +102,7 @@ TEST_F(DialogTest, BreaksAfterTheLastSpaceThatFits) {
     const std::string line = "Pull down or sideways and release.";
     // A width that ends inside "sideways".
     const double width = width_of("Pull down or sidew", 21);
-    EXPECT_EQ(g()._wrap_break_index(g().pixel_font, line, 21, width), 13);
+    EXPECT_EQ(break_index(line, 21, width), 13);
     const auto lines = wrap(line, 21, width);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Pull down or");
@@ -122,7 +131,7 @@ TEST_F(DialogTest, BreakIndexLooksForSpacesOnlyInsideTheFittingPart) {
         {"Pull", "Pull", 4},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(g()._wrap_break_index(g().pixel_font, c.text, 21, width_of(c.fitting, 21)), c.index) << c.text;
+        EXPECT_EQ(break_index(c.text, 21, width_of(c.fitting, 21)), c.index) << c.text;
     }
     EXPECT_EQ(wrap("Pull down or sideways", 21, width_of("Pull down or", 21)),
               (std::vector<std::string>{"Pull down", "or sideways"}));
@@ -133,7 +142,7 @@ TEST_F(DialogTest, ChineseBreaksBetweenCharactersAndKeepsClosingMarksOffTheLineS
     const std::string line = "向下或侧向拉，然后松手。";
     // Six characters fit and the seventh is "，": the sixth goes down with it.
     const double six = width_of("向下或侧向拉", 21);
-    EXPECT_EQ(g()._wrap_break_index(g().pixel_font, line, 21, six), 5);
+    EXPECT_EQ(break_index(line, 21, six), 5);
     const auto lines = wrap(line, 21, six);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "向下或侧向");
@@ -145,7 +154,7 @@ TEST_F(DialogTest, ChineseBreaksBetweenCharactersAndKeepsClosingMarksOffTheLineS
     }
     EXPECT_EQ(joined, line);
     // No mark after the last fitting character: a plain hard break.
-    EXPECT_EQ(g()._wrap_break_index(g().pixel_font, line, 21, width_of("向下或", 21)), 3);
+    EXPECT_EQ(break_index(line, 21, width_of("向下或", 21)), 3);
 }
 
 TEST_F(DialogTest, ALongWordBreaksInsideAndOneCharacterNeverBreaks) {
@@ -160,7 +169,7 @@ TEST_F(DialogTest, ALongWordBreaksInsideAndOneCharacterNeverBreaks) {
     EXPECT_EQ(wrap("W", 40, 1.0), std::vector<std::string>{"W"});
     EXPECT_EQ(wrap("向", 40, 1.0), std::vector<std::string>{"向"});
     // Each given line wraps on its own, in order; one that fits is kept whole.
-    const auto many = g()._wrap_dialog_lines(g().pixel_font, {"OK", "Antimatter"}, 21, width);
+    const auto many = wrap_text_lines({"OK", "Antimatter"}, width, measure(21));
     EXPECT_EQ(many, (std::vector<std::string>{"OK", "Antim", "atter"}));
 }
 
@@ -390,7 +399,7 @@ TEST_F(DialogTest, ALevelStartClosesTheDemoCompleteDialog) {
 // between the rivets.
 void expect_fits(Main& m, Canvas& canvas, const std::string& what, const Rect& panel, const Rect& button,
                  const Main::DialogText& d, double x0, double x1, double y0) {
-    const Main::DialogTextFit f = m._fit_info_dialog_text(panel, button, d.title, d.lines, x0, x1, y0);
+    const DialogTextFit f = m._fit_info_dialog_text(panel, button, d.title, d.lines, x0, x1, y0);
     EXPECT_LE(canvas.text_width(m.pixel_font, d.title, f.title_size), f.inner_w - 6.0) << what << ": " << d.title;
     EXPECT_GE(f.body_size, 14) << what;
     for (const std::string& line : f.lines)
@@ -476,7 +485,7 @@ protected:
         return shown;
     }
 
-    Main::DialogTextFit fit(const ShownDialog& d) {
+    DialogTextFit fit(const ShownDialog& d) {
         return g()._fit_info_dialog_text(d.panel, d.button, d.text.title, d.text.lines, d.inner_left,
                                          d.inner_right, d.inner_top);
     }
@@ -548,7 +557,7 @@ TEST_P(ChineseDialogWrapTest, NoLineHoldsALoneCharacterAndNoFormulaIsSplit) {
         make(540, height);
         g().settings_language = GetParam();
         for (const ShownDialog& d : every_dialog()) {
-            const Main::DialogTextFit f = fit(d);
+            const DialogTextFit f = fit(d);
             std::string drawn;
             for (const std::string& line : f.lines) drawn += "\n  " + line;
             const std::string where = d.what + " at 540x" + std::to_string(height) + ":" + drawn;
@@ -561,8 +570,7 @@ TEST_P(ChineseDialogWrapTest, NoLineHoldsALoneCharacterAndNoFormulaIsSplit) {
             // Each given line wraps on its own; its display lines follow in order.
             std::size_t next = 0;
             for (const std::string& given : d.text.lines) {
-                const std::vector<std::string> alone = g()._wrap_dialog_lines(g().pixel_font, {given}, f.body_size,
-                                                                              f.inner_w - 6.0);
+                const std::vector<std::string> alone = wrap(given, f.body_size, f.inner_w - 6.0);
                 for (const std::string& piece : unbreakable_pieces(given)) {
                     std::size_t kept = 0;
                     for (const std::string& line : alone) kept += count_of(line, piece);
@@ -601,14 +609,14 @@ TEST_F(DialogTest, ATextTooLongForThePanelShrinksToTwelveAndRunsDown) {
     g().level_intro_active = true;
     g()._layout_level_intro_dialog();
     const std::vector<std::string> lines(30, "A line of text that wraps once.");
-    const Main::DialogTextFit f = g()._fit_info_dialog_text(g().level_intro_dialog_rect, g().level_intro_ok_rect,
+    const DialogTextFit f = g()._fit_info_dialog_text(g().level_intro_dialog_rect, g().level_intro_ok_rect,
                                                             "A TITLE FAR TOO WIDE FOR ANY PANEL", lines,
                                                             TUTORIAL_INNER_X0, TUTORIAL_INNER_X1, TUTORIAL_INNER_Y0);
     EXPECT_EQ(f.title_size, 16);
     EXPECT_EQ(f.body_size, 12);
     EXPECT_GT(f.block_height, f.bottom - f.top);
     // Short texts keep the full sizes: 34 and 21 at the design size.
-    const Main::DialogTextFit small = g()._fit_info_dialog_text(
+    const DialogTextFit small = g()._fit_info_dialog_text(
         g().level_intro_dialog_rect, g().level_intro_ok_rect, "OK", {"Short."}, TUTORIAL_INNER_X0, TUTORIAL_INNER_X1,
         TUTORIAL_INNER_Y0);
     EXPECT_EQ(small.title_size, 34);

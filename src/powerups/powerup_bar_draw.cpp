@@ -11,6 +11,7 @@
 #include "powerups/powerup_bar_constants.h"
 #include "render/draw_style.h"
 #include "shell/main.h"
+#include "ui/text_fit.h"
 
 namespace kw {
 
@@ -186,8 +187,7 @@ void Main::_draw_powerup_slot(const std::string& id, Color tint, const std::stri
     }
 
     // Title tag straddling the top edge; long titles shrink to fit.
-    int title_size = int(std::max(11.0, 0.16 * q));
-    while (title_size > 8 && canvas.text_width(pixel_font, title, title_size) > 0.84 * q) --title_size;
+    const int title_size = fit_text_size(canvas, pixel_font, title, int(std::max(11.0, 0.16 * q)), 8, 0.84 * q);
     const double tag_w = canvas.text_width(pixel_font, title, title_size) + 0.16 * q;
     const double tag_h = 1.55 * title_size;
     const Rect tag{sq.x + (q - tag_w) / 2.0, sq.y - 0.3 * tag_h, tag_w, tag_h};

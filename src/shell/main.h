@@ -27,6 +27,7 @@
 #include "sim/game_ball.h"
 #include "sim/sim_constants.h"
 #include "ui/dialog_constants.h"
+#include "ui/dialog_layout.h"
 
 namespace kw {
 
@@ -626,18 +627,9 @@ public:
     Rect _confirm_button_capsule(const Rect& rect);  // the picture fitted into the rectangle
     int _confirm_button_text_size(const Rect& capsule, const std::string& text);
     // Sizes and display lines of a dialog's text, as the form draws them.
-    struct DialogTextFit {
-        double inner_x = 0.0, inner_w = 0.0, top = 0.0, bottom = 0.0;
-        int title_size = 0, body_size = 0;
-        double title_gap = 0.0, line_gap = 0.0, block_height = 0.0;
-        std::vector<std::string> lines;
-    };
     DialogTextFit _fit_info_dialog_text(const Rect& panel, const Rect& button, const std::string& title,
                                         const std::vector<std::string>& lines, double inner_left,
                                         double inner_right, double inner_top);
-    std::vector<std::string> _wrap_dialog_lines(const FontRef& font, const std::vector<std::string>& lines,
-                                                int size, double width);
-    int _wrap_break_index(const FontRef& font, const std::string& text, int size, double width);
     // What the confirm dialog shows of a power-up (ui/dialog_powerup_text.cpp).
     std::string _bomb_slot_title(const std::string& color_name) const;
     std::string _powerup_confirm_title() const;  // of the open dialog

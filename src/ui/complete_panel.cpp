@@ -9,6 +9,7 @@
 #include "audio/audio_constants.h"
 #include "render/draw_style.h"
 #include "shell/main.h"
+#include "ui/text_fit.h"
 #include "ui/complete_panel_constants.h"
 
 namespace kw {
@@ -24,15 +25,6 @@ constexpr Color kCoinFigureColor = Color::rgb8(0xff, 0xd2, 0x7a);
 constexpr Color kPerfectAccent = Color::rgb8(0xff, 0xd2, 0x4a);
 constexpr Color kShotsAccent = Color::rgb8(0x7f, 0xd8, 0xff);
 constexpr Color kActionColor = Color::rgb8(0xf5, 0xd3, 0x6a);
-
-// Largest size from `start` down to `floor` at which `fits` holds; the floor
-// when none does.
-template <typename Fits>
-int shrink_to_fit(int start, int floor, Fits fits) {
-    int size = start;
-    while (size > floor && !fits(size)) --size;
-    return size;
-}
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "audio/audio_constants.h"
 #include "shell/main.h"
 #include "ui/complete_panel_constants.h"
+#include "ui/dialog_layout.h"
+#include "ui/text_fit.h"
 
 namespace kw {
 
@@ -20,55 +22,6 @@ const Color kTitleColor = Color::rgb8(255, 216, 115);
 const Color kBodyColor = Color::rgb8(243, 233, 207);
 const Color kButtonTextColor = Color::rgb8(255, 250, 232);
 const Color kOutlineColor = Color::rgb8(28, 18, 6);
-
-// Byte offset of every character start in a UTF-8 text, plus its end, so
-// character i spans [starts[i], starts[i + 1]). Wrapping counts characters,
-// never bytes, or a Chinese line would be cut inside a glyph.
-std::vector<std::size_t> char_starts(const std::string& text) {
-    std::vector<std::size_t> starts;
-    starts.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-    }
-    starts.push_back(text.size());
-    return starts;
-}
-
-std::string trim_spaces(std::string_view text) {
-    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    std::size_t a = 0, b = text.size();
-    while (a < b && is_space(text[a])) ++a;
-    while (b > a && is_space(text[b - 1])) --b;
-    return std::string(text.substr(a, b - a));
-}
-
-// Marks that must never start a line: a line that would begin with one takes
-// the character before it along.
-bool is_closing_mark(std::string_view ch) {
-    static constexpr std::string_view kMarks[] = {"，", "。", "！", "？", "；", "：", "、", "）", "】", "》", "”"};
-    return std::find(std::begin(kMarks), std::end(kMarks), ch) != std::end(kMarks);
-}
-
-struct DialogGeometry {
-    Rect panel;
-    Rect button;  // one button centred on the button line
-};
-
-DialogGeometry dialog_geometry(Vec2 viewport, double s, double design_width, double aspect, double button_line) {
-    const double m = DIALOG_SCREEN_MARGIN * s;
-    double w = std::min(design_width * s, viewport.x - 2.0 * m);
-    double h = w * aspect;
-    if (h > viewport.y - 2.0 * m) {
-        h = viewport.y - 2.0 * m;
-        w = h / aspect;
-    }
-    DialogGeometry g;
-    g.panel = {(viewport.x - w) / 2.0, (viewport.y - h) / 2.0, w, h};
-    const double bw = INTRO_OK_WIDTH * s, bh = INTRO_OK_HEIGHT * s;
-    const double top = g.panel.y + h * button_line - bh - DIALOG_BUTTON_LIFT * s;
-    g.button = {g.panel.x + (w - bw) / 2.0, top, bw, bh};
-    return g;
-}
 
 Main::DialogText dialog_text(std::string title, std::vector<std::string> lines) {
     Main::DialogText d;
@@ -217,46 +170,6 @@ void Main::_layout_level_failed_dialog() {
     level_failed_ok_rect = g.button;
 }
 
-// ---- Wrapping ----------------------------------------------------------
-
-int Main::_wrap_break_index(const FontRef& font, const std::string& text, int size, double width) {
-    Canvas& canvas = platform.canvas();
-    const std::vector<std::size_t> starts = char_starts(text);
-    const int n = int(starts.size()) - 1;
-    const auto prefix = [&](int chars) { return text.substr(0, starts[std::size_t(chars)]); };
-    const auto chr = [&](int i) {
-        return std::string_view(text).substr(starts[std::size_t(i)], starts[std::size_t(i) + 1] - starts[std::size_t(i)]);
-    };
-    // The longest prefix that fits, but never less than one character, so a
-    // line always makes progress.
-    int fit = 1;
-    while (fit < n && canvas.text_width(font, prefix(fit + 1), size) <= width) ++fit;
-    if (fit >= n) return fit;
-    // Prefer to end after the last space inside the fitting part.
-    for (int p = fit - 1; p > 0; --p) {
-        if (chr(p) == " ") return p + 1;
-    }
-    if (fit > 1 && is_closing_mark(chr(fit))) return fit - 1;
-    return fit;
-}
-
-std::vector<std::string> Main::_wrap_dialog_lines(const FontRef& font, const std::vector<std::string>& lines, int size,
-                                                  double width) {
-    Canvas& canvas = platform.canvas();
-    std::vector<std::string> out;
-    for (const std::string& line : lines) {
-        std::string t = line;
-        while (char_starts(t).size() - 1 > 1 && canvas.text_width(font, t, size) > width) {
-            const int k = _wrap_break_index(font, t, size, width);
-            const std::size_t cut = char_starts(t)[std::size_t(k)];
-            out.push_back(trim_spaces(std::string_view(t).substr(0, cut)));
-            t = trim_spaces(std::string_view(t).substr(cut));
-        }
-        out.push_back(t);
-    }
-    return out;
-}
-
 // ---- The shared form ---------------------------------------------------
 
 Rect Main::_confirm_button_capsule(const Rect& rect) {
@@ -270,9 +183,8 @@ Rect Main::_confirm_button_capsule(const Rect& rect) {
 
 int Main::_confirm_button_text_size(const Rect& capsule, const std::string& text) {
     // The text sits between the capsule's two rivets.
-    int size = int(std::max(18.0, 0.36 * capsule.h));
-    while (size > 12 && platform.canvas().text_width(pixel_font, text, size) > capsule.w * 0.52 - 8.0) --size;
-    return size;
+    return fit_text_size(platform.canvas(), pixel_font, text, int(std::max(18.0, 0.36 * capsule.h)), 12,
+                         capsule.w * 0.52 - 8.0);
 }
 
 void Main::_draw_confirm_button(const Rect& rect, const std::string& text) {
@@ -287,35 +199,13 @@ void Main::_draw_confirm_button(const Rect& rect, const std::string& text) {
                      cap.w * 0.52, std::max(2, int(std::lround(0.12 * size))), kOutlineColor);
 }
 
-Main::DialogTextFit Main::_fit_info_dialog_text(const Rect& panel, const Rect& button, const std::string& title,
-                                                const std::vector<std::string>& lines, double inner_left,
-                                                double inner_right, double inner_top) {
-    Canvas& canvas = platform.canvas();
-    const double s = layout_scale;
-    DialogTextFit f;
-    f.inner_x = panel.x + panel.w * inner_left;
-    f.inner_w = panel.w * (inner_right - inner_left);
-    f.top = panel.y + panel.h * inner_top;
-    f.bottom = button.y - DIALOG_CONTENT_BUTTON_GAP * s;
-
-    // The title shrinks rather than wraps.
-    f.title_size = int(std::max(22.0, 34.0 * s));
-    while (f.title_size > 16 && canvas.text_width(pixel_font, title, f.title_size) > f.inner_w - 6.0) --f.title_size;
-    f.title_gap = 26.0 * s;
-
-    // The body shrinks until the whole block fits above the buttons, but
-    // never below 12: past that a long text runs over the buttons instead of
-    // turning unreadable.
-    f.body_size = int(std::max(16.0, 21.0 * s));
-    for (;;) {
-        f.lines = _wrap_dialog_lines(pixel_font, lines, f.body_size, f.inner_w - 6.0);
-        f.line_gap = std::max(26.0 * s, 1.5 * f.body_size);
-        f.block_height = f.title_size + f.title_gap + f.body_size +
-                         f.line_gap * double(std::max<int>(int(f.lines.size()) - 1, 0));
-        if (f.body_size <= 12 || f.block_height <= f.bottom - f.top) break;
-        --f.body_size;
-    }
-    return f;
+DialogTextFit Main::_fit_info_dialog_text(const Rect& panel, const Rect& button, const std::string& title,
+                                          const std::vector<std::string>& lines, double inner_left,
+                                          double inner_right, double inner_top) {
+    return fit_dialog_text(panel, button, title, lines, inner_left, inner_right, inner_top, layout_scale,
+                           [this](const std::string& text, int size) {
+                               return platform.canvas().text_width(pixel_font, text, size);
+                           });
 }
 
 void Main::_draw_info_dialog(const Rect& panel, const Rect& button, const std::string& title,

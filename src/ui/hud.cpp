@@ -9,6 +9,7 @@
 
 #include "render/draw_style.h"
 #include "shell/main.h"
+#include "ui/text_fit.h"
 
 namespace kw {
 
@@ -69,8 +70,7 @@ void Main::_draw_coin_icon(Vec2 center, double r, double opacity) {
 Rect Main::_prompt_tag_rect(int& font_size) {
     Canvas& canvas = platform.canvas();
     const double s = layout_scale;
-    int size = int(std::max(16.0, 20.0 * s));
-    while (size > 11 && canvas.text_width(pixel_font, prompt_text, size) > arena.w - 72.0 * s) --size;
+    const int size = fit_text_size(canvas, pixel_font, prompt_text, int(std::max(16.0, 20.0 * s)), 11, arena.w - 72.0 * s);
     font_size = size;
     const double w = canvas.text_width(pixel_font, prompt_text, size) + 30.0 * s;
     const double h = 1.75 * size;
@@ -82,10 +82,10 @@ int Main::_coin_plaque_font_size(const std::string& text) {
     Canvas& canvas = platform.canvas();
     const double s = layout_scale;
     const double limit = 0.66 * coin_plaque_rect(platform.viewport_size().x, s).w;
-    int size = int(std::max(20.0, 26.0 * s));
     // The icon (24 s) and its gap (10 s) share the plaque with the number.
-    while (size > 12 && canvas.text_width(pixel_font, text, size) + 24.0 * s + 10.0 * s > limit) --size;
-    return size;
+    return shrink_to_fit(int(std::max(20.0, 26.0 * s)), 12, [&](int size) {
+        return canvas.text_width(pixel_font, text, size) + 24.0 * s + 10.0 * s <= limit;
+    });
 }
 
 namespace {
@@ -120,8 +120,7 @@ int Main::_stats_font_size(double& content_width) {
         for (const std::string& n : numbers) w += 0.84 * f + 0.38 * f + canvas.text_width(pixel_font, n, f);
         return w;
     };
-    int size = int(std::max(22.0, 32.0 * s));
-    while (size > 12 && width_at(size) > fit) --size;
+    const int size = shrink_to_fit(int(std::max(22.0, 32.0 * s)), 12, [&](int f) { return width_at(f) <= fit; });
     content_width = width_at(size);
     return size;
 }
@@ -219,8 +218,7 @@ void Main::_draw_back_button() {
     const Rect r = _ui_press_rect("back", back_button_rect);
     canvas.draw_texture(canvas.load_texture(SMALL_PLAQUE_IMAGE), r);
     const std::string text = _t("BACK");
-    int size = int(0.5 * r.h);
-    while (size > 10 && canvas.text_width(pixel_font, text, size) > 0.55 * r.w) --size;
+    const int size = fit_text_size(canvas, pixel_font, text, int(0.5 * r.h), 10, 0.55 * r.w);
     canvas.draw_text(pixel_font, {r.x, r.y + r.h / 2.0 + 0.36 * size}, text, size, PARCHMENT_TEXT_COLOR,
                      HAlign::Center, r.w, int(std::max(3.0, 0.14 * size)), DARK_OUTLINE);
 }

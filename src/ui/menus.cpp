@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/main.h"
+#include "ui/text_fit.h"
 
 namespace kw {
 
@@ -332,8 +333,7 @@ void Main::_draw_capsule_button(const Rect& rect, const std::string& text, const
     // The label keeps off the capsule's rounded ends.
     const double box_x = capsule.x + 0.22 * capsule.w;
     const double box_w = 0.56 * capsule.w;
-    int size = int(std::max(20.0, 0.3 * rect.h));
-    while (size > 14 && canvas.text_width(pixel_font, text, size) > box_w - 4.0) --size;
+    const int size = fit_text_size(canvas, pixel_font, text, int(std::max(20.0, 0.3 * rect.h)), 14, box_w - 4.0);
     const bool dimmed = !(tint == Color{});
     canvas.draw_text(pixel_font, {box_x, rect.y + 0.61 * rect.h}, text, size,
                      dimmed ? BUTTON_TEXT.with_alpha(0.62f) : BUTTON_TEXT, HAlign::Center, box_w,
