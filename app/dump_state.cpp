@@ -7,6 +7,11 @@ namespace {
 // nlohmann prints doubles round-trip exactly.
 nlohmann::json vec(Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
 nlohmann::json rect(const Rect& r) { return nlohmann::json::array({r.x, r.y, r.w, r.h}); }
+// Whole numbers as such (a viewport of 540 x 1170), others as they are (a
+// window of a rare shape gives a viewport 1012.5 tall).
+nlohmann::json size_number(double v) {
+    return v == double(int(v)) ? nlohmann::json(int(v)) : nlohmann::json(v);
+}
 
 }  // namespace
 
@@ -39,7 +44,18 @@ nlohmann::json dump_state(Main& g, Platform& platform) {
     j["prompt"] = g.prompt_text;
     j["prompt_at_launcher"] = g.prompt_at_launcher;
     const Vec2 vp = platform.viewport_size();
-    j["viewport"] = nlohmann::json::array({int(vp.x), int(vp.y)});
+    j["viewport"] = nlohmann::json::array({size_number(vp.x), size_number(vp.y)});
+    // How that viewport is shown: on what window, at what scale, where
+    // (window pixels), and every button a press would hit now (viewport
+    // coordinates), so that a driver can find what to press.
+    const Presentation& shown = platform.presentation();
+    j["window"] = nlohmann::json::array({size_number(shown.window.x), size_number(shown.window.y)});
+    j["pixel_scale"] = shown.pixel_scale;
+    j["content"] = rect(shown.content);
+    j["fullscreen"] = platform.fullscreen();
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const ScreenButton& b : g._ui_buttons()) buttons.push_back({{"id", b.id}, {"rect", rect(b.rect)}});
+    j["ui_buttons"] = buttons;
     j["scale"] = g.layout_scale;
     j["arena"] = rect(g.arena);
     j["wall_inset"] = g.wall_tube_inset;

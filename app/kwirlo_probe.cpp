@@ -1,5 +1,7 @@
 // kwirlo-probe: runs the game headless from a script and prints its state.
-//   kwirlo-probe [--seed N] [--size WxH] [--data-dir DIR] [SCRIPT]
+//   kwirlo-probe [--seed N] [--size WxH | --window WxH] [--data-dir DIR] [SCRIPT]
+// --size gives the viewport itself (one pixel for one); --window gives a
+// window of that many pixels, whose viewport follows as in the real window.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,7 +21,7 @@ int fail(const std::string& message) {
 
 int usage(const std::string& message) {
     std::cerr << "kwirlo-probe: " << message << "\n"
-              << "usage: kwirlo-probe [--seed N] [--size WxH] [--data-dir DIR] [SCRIPT]\n";
+              << "usage: kwirlo-probe [--seed N] [--size WxH | --window WxH] [--data-dir DIR] [SCRIPT]\n";
     return 2;
 }
 
@@ -44,6 +46,7 @@ bool parse_size(const std::string& text, kw::ProbeOptions& options, std::string&
 int main(int argc, char** argv) {
     kw::ProbeOptions options;
     std::string script = "-";
+    bool sized = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -57,9 +60,12 @@ int main(int argc, char** argv) {
             const auto seed = kw::parse_probe_number<unsigned long long>(v, 0, ~0ULL, error);
             if (!seed) return fail("--seed: " + error);
             options.seed = *seed;
-        } else if (arg == "--size") {
-            if (!value(v)) return usage("--size needs WxH");
-            if (!parse_size(v, options, error)) return fail("--size: " + error + " in '" + kw::probe_excerpt(v) + "'");
+        } else if (arg == "--size" || arg == "--window") {
+            if (!value(v)) return usage(arg + " needs WxH");
+            if (sized && options.window != (arg == "--window")) return usage("--size and --window exclude each other");
+            if (!parse_size(v, options, error)) return fail(arg + ": " + error + " in '" + kw::probe_excerpt(v) + "'");
+            options.window = arg == "--window";
+            sized = true;
         } else if (arg == "--data-dir") {
             if (!value(v) || v.empty()) return usage("--data-dir needs a folder");
             options.data_dir = v;

@@ -71,6 +71,13 @@ void pointer(ProbeRunner& r, const ProbeArgs& a, EventKind kind) {
     event.emulated = a.flag(3, "emulated");
     if (kind == EventKind::MousePress) r.platform().set_left_button_held(true);
     if (kind == EventKind::MouseRelease) r.platform().set_left_button_held(false);
+    // A window's pointer is in its pixels and goes through the window's
+    // mapping; with the viewport itself as the surface the game gets the
+    // point as written, even outside it, as every script always had.
+    if (r.window_mode()) {
+        if (auto mapped = r.platform().map_input(event)) r.game().handle_input(*mapped);
+        return;
+    }
     r.game().handle_input(event);
 }
 
@@ -82,7 +89,23 @@ void pointer_command(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
 void cmd_size(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
     const long long w = a.whole(1, 1, MAX_SIZE), h = a.whole(2, 1, MAX_SIZE);
     r.platform().resize(int(w), int(h));
+    r.set_window_mode(false);
     r.game().resized();
+}
+
+void cmd_window(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
+    // The window was resized: as in the real one, the game hears of it only
+    // when its viewport changed.
+    const long long w = a.whole(1, 1, MAX_SIZE), h = a.whole(2, 1, MAX_SIZE);
+    const bool was_window = r.window_mode();
+    r.set_window_mode(true);
+    if (r.platform().resize_window(int(w), int(h)) || !was_window) r.game().resized();
+}
+
+constexpr const char* FOCUS_WORDS[] = {"lost", "gained"};
+
+void cmd_focus(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
+    r.game().focus_changed(a.one_of(1, FOCUS_WORDS, "focus change") == "gained");
 }
 
 void cmd_frame(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
@@ -92,10 +115,15 @@ void cmd_frame(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
 }
 
 void cmd_key(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
+    // "key Escape", "key R repeat", "key Return alt" (Alt held with it).
     InputEvent event;
     event.kind = EventKind::Key;
     event.key_label = a.word(1);
-    event.repeat = a.flag(2, "repeat");
+    for (std::size_t i = 2; a.has(i); ++i) {
+        if (a.word(i) == "repeat") event.repeat = true;
+        else if (a.word(i) == "alt") event.alt = true;
+        else a.fail("unknown word '" + probe_excerpt(a.word(i)) + "' (only 'repeat' and 'alt')");
+    }
     r.game().handle_input(event);
 }
 
@@ -221,6 +249,8 @@ void cmd_shot(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
 
 constexpr ProbeCommand COMMANDS[] = {
     {"size", 2, 2, cmd_size},
+    {"window", 2, 2, cmd_window},
+    {"focus", 1, 1, cmd_focus},
     {"frame", 1, 2, cmd_frame},
     {"press", 2, 3, pointer_command<EventKind::MousePress>},
     {"move", 2, 3, pointer_command<EventKind::MouseMotion>},
@@ -228,7 +258,7 @@ constexpr ProbeCommand COMMANDS[] = {
     {"touch_press", 2, 3, pointer_command<EventKind::TouchPress>},
     {"touch_drag", 2, 3, pointer_command<EventKind::TouchDrag>},
     {"touch_release", 2, 3, pointer_command<EventKind::TouchRelease>},
-    {"key", 1, 2, cmd_key},
+    {"key", 1, 3, cmd_key},
     {"level", 1, 1, cmd_level},
     {"coins", 1, 1, cmd_coins},
     {"ball", 6, 7, cmd_ball},

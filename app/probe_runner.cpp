@@ -61,6 +61,8 @@ ProbeRunner::ProbeRunner(const ProbeOptions& options) {
         owns_data_dir_ = true;
     }
     platform_ = std::make_unique<HeadlessPlatform>(options.width, options.height, data_dir_);
+    if (options.window) platform_->resize_window(options.width, options.height);
+    window_mode_ = options.window;
     game_ = std::make_unique<Main>(*platform_);
     // Every sound from start-up on is listed by the next dump.
     game_->sound_log_enabled = true;

@@ -19,6 +19,10 @@ struct ProbeOptions {
     unsigned long long seed = 1;
     int width = 540;
     int height = 960;
+    // The size is of a window (the viewport then follows from it as in the
+    // real window, and pointer positions are window pixels), not of the
+    // viewport itself.
+    bool window = false;
     std::string data_dir;  // empty: a fresh temporary folder, removed at exit
 };
 
@@ -41,6 +45,11 @@ public:
     void draw_frame();
     nlohmann::json dump();
 
+    // Whether the surface stands for a window (--window, `window`) rather
+    // than being the viewport itself (--size, `size`).
+    bool window_mode() const { return window_mode_; }
+    void set_window_mode(bool window) { window_mode_ = window; }
+
     Main& game() { return *game_; }
     HeadlessPlatform& platform() { return *platform_; }
     const std::string& data_dir() const { return data_dir_; }
@@ -48,6 +57,7 @@ public:
 private:
     std::string data_dir_;
     bool owns_data_dir_ = false;
+    bool window_mode_ = false;
     std::unique_ptr<HeadlessPlatform> platform_;
     std::unique_ptr<Main> game_;
 };

@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/file_store.h"
 #include "platform/input.h"
+#include "platform/presentation.h"
 #include "platform/text_layer.h"
 #include "platform/types.h"
 
@@ -18,6 +19,9 @@ public:
     virtual ~Platform() = default;
 
     virtual Vec2 viewport_size() const = 0;
+    // How the viewport sits on the screen's pixels (viewport_size() is its
+    // viewport); the game itself never needs it, reports about it do.
+    virtual const Presentation& presentation() const = 0;
     virtual std::int64_t ticks_ms() const = 0;    // monotonic
     virtual std::int64_t ticks_usec() const = 0;  // monotonic
     virtual bool has_display() const = 0;

@@ -60,7 +60,7 @@ public:
     // the viewport follows from it as in the real window. Returns true when
     // the viewport changed (then call the game's resized()).
     bool resize_window(int width, int height);
-    const Presentation& presentation() const { return presentation_; }
+    const Presentation& presentation() const override { return presentation_; }
     // A pointer event at window pixels, as the game receives it (nothing
     // for a press in the bars or the rest of its gesture).
     std::optional<InputEvent> map_input(const InputEvent& physical) {

@@ -62,7 +62,7 @@ public:
     void request_redraw() override { redraw_requested_ = true; }
     bool fullscreen() const override;
     void set_fullscreen(bool on) override;
-    const Presentation& presentation() const { return presentation_; }
+    const Presentation& presentation() const override { return presentation_; }
 
     Canvas& canvas() override { return *canvas_; }
     TextLayer& text_layer() override { return text_layer_; }

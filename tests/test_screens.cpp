@@ -1,0 +1,196 @@
+// The game on screens of every shape: the viewport a window gets, the
+// picture drawn on the window's own pixels, and presses mapped back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game_fixture.h"
+#include "platform/sdl/paint_frame.h"
+#include "render/layout_constants.h"
+
+namespace kw {
+namespace {
+
+std::unique_ptr<ProbeRunner> window_runner(int w, int h) {
+    ProbeOptions options;
+    options.width = w;
+    options.height = h;
+    options.window = true;
+    return std::make_unique<ProbeRunner>(options);
+}
+
+nlohmann::json run_dump(ProbeRunner& r, const std::string& script) {
+    std::istringstream in(script + "dump\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(r.run_script(in, out, err), 0) << err.str();
+    std::string last, line;
+    std::istringstream lines(out.str());
+    while (std::getline(lines, line)) last = line;
+    return nlohmann::json::parse(last);
+}
+
+int brightness(SDL_Color c) { return c.r + c.g + c.b; }
+
+TEST(Screens, APhoneOfTheDesignShapeGetsTheFullArenaAtTwiceTheDetail) {
+    auto r = window_runner(1080, 2340);
+    const nlohmann::json j = run_dump(*r, "level 3\n");
+    EXPECT_EQ(j["viewport"], nlohmann::json::array({540, 1170}));
+    EXPECT_EQ(j["window"], nlohmann::json::array({1080, 2340}));
+    EXPECT_DOUBLE_EQ(j["pixel_scale"].get<double>(), 2.0);
+    EXPECT_EQ(j["content"], nlohmann::json::array({0.0, 0.0, 1080.0, 2340.0}));
+    // The arena ends on the frame's inner floor, as at 540 x 1170.
+    const Main& g = r->game();
+    EXPECT_NEAR(g.arena.y, 362.294, 1e-3);
+    EXPECT_NEAR(g.arena.h, 481.0, 1e-3);
+    const double inner_floor = g.fc_bottom_rect.y + (FC_ARENA_BOTTOM_INNER - FC_BOTTOM_SRC_Y) * g.fc_scale;
+    EXPECT_NEAR(g.arena.y + g.arena.h, inner_floor, 1e-9);
+    // Balls keep their size relative to the frame.
+    EXPECT_DOUBLE_EQ(j["balls"][0]["radius"].get<double>(), TARGET_RADIUS);
+}
+
+TEST(Screens, EveryWindowShapeKeepsTheArenaInsideTheFrame) {
+    // Too short for the arena, landscape, almost square, very wide: the
+    // least height, so the floor of the arena is the frame's inner floor.
+    for (auto [w, h] : {std::pair{540, 960}, {1000, 700}, {800, 900}, {2000, 300}, {360, 640}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        auto r = window_runner(w, h);
+        const nlohmann::json j = run_dump(*r, "level 3\n");
+        EXPECT_EQ(j["viewport"], nlohmann::json::array({540, 1009}));
+        const Main& g = r->game();
+        const double inner_floor = g.fc_bottom_rect.y + (FC_ARENA_BOTTOM_INNER - FC_BOTTOM_SRC_Y) * g.fc_scale;
+        EXPECT_LE(g.arena.y + g.arena.h, inner_floor + 1e-6);
+        const Presentation p = present_window({double(w), double(h)});
+        EXPECT_NEAR(j["pixel_scale"].get<double>(), p.pixel_scale, 1e-12);
+        EXPECT_NEAR(j["content"][0].get<double>(), p.content.x, 1e-9);
+    }
+}
+
+TEST(Screens, APressAtAWindowPixelActsOnTheViewportPointUnderIt) {
+    auto r = window_runner(1000, 700);
+    const Presentation p = r->platform().presentation();
+    const nlohmann::json menu = run_dump(*r, "");
+    // The CONTINUE button, found through the dump and pressed in window pixels.
+    Rect button;
+    for (const auto& b : menu["ui_buttons"])
+        if (b["id"] == "menu_continue") button = {b["rect"][0], b["rect"][1], b["rect"][2], b["rect"][3]};
+    ASSERT_TRUE(button.laid_out());
+    const Vec2 at = p.to_physical(button.center());
+    // Pressed in the bar at the same height: nothing.
+    nlohmann::json j = run_dump(*r, "press 20 " + std::to_string(at.y) + "\nrelease 20 " + std::to_string(at.y) + "\n");
+    EXPECT_FALSE(j["level_select"]);
+    j = run_dump(*r, "press " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n");
+    EXPECT_TRUE(j["level_select"]);
+}
+
+TEST(Screens, ADragLeavingTheContentKeepsGoingAndLaunches) {
+    auto r = window_runner(1000, 700);
+    run_dump(*r, "level 3\n");
+    const Presentation p = r->platform().presentation();
+    const Vec2 red = p.to_physical(r->game()._launcher_button_center("red"));
+    // Pulled down and out into the left bar, then let go there.
+    const nlohmann::json j = run_dump(*r, "press " + std::to_string(red.x) + " " + std::to_string(red.y) +
+                                              "\nmove 5 690\nrelease 5 690\n");
+    EXPECT_EQ(j["shots_used"], 1);
+}
+
+TEST(Screens, ResizingTheWindowRelaysOutOnlyWhenTheViewportChanges) {
+    auto r = window_runner(540, 960);
+    run_dump(*r, "level 3\n");
+    // Any wider window keeps the 1009 viewport: the game is not told (its
+    // resize asks for a redraw, so none is asked for).
+    const long long redraws = r->platform().redraw_requests();
+    const nlohmann::json same = run_dump(*r, "window 800 960\n");
+    EXPECT_EQ(r->platform().redraw_requests(), redraws);
+    EXPECT_EQ(same["viewport"], nlohmann::json::array({540, 1009}));
+    EXPECT_EQ(same["window"], nlohmann::json::array({800, 960}));
+    // Taller: the viewport grows and the layout follows.
+    const nlohmann::json tall = run_dump(*r, "window 1080 2340\n");
+    EXPECT_EQ(tall["viewport"], nlohmann::json::array({540, 1170}));
+    EXPECT_NEAR(tall["arena"][3].get<double>(), 481.0, 1e-9);
+    // And `size` still sets the viewport itself, one pixel for one.
+    const nlohmann::json as_is = run_dump(*r, "size 540 960\n");
+    EXPECT_EQ(as_is["viewport"], nlohmann::json::array({540, 960}));
+    EXPECT_EQ(as_is["pixel_scale"], 1.0);
+}
+
+// A game that paints its backdrop and its viewport in plain colours, the
+// viewport's colour reaching well beyond it.
+class PlainGame : public Game {
+public:
+    explicit PlainGame(Canvas& c) : canvas(c) {}
+    void startup() override {}
+    void update(double) override {}
+    void handle_input(const InputEvent&) override {}
+    void resized() override {}
+    void draw_backdrop(const Rect& area) override {
+        backdrop = area;
+        canvas.fill_rect(area, {1, 1, 1, 1});
+    }
+    void draw() override { canvas.fill_rect({-200, -200, 940, 1500}, {0, 0, 1, 1}); }
+    Canvas& canvas;
+    Rect backdrop;
+};
+
+TEST(Screens, TheBarsShowTheBackdropDimmedAndNothingOfTheViewportSpills) {
+    HeadlessPlatform p(1000, 700, ::testing::TempDir());
+    p.resize_window(1000, 700);
+    PlainGame game(p.canvas());
+    p.draw_frame(game);
+    const Presentation& shown = p.presentation();
+    // The backdrop is asked for the whole window, in viewport coordinates.
+    EXPECT_NEAR(game.backdrop.x, -shown.content.x / shown.pixel_scale, 1e-9);
+    EXPECT_NEAR(game.backdrop.w, 1000 / shown.pixel_scale, 1e-9);
+    const int dimmed = int(std::lround(255 * (1 - BAR_DIM.a)));
+    const int left = int(shown.content.x), right = int(shown.content.x + shown.content.w);
+    for (int y : {0, 350, 699})
+        for (int x : {0, left - 2, right + 1, 999}) {
+            const SDL_Color c = p.read_pixel(x, y);
+            EXPECT_NEAR(c.r, dimmed, 2) << x << "," << y;
+            EXPECT_EQ(c.b, c.r) << x << "," << y;  // no blue from the viewport
+        }
+    const SDL_Color in = p.read_pixel(left + 2, 350);
+    EXPECT_EQ(in.b, 255);
+    EXPECT_EQ(in.r, 0);
+
+    // The game's own backdrop is its screen background, not black.
+    auto r = window_runner(1000, 700);
+    run_dump(*r, "level 3\nframe 0.016\n");
+    long lit = 0;
+    for (int y = 0; y < 700; y += 10) lit += brightness(r->platform().read_pixel(100, y)) > 12;
+    EXPECT_GT(lit, 50);
+}
+
+// The same drawing through a scale of 2 and directly at twice the size,
+// one pixel for one, must give the very same pixels: shapes and text are
+// made at the target's resolution, not drawn small and blown up.
+TEST(Screens, DrawingThroughTheScaleIsDrawingAtFullResolution) {
+    const std::string dir = ::testing::TempDir();
+    const FontRef font{"assets/fonts/fusion_pixel.otf"};
+    auto picture = [&](bool scaled) {
+        HeadlessPlatform p(1080, 2340, dir);
+        if (scaled) p.resize_window(1080, 2340);
+        SdlCanvas& c = p.sdl_canvas();
+        c.clear_target({0, 0, 0, 1});
+        const double k = scaled ? 1.0 : 2.0;
+        c.fill_circle(Vec2{100.3, 200.7} * k, 17.5 * k, {0.9f, 0.4f, 0.1f, 1});
+        c.draw_line(Vec2{20, 300} * k, Vec2{300, 340} * k, {1, 1, 1, 1}, 3.0 * k, true);
+        c.draw_text(font, Vec2{30, 500} * k, "Level 12", int(20 * k), {1, 1, 1, 1}, HAlign::Left, -1, int(3 * k),
+                    {0.1f, 0.1f, 0.3f, 1});
+        std::vector<SDL_Color> px;
+        for (int y = 300; y < 1100; y += 2)
+            for (int x = 0; x < 700; x += 2) px.push_back(p.read_pixel(x, y));
+        return px;
+    };
+    const auto scaled = picture(true), direct = picture(false);
+    ASSERT_EQ(scaled.size(), direct.size());
+    int differing = 0, lit = 0;
+    for (std::size_t i = 0; i < scaled.size(); ++i) {
+        if (brightness(direct[i]) > 0) ++lit;
+        if (std::abs(brightness(scaled[i]) - brightness(direct[i])) > 3) ++differing;
+    }
+    EXPECT_GT(lit, 1000);
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace kw
