@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sdl/asset_files.h"
+
 namespace kw {
 
 namespace {
@@ -137,6 +139,7 @@ double HeadlessAudio::duration_of(const std::string& asset_path) {
     std::string full = asset_path;
     if (asset_path.front() != '/' && !data_dir_.empty()) full = data_dir_ + "/" + asset_path;
     double d = -1.0;
+    if (!is_asset_file(full)) full.clear();  // a folder or a huge file is as missing as no file
     if (full.size() >= 4 && full.compare(full.size() - 4, 4, ".ogg") == 0) d = ogg_vorbis_duration(full);
     if (full.size() >= 4 && full.compare(full.size() - 4, 4, ".mp3") == 0) d = mp3_duration(full);
     durations_[asset_path] = d;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/sdl/asset_files.h"
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/silent_audio.h"
 
@@ -74,7 +75,11 @@ const DecodedSound* SdlAudio::load(const std::string& asset_path) {
         // SDL_mixer decodes OGG and MP3 whole into the device's format; MP3
         // goes through mpg123, which trims the encoder's delay and padding,
         // so a loop is exactly as long as it was made.
-        if (SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb")) sound->chunk = Mix_LoadWAV_RW(file, 1);
+        if (!is_asset_file(full)) {
+            // Not even there: nothing to hand to the decoder.
+        } else if (SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb")) {
+            sound->chunk = Mix_LoadWAV_RW(file, 1);
+        }
         if (sound->chunk) {
             sound->decoded.samples = reinterpret_cast<const float*>(sound->chunk->abuf);
             sound->decoded.frames = (long long)(sound->chunk->alen / (2 * sizeof(float)));

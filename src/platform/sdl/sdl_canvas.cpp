@@ -13,6 +13,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/sdl/asset_files.h"
+
 namespace kw {
 
 namespace {
@@ -238,7 +240,8 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
     auto it = textures_.find(asset_path);
     if (it != textures_.end()) return it->second;
     TextureRef result;
-    if (SDL_Surface* surf = IMG_Load(resolve(asset_path).c_str())) {
+    const std::string file = resolve(asset_path);
+    if (SDL_Surface* surf = is_asset_file(file) ? IMG_Load(file.c_str()) : nullptr) {
         result = make_texture(surf);
         SDL_FreeSurface(surf);
     }
@@ -723,15 +726,8 @@ TTF_Font* SdlCanvas::font_for(const FontRef& font, int size, int outline) {
     }
     auto& bytes = font_files_[font.path];
     if (!bytes) {
-        bytes = std::make_shared<std::vector<char>>();
-        if (SDL_RWops* rw = SDL_RWFromFile(resolve(font.path).c_str(), "rb")) {
-            const Sint64 length = SDL_RWsize(rw);
-            if (length > 0) {
-                bytes->resize(std::size_t(length));
-                if (SDL_RWread(rw, bytes->data(), 1, bytes->size()) != bytes->size()) bytes->clear();
-            }
-            SDL_RWclose(rw);
-        }
+        auto file = read_asset_file(resolve(font.path));
+        bytes = std::make_shared<std::vector<char>>(file ? std::move(*file) : std::vector<char>());
     }
     TTF_Font* f = nullptr;
     SDL_RWops* mem = bytes->empty() ? nullptr : SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
