@@ -26,6 +26,11 @@ std::string search_data_dir() {
         base = strip_slash(p);
         SDL_free(p);
     }
+    // Installed: <prefix>/bin/kwirlo with the assets in <prefix>/share/kwirlo.
+    if (!base.empty()) {
+        const std::string installed = (std::filesystem::path(base).parent_path() / "share" / "kwirlo").string();
+        if (has_assets(installed)) return installed;
+    }
     if (has_assets(base)) return base;
     if (!base.empty()) {
         std::string parent = std::filesystem::path(base).parent_path().string();

@@ -24,6 +24,20 @@ std::string default_user_data_dir() {
     return dir.empty() ? std::string(".") : dir;
 }
 
+bool video_driver_shows_a_window(const char* driver, const char* asked_for) {
+    const std::string name = driver ? driver : "";
+    if (SDL_strcasecmp(name.c_str(), "offscreen") != 0 && SDL_strcasecmp(name.c_str(), "dummy") != 0) return true;
+    // SDL_VIDEODRIVER may list several drivers, separated by commas.
+    std::string list = asked_for ? asked_for : "";
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), name.c_str()) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool gl_renderer_is_software(const std::string& gl_renderer) {
     std::string name = gl_renderer;
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -93,6 +107,12 @@ bool SdlPlatform::open_window() {
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL_Init: ") + SDL_GetError();
+        return false;
+    }
+    // With no display SDL settles for a driver that shows nothing, and the
+    // game would run unseen for ever; those are for those who ask for them.
+    if (!video_driver_shows_a_window(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        error_ = "no display found (is DISPLAY set?)";
         return false;
     }
     // Sound is optional: a machine without an audio device still plays.

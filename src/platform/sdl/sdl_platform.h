@@ -18,6 +18,10 @@ namespace kw {
 // The per-user folder for the progress file (created when first written).
 std::string default_user_data_dir();
 
+// False for SDL's drivers that show nothing ("offscreen", "dummy") unless
+// `asked_for` (SDL_VIDEODRIVER, may be null) names the driver in use.
+bool video_driver_shows_a_window(const char* driver, const char* asked_for);
+
 
 // Whether an OpenGL renderer name (GL_RENDERER) is a software rasteriser.
 bool gl_renderer_is_software(const std::string& gl_renderer);

@@ -1,0 +1,184 @@
+// The window binary's command line, and what it says about a broken install
+// or a missing display, run as a user would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "broken_assets.h"
+#include "command_line.h"
+#include "kwirlo_version.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kw::CommandLine;
+using kw::testing_support::MirroredAssets;
+
+CommandLine parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "kwirlo");
+    return kw::parse_command_line(int(args.size()), args.data());
+}
+
+TEST(CommandLine, ParsesWhatADesktopUserTypes) {
+    using A = CommandLine::Action;
+    const struct {
+        std::vector<const char*> args;
+        A action;
+        std::optional<bool> fullscreen;
+    } cases[] = {
+        {{}, A::play, std::nullopt},
+        {{"--fullscreen"}, A::play, true},
+        {{"--windowed"}, A::play, false},
+        {{"--fullscreen", "--windowed"}, A::play, false},  // the last word wins
+        {{"--windowed", "--fullscreen"}, A::play, true},
+        {{"--help"}, A::help, std::nullopt},
+        {{"-h", "--check"}, A::help, std::nullopt},
+        {{"--check", "--version"}, A::version, std::nullopt},
+        {{"--check"}, A::check, std::nullopt},
+        {{"--check", "--fullscreen"}, A::check, true},
+        {{"--fullscreen", "--bogus"}, A::bad_usage, true},
+        {{"--help", "-x"}, A::bad_usage, std::nullopt},
+        {{"level5"}, A::bad_usage, std::nullopt},
+        {{"--Help"}, A::bad_usage, std::nullopt},
+        {{"--check="}, A::bad_usage, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const CommandLine cl = parse(c.args);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(cl.action, c.action) << shown;
+        EXPECT_EQ(cl.fullscreen, c.fullscreen) << shown;
+        EXPECT_EQ(cl.error.empty(), c.action != A::bad_usage) << shown;
+    }
+    EXPECT_EQ(parse({"--bogus"}).error, "unknown option --bogus");
+    EXPECT_EQ(parse({"level5"}).error, "unexpected argument level5");
+    // A pasted megabyte is not echoed whole.
+    const std::string huge = "--" + std::string(1 << 20, 'x');
+    EXPECT_LT(parse({huge.c_str()}).error.size(), 200u);
+}
+
+TEST(CommandLine, OnlyTheDriversThatShowNothingNeedAskingFor) {
+    const struct {
+        const char* driver;
+        const char* asked;
+        bool shows;
+    } cases[] = {
+        {"x11", nullptr, true},          {"wayland", "", true},           {"KMSDRM", nullptr, true},
+        {"offscreen", nullptr, false},   {"dummy", nullptr, false},       {"dummy", "x11", false},
+        {"offscreen", "", false},        {"dummy", "dummy", true},        {"offscreen", "x11,offscreen", true},
+        {"dummy", "DUMMY", true},        {"offscreen", "offscreenx", false}, {nullptr, nullptr, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kw::video_driver_shows_a_window(c.driver, c.asked), c.shows)
+            << (c.driver ? c.driver : "(null)") << " asked " << (c.asked ? c.asked : "(null)");
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs `command` through the shell (with a time limit, so a game that fails
+// to stop fails the test instead of hanging it), collecting both streams.
+Outcome run_shell(const std::string& command, const fs::path& scratch) {
+    const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
+    const std::string line = "timeout 60 " + command + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(line.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// The binary as installed: <root>/bin/kwirlo with its assets in
+// <root>/share/kwirlo, which it must prefer to the source tree it came from.
+class InstalledBinary : public ::testing::Test {
+protected:
+    InstalledBinary() : assets_("cli", "share/kwirlo") {
+        fs::create_directories(assets_.root() / "bin");
+        binary_ = assets_.root() / "bin" / "kwirlo";
+        fs::copy_file(KWIRLO_GAME_PATH, binary_);
+    }
+    Outcome kwirlo(const std::string& args) {
+        // No display and no video driver asked for: the game must not open
+        // a window on the machine that runs the tests.
+        const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME='" +
+                                assets_.root().string() + "' ";
+        return run_shell(env + "'" + binary_.string() + "' " + args, assets_.root());
+    }
+    MirroredAssets assets_;
+    fs::path binary_;
+};
+
+TEST_F(InstalledBinary, HelpVersionAndBadUsage) {
+    const Outcome help = kwirlo("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(kw::usage_line() + "\n", 0), 0u);
+    for (const char* option : {"--fullscreen", "--windowed", "--check", "--version", "--help"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_TRUE(help.err.empty()) << help.err;
+
+    const Outcome version = kwirlo("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("kwirlo ") + kw::KWIRLO_VERSION + "\n");
+
+    const Outcome bad = kwirlo("--frobnicate --help");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.out.empty());
+    EXPECT_EQ(lines_of(bad.err), (std::vector<std::string>{"kwirlo: unknown option --frobnicate", kw::usage_line()}));
+}
+
+TEST_F(InstalledBinary, CheckFindsTheInstalledAssetsAndNamesWhatIsBroken) {
+    const Outcome intact = kwirlo("--check");
+    EXPECT_EQ(intact.status, 0) << intact.out;
+    EXPECT_TRUE(intact.out.empty()) << intact.out;
+
+    assets_.remove("assets/ui/trinity.png");
+    assets_.make_directory("assets/fonts/fusion_pixel.otf");
+    assets_.write("assets/audio/praise/zh_niu.ogg", "OggS, then nothing a decoder could use");
+    const Outcome broken = kwirlo("--check");
+    EXPECT_EQ(broken.status, 1);
+    const auto lines = lines_of(broken.out);
+    ASSERT_EQ(lines.size(), 3u) << broken.out;
+    EXPECT_EQ(lines[0].rfind("kwirlo: cannot decode asset assets/audio/praise/zh_niu.ogg: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "kwirlo: missing asset assets/fonts/fusion_pixel.otf");
+    EXPECT_EQ(lines[2], "kwirlo: missing asset assets/ui/trinity.png");
+
+    // Start-up tells the same list on the console before it looks for a
+    // display (there is none here, so it then stops).
+    const Outcome start = kwirlo("");
+    EXPECT_EQ(start.status, 1);
+    std::vector<std::string> expected = lines;
+    expected.push_back("kwirlo: no display found (is DISPLAY set?)");
+    std::vector<std::string> said;
+    for (const std::string& l : lines_of(start.err))
+        if (l.rfind("kwirlo: ", 0) == 0) said.push_back(l);
+    EXPECT_EQ(said, expected) << start.err;
+}
+
+TEST_F(InstalledBinary, NoDisplayIsOneClearLineAndExitStatusOne) {
+    const Outcome r = kwirlo("--windowed");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("kwirlo: no display found (is DISPLAY set?)\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+}  // namespace
