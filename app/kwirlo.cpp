@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     }
     platform.set_audio(kw::open_sdl_audio());
     kw::Main game(platform);
+    game.startup_fullscreen = command_line.fullscreen;
     return platform.run(game);
 }
