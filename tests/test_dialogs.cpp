@@ -5,6 +5,7 @@
 
 #include "audio/audio_constants.h"
 #include "game_fixture.h"
+#include "powerups/prices.h"
 #include "ui/complete_panel_constants.h"
 #include "ui/text_fit.h"
 #include "ui/text_tables.h"
@@ -634,10 +635,10 @@ TEST_F(DialogTest, ConfirmTitlesAndPrices) {
         g().powerup_confirm_id = id;
         EXPECT_EQ(g()._powerup_confirm_title(), title) << id;
     }
-    EXPECT_EQ(Main::_powerup_cost_for_id("freeze"), 90);
-    EXPECT_EQ(Main::_powerup_cost_for_id("bomb_green"), 120);
-    EXPECT_EQ(Main::_powerup_cost_for_id("furball"), 1200);
-    EXPECT_EQ(Main::_powerup_cost_for_id("nothing"), 0);
+    EXPECT_EQ(powerup_cost_for_id("freeze"), 90);
+    EXPECT_EQ(powerup_cost_for_id("bomb_green"), 120);
+    EXPECT_EQ(powerup_cost_for_id("furball"), 1200);
+    EXPECT_EQ(powerup_cost_for_id("nothing"), 0);
     // Seven help ids; the bombs share one and no other id has help.
     for (const char* id : {"aimer", "freeze", "bomb", "crystal", "antimatter", "missile", "furball"})
         EXPECT_TRUE(Main::_powerup_help_for_id(id)) << id;

@@ -1,5 +1,6 @@
 // Layout at the three reference viewports.
 #include "game_fixture.h"
+#include "render/screen_layout.h"
 
 namespace kw {
 namespace {
@@ -14,7 +15,7 @@ struct LayoutRow {
     Rect pause;
 };
 
-const LayoutRow kRows[] = {
+const LayoutRow LAYOUT_ROWS[] = {
     {540, 960, 1.0, 0.588235, {0, 362.294, 540, 320.0}, 83.647, 456.353, {154.118, 269.412, 384.118}, 756.235,
      {240, 279.235, 60, 60}},
     {540, 1170, 1.0, 0.588235, {0, 362.294, 540, 481.0}, 83.647, 456.353, {154.118, 269.412, 384.118}, 966.235,
@@ -23,31 +24,43 @@ const LayoutRow kRows[] = {
      1932.471, {480, 558.471, 120, 120}},
 };
 
+TEST(ScreenLayoutRules, ReproducesTheWorkedRows) {
+    for (const LayoutRow& row : LAYOUT_ROWS) {
+        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));
+        const ScreenLayout l = screen_layout({double(row.w), double(row.h)});
+        EXPECT_NEAR(l.scale, row.s, 1e-6);
+        EXPECT_NEAR(l.fc_scale, row.fc, 1e-6);
+        EXPECT_NEAR(l.arena.x, row.arena.x, 1e-3);
+        EXPECT_NEAR(l.arena.y, row.arena.y, 1e-3);
+        EXPECT_NEAR(l.arena.w, row.arena.w, 1e-3);
+        EXPECT_NEAR(l.arena.h, row.arena.h, 1e-3);
+        EXPECT_NEAR(l.wall_tube_inset, row.wall_left, 1e-3);
+        EXPECT_NEAR(l.arena.w - l.wall_tube_inset, row.wall_right, 1e-3);
+        for (int i = 0; i < 3; ++i) {
+            const Vec2 c = launcher_socket_center(l.fc_scale, l.fc_bottom.y, i);
+            EXPECT_NEAR(c.x, row.sockets[i], 1e-3);
+            EXPECT_NEAR(c.y, row.socket_y, 1e-3);
+        }
+        EXPECT_NEAR(l.pause_button.x, row.pause.x, 1e-3);
+        EXPECT_NEAR(l.pause_button.y, row.pause.y, 1e-3);
+        EXPECT_NEAR(l.pause_button.w, row.pause.w, 1e-3);
+        EXPECT_NEAR(l.button_radius, 36.0 * row.s, 1e-9);
+    }
+}
+
 class LayoutTest : public GameTest {};
 
-TEST_F(LayoutTest, ReproducesTheWorkedRows) {
+TEST_F(LayoutTest, TheGameTakesTheLayoutOfItsViewport) {
     const char* colors[] = {"red", "yellow", "blue"};
-    for (const LayoutRow& row : kRows) {
+    for (const LayoutRow& row : LAYOUT_ROWS) {
         SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));
         make(row.w, row.h);
         const Main& m = g();
         EXPECT_NEAR(m.layout_scale, row.s, 1e-6);
-        EXPECT_NEAR(m.fc_scale, row.fc, 1e-6);
-        EXPECT_NEAR(m.arena.x, row.arena.x, 1e-3);
-        EXPECT_NEAR(m.arena.y, row.arena.y, 1e-3);
-        EXPECT_NEAR(m.arena.w, row.arena.w, 1e-3);
         EXPECT_NEAR(m.arena.h, row.arena.h, 1e-3);
         EXPECT_NEAR(m.wall_tube_inset, row.wall_left, 1e-3);
-        EXPECT_NEAR(m.arena.w - m.wall_tube_inset, row.wall_right, 1e-3);
-        for (int i = 0; i < 3; ++i) {
-            const Vec2 c = m._launcher_button_center(colors[i]);
-            EXPECT_NEAR(c.x, row.sockets[i], 1e-3);
-            EXPECT_NEAR(c.y, row.socket_y, 1e-3);
-        }
-        EXPECT_NEAR(m.pause_button_rect.x, row.pause.x, 1e-3);
+        EXPECT_NEAR(m._launcher_button_center(colors[2]).x, row.sockets[2], 1e-3);
         EXPECT_NEAR(m.pause_button_rect.y, row.pause.y, 1e-3);
-        EXPECT_NEAR(m.pause_button_rect.w, row.pause.w, 1e-3);
-        EXPECT_NEAR(m.button_radius, 36.0 * row.s, 1e-9);
         EXPECT_NEAR(m.back_button_rect.x, 12 * row.s, 1e-9);
         EXPECT_NEAR(m.back_button_rect.y, 84 * row.s, 1e-9);
     }

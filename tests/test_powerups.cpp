@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "game_fixture.h"
+#include "powerups/prices.h"
 
 namespace kw {
 namespace {
@@ -67,12 +68,12 @@ TEST_F(PowerupTest, CatalogueOfNineSlots) {
         {"furball", 1200, "furball", true},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(Main::_powerup_cost_for_id(r.id), r.price) << r.id;
-        EXPECT_EQ(Main::_powerup_help_id_for_powerup(r.id), r.help) << r.id;
+        EXPECT_EQ(powerup_cost_for_id(r.id), r.price) << r.id;
+        EXPECT_EQ(powerup_help_id_for_powerup(r.id), r.help) << r.id;
         EXPECT_EQ(g()._powerup_needs_confirm(r.id), r.confirm) << r.id;
         EXPECT_TRUE(g().powerup_help_seen.count(r.help)) << r.id;
     }
-    EXPECT_EQ(Main::_powerup_help_id_for_powerup("bomb_green"), "bomb");
+    EXPECT_EQ(powerup_help_id_for_powerup("bomb_green"), "bomb");
     EXPECT_EQ(g()._powerup_confirm_title("bomb_yellow"), "YELLOW BOMB");
     EXPECT_EQ(g()._powerup_confirm_title("freeze"), "STOP");
     // The furball asks only when it can actually be bought.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "powerups/prices.h"
 #include "shell/main.h"
 
 namespace kw {
@@ -13,7 +14,7 @@ namespace {
 bool is_bomb_id(const std::string& id) { return id.rfind("bomb_", 0) == 0; }
 }  // namespace
 
-int Main::_powerup_cost_for_id(const std::string& powerup_id) {
+int powerup_cost_for_id(const std::string& powerup_id) {
     if (powerup_id == "aimer") return AIMER_COST;
     if (powerup_id == "freeze") return FREEZE_COST;
     if (is_bomb_id(powerup_id)) return COLOR_BOMB_COST;
@@ -24,9 +25,14 @@ int Main::_powerup_cost_for_id(const std::string& powerup_id) {
     return 0;
 }
 
-std::string Main::_powerup_help_id_for_powerup(const std::string& powerup_id) {
-    // The three bomb slots explain one idea, so they share one help page.
+std::string powerup_help_id_for_powerup(const std::string& powerup_id) {
     return is_bomb_id(powerup_id) ? std::string("bomb") : powerup_id;
+}
+
+int Main::_powerup_cost_for_id(const std::string& powerup_id) { return powerup_cost_for_id(powerup_id); }
+
+std::string Main::_powerup_help_id_for_powerup(const std::string& powerup_id) {
+    return powerup_help_id_for_powerup(powerup_id);
 }
 
 bool Main::_powerup_needs_confirm(const std::string& powerup_id) const {

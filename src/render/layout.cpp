@@ -4,49 +4,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/screen_layout.h"
 #include "shell/main.h"
 
 namespace kw {
 
-double Main::_powerup_bar_reserved_bottom_space() const {
-    const double s = layout_scale;
-    return POWERUP_BAR_LAUNCHER_GAP * s + POWERUP_SLOT_SIZE * s + POWERUP_BAR_BOTTOM_MARGIN * s;
-}
-
 void Main::_update_layout() {
-    const Vec2 vp = platform.viewport_size();
-    const double W = vp.x, H = vp.y;
-    const double s = std::min(W / DESIGN_WIDTH, H / DESIGN_HEIGHT);
-    const double fc = W / FC_SRC_W;
-    layout_scale = s;
-
-    // 1. The power-up reserve is always larger than the pull space.
-    const double panel_h = LAUNCHER_PANEL_HEIGHT * s;
-    const double reserve = std::max(LAUNCHER_BOTTOM_PULL_SPACE * s, _powerup_bar_reserved_bottom_space());
-    const double panel_y = H - panel_h - reserve;
-    // 2-5. The frame's slices.
-    fc_scale = fc;
-    const double fc_bottom_y = (panel_y + panel_h) - (FC_CONSOLE_BODY_BOTTOM - FC_BOTTOM_SRC_Y) * fc;
-    fc_bottom_rect = {0.0, fc_bottom_y, W, FC_BOTTOM_SRC_H * fc};
-    const double top_y = ARENA_TOP_CLEARANCE * s;
-    fc_top_rect = {0.0, top_y, W, FC_TOP_SRC_H * fc};
-    const double mid_y = top_y + FC_TOP_SRC_H * fc;
-    fc_mid_rect = {0.0, mid_y, W, std::max(fc_bottom_y - mid_y, 0.0)};
-    // 6-9. The arena: at least 320 s tall, else down to the frame's inner floor.
-    const double arena_y = top_y + FC_ARENA_TOP_INNER * fc;
-    const double inner_floor = fc_bottom_y + (FC_ARENA_BOTTOM_INNER - FC_BOTTOM_SRC_Y) * fc;
-    const double arena_h = std::max(ARENA_MIN_HEIGHT * s, inner_floor - arena_y);
-    wall_tube_inset = FC_SIDE_INNER * fc + WALL_TUBE_WIDTH;
-    arena = {0.0, arena_y, W, arena_h};
-    // 10, 11.
-    launcher_panel = {(W - LAUNCHER_PANEL_WIDTH * s) / 2.0, panel_y, LAUNCHER_PANEL_WIDTH * s, panel_h};
-    button_radius = 36.0 * s;
-    // 12. The pause button sits between the stats plaque and the frame's band.
-    const double plaque_bottom = (176.0 + 99.0) * s;
-    const double band_top = top_y + FC_TOP_BAND_SOLID_SRC_Y * fc;
-    const double pause_center = (plaque_bottom + band_top) / 2.0;
-    pause_button_rect = {(W - 60.0 * s) / 2.0, pause_center - 30.0 * s, 60.0 * s, 60.0 * s};
-    // 13. Other screens' layouts join here as they are built.
+    const ScreenLayout l = screen_layout(platform.viewport_size());
+    layout_scale = l.scale;
+    fc_scale = l.fc_scale;
+    fc_top_rect = l.fc_top;
+    fc_mid_rect = l.fc_mid;
+    fc_bottom_rect = l.fc_bottom;
+    arena = l.arena;
+    wall_tube_inset = l.wall_tube_inset;
+    launcher_panel = l.launcher_panel;
+    button_radius = l.button_radius;
+    pause_button_rect = l.pause_button;
+    // Every other screen's layout follows the new size.
     _layout_back_button();
     _layout_powerup_slots();
     _layout_start_menu_buttons();
@@ -59,7 +34,7 @@ void Main::_update_layout() {
     _layout_powerup_confirm_dialog();
     _layout_level_failed_dialog();
     _layout_level_complete_panel();
-    // 14. A drag in progress keeps its ball inside the new pull limits.
+    // A drag in progress keeps its ball inside the new pull limits.
     if (drag_active) drag_position = _clamped_pull_position(drag_raw_position);
 }
 
@@ -71,8 +46,7 @@ void Main::_layout_back_button() {
 Vec2 Main::_launcher_button_center(const std::string& color_name) const {
     const int i = primary_color_index(color_name);
     if (i < 0) return {};
-    const double fc = fc_scale;
-    return {FC_SOCKET_XS[std::size_t(i)] * fc, fc_bottom_rect.y + (FC_SOCKET_Y - FC_BOTTOM_SRC_Y) * fc};
+    return launcher_socket_center(fc_scale, fc_bottom_rect.y, i);
 }
 
 Rect Main::_cap_screen_rect(int color_index) const {

@@ -356,7 +356,6 @@ public:
     // Layout and frame console (render/)
     void _update_layout();
     void _layout_back_button();
-    double _powerup_bar_reserved_bottom_space() const;
     Vec2 _launcher_button_center(const std::string& color_name) const;
     Rect _cap_screen_rect(int color_index) const;
     void _flash_wall_tube(const std::string& side, double y);
