@@ -10,7 +10,12 @@ DEB_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libfmt-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# One compile of a test file takes about 600 MB; on a machine short of memory
+# fewer jobs finish sooner than many that the kernel has to kill.
+JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
+	mem=$$(awk '/MemAvailable/ {print int($$2 / 700000)}' /proc/meminfo 2>/dev/null); \
+	[ -n "$$mem" ] && [ "$$mem" -lt "$$cores" ] && cores=$$mem; \
+	[ "$$cores" -ge 1 ] 2>/dev/null || cores=1; echo $$cores)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
