@@ -118,6 +118,9 @@ bool ProbeRunner::run_line(const std::string& raw_line, std::ostream& out, std::
         error = e.what();
         return false;
     }
+    // After each line the progress file is what the game saved, so that a
+    // script or a test reading it sees the same thing on every run.
+    game_->flush_progress();
     return true;
 }
 

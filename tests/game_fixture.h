@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "probe_runner.h"
 
@@ -46,6 +47,12 @@ protected:
         g()._start_level();
         // Tests drive live play unless they ask for the intro.
         g().level_intro_active = false;
+    }
+
+    // The progress file as the game has saved it so far.
+    std::optional<IniData> saved_file() {
+        g().flush_progress();
+        return p().file_store().load(SAVE_PATH);
     }
 
     void run(const std::string& script) {

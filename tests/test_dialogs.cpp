@@ -315,7 +315,7 @@ TEST_F(DialogTest, BuyingShotsResumesTheArenaAsItWas) {
         EXPECT_EQ(g().balls[i].color_name, before[i].color_name);
     }
     // Saved with the coins spent.
-    const auto saved = p().file_store().load(SAVE_PATH);
+    const auto saved = saved_file();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get_int("progress", "coins"), 200 - 57);
     // Live play again.
@@ -362,7 +362,7 @@ TEST_F(DialogTest, AfterTheLastLevelTheDemoCompleteDialogLeadsToTheMenuAtLevelOn
     EXPECT_TRUE(g().menu_active);
     EXPECT_EQ(g().current_level, 1);
     EXPECT_EQ(g().ui_press_flash.count("trial_end_ok"), 1u);
-    const auto saved = p().file_store().load(SAVE_PATH);
+    const auto saved = saved_file();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->get_int("progress", "current_level"), 1);
     EXPECT_EQ(saved->get_int("progress", "highest_level"), 30);

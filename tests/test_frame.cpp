@@ -79,7 +79,7 @@ TEST_F(FrameTest, BackButtonReturnsAfterItsDelayAndSavesTheLevel) {
     run("frame 0.05\n");
     EXPECT_TRUE(g().menu_active);
     EXPECT_TRUE(g().balls.empty());
-    const auto file = p().file_store().load(SAVE_PATH);
+    const auto file = saved_file();
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->get_int("progress", "current_level").value_or(-1), 4);
 }
@@ -90,7 +90,7 @@ TEST_F(FrameTest, LeavingACompletedLevelSavesTheNextOne) {
         g().level_complete = true;
         g()._return_to_start_menu();
         EXPECT_EQ(g().current_level, next);
-        EXPECT_EQ(p().file_store().load(SAVE_PATH)->get_int("progress", "current_level").value_or(-1), next);
+        EXPECT_EQ(saved_file()->get_int("progress", "current_level").value_or(-1), next);
     }
 }
 

@@ -191,7 +191,7 @@ TEST_F(RulesTest, WinWaitsOneSecondThenSavesTheNextLevel) {
     EXPECT_TRUE(g().level_complete);
     EXPECT_FALSE(g().level_complete_pending);
     EXPECT_FALSE(g()._has_active_launcher_balls());
-    EXPECT_EQ(p().file_store().load(SAVE_PATH)->get_int("progress", "current_level").value_or(-1), 5);
+    EXPECT_EQ(saved_file()->get_int("progress", "current_level").value_or(-1), 5);
     EXPECT_EQ(g().highest_level, 5);
     // Any press starts the next level, even on the pause button; it unpauses.
     g().handle_input(ev(EventKind::TouchPress, g().pause_button_rect.center()));

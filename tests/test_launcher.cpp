@@ -210,7 +210,7 @@ TEST_F(LauncherTest, ArmedFurballIsUsedBySavedAndLarger) {
     EXPECT_DOUBLE_EQ(b.radius, 30.0);
     EXPECT_EQ(b.color_name, "blue");
     EXPECT_FALSE(g().furball_shot_armed);
-    const auto file = p().file_store().load(SAVE_PATH);
+    const auto file = saved_file();
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->get_int("powerups", "furball_shot").value_or(-1), 0);
 }

@@ -28,13 +28,17 @@ protected:
     void press_chip(const std::string& id) { press(rect_of(g().level_select_buttons, id).center()); }
     void press_setting(const std::string& id) { press(rect_of(g().settings_buttons, id).center()); }
     std::string saved() {
+        g().flush_progress();
         std::ifstream in(fs::path(runner->data_dir()) / SAVE_PATH, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
     void forget_save() { fs::remove(fs::path(runner->data_dir()) / SAVE_PATH); }
-    bool saved_now() { return fs::exists(fs::path(runner->data_dir()) / SAVE_PATH); }
+    bool saved_now() {
+        g().flush_progress();
+        return fs::exists(fs::path(runner->data_dir()) / SAVE_PATH);
+    }
     static void expect_rect(const Rect& r, double x, double y, double w, double h, const std::string& what) {
         EXPECT_NEAR(r.x, x, 1e-6) << what;
         EXPECT_NEAR(r.y, y, 1e-6) << what;

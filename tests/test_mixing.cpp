@@ -408,7 +408,7 @@ TEST_F(MixTest, AnArmedCrystalOrAntimatterIsCarriedByTheMixAndUsedUp) {
         EXPECT_EQ(g().armed_special_kind, "");
         EXPECT_TRUE(text_shown("MIX"));
         // The disarmed special is saved at once.
-        const auto file = p().file_store().load(SAVE_PATH);
+        const auto file = saved_file();
         ASSERT_TRUE(file.has_value());
         EXPECT_EQ(file->get_int("progress", "coins").value_or(-1), 777) << c.kind;
     }

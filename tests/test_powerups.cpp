@@ -34,6 +34,7 @@ protected:
         std::erase_if(g().balls, [&](const GameBall& b) { return b.is_target && b.color_name == color; });
     }
     std::string saved() {
+        g().flush_progress();
         std::ifstream in(runner->data_dir() + "/" + SAVE_PATH, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();

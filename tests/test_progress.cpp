@@ -47,6 +47,7 @@ protected:
         out << bytes;
     }
     std::string read() const {
+        if (runner) runner->game().flush_progress();
         std::ifstream in(file(), std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
@@ -75,6 +76,7 @@ TEST_F(ProgressTest, NoFileIsAFreshStartOnTheMenu) {
     EXPECT_EQ(g.powerup_help_seen.size(), 7u);
     EXPECT_TRUE(g.menu_active);
     // Showing the menu is not a save moment: nothing is written yet.
+    g.flush_progress();
     EXPECT_FALSE(fs::exists(file()));
 }
 

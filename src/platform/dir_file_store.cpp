@@ -33,6 +33,14 @@ bool valid_name(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+void sync_dir(const std::string& dir) {
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> read_file_capped(const std::string& path, std::size_t limit) {
@@ -70,21 +78,39 @@ std::optional<std::string> read_file_capped(const std::string& path, std::size_t
     return out;
 }
 
-DirFileStore::DirFileStore(std::string dir) : dir_(std::move(dir)) {
+DirFileStore::DirFileStore(std::string dir, std::string why) : dir_(std::move(dir)), why_(std::move(why)) {
     while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+    if (dir_.empty() && why_.empty()) why_ = "no per-user data folder";
+}
+
+bool DirFileStore::has_file(const std::string& name) {
+    if (!usable() || !valid_name(name)) return false;
+    struct stat st {};
+    return ::lstat(path_of(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirFileStore::set_aside(const std::string& name, const std::string& backup) {
+    if (!has_file(name) || !valid_name(backup)) return false;
+    if (::rename(path_of(name).c_str(), path_of(backup).c_str()) != 0) return false;
+    sync_dir(dir_);
+    return true;
+}
+
+void DirFileStore::remove_file(const std::string& name) {
+    if (has_file(name)) ::unlink(path_of(name).c_str());
 }
 
 std::string DirFileStore::path_of(const std::string& name) const { return dir_ + "/" + name; }
 
 std::optional<IniData> DirFileStore::load(const std::string& name) {
-    if (!valid_name(name)) return std::nullopt;
+    if (!usable() || !valid_name(name)) return std::nullopt;
     auto text = read_file_capped(path_of(name), MAX_STORE_FILE_BYTES);
     if (!text) return std::nullopt;
     return IniData::parse(*text);
 }
 
 bool DirFileStore::save(const std::string& name, const IniData& data) {
-    if (!valid_name(name)) return false;
+    if (!usable() || !valid_name(name)) return false;
     const std::string text = data.serialize();
     // Never write what we could not read back: a broken file would cost the
     // player the whole progress on the next start, a refused save costs nothing.
@@ -112,11 +138,7 @@ bool DirFileStore::save(const std::string& name, const IniData& data) {
         return false;
     }
     // Make the rename itself durable.
-    int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    sync_dir(dir_);
     return true;
 }
 

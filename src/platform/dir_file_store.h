@@ -13,16 +13,24 @@ inline constexpr std::size_t MAX_STORE_FILE_BYTES = 1 << 20;
 
 class DirFileStore : public FileStore {
 public:
-    // The folder is created on the first save if it does not exist yet.
-    explicit DirFileStore(std::string dir);
+    // The folder is created on the first save if it does not exist yet. An
+    // empty `dir` is no folder at all: `why` is then the reason, and the
+    // store reads and writes nothing (never the working folder).
+    explicit DirFileStore(std::string dir, std::string why = "");
 
     std::string data_dir() const override { return dir_; }
     std::optional<IniData> load(const std::string& name) override;
     bool save(const std::string& name, const IniData& data) override;
+    bool usable() const override { return !dir_.empty(); }
+    std::string unusable_reason() const override { return why_; }
+    bool has_file(const std::string& name) override;
+    bool set_aside(const std::string& name, const std::string& backup) override;
+    void remove_file(const std::string& name) override;
 
 private:
     std::string path_of(const std::string& name) const;
     std::string dir_;
+    std::string why_;
 };
 
 // Reads a whole file of at most `limit` bytes; nothing when it is missing,

@@ -52,8 +52,30 @@ public:
     // unreadable or malformed.
     virtual std::optional<IniData> load(const std::string& name) = 0;
     // Replaces `name` atomically: either the new file is complete on disk
-    // or the old one is untouched. Returns false on failure.
+    // or the old one is untouched. Returns false on failure. May be called
+    // from a thread of its own, one call at a time.
     virtual bool save(const std::string& name, const IniData& data) = 0;
+
+    // False when there is no folder to keep files in; `unusable_reason()`
+    // then says why, and nothing is read or written.
+    virtual bool usable() const { return true; }
+    virtual std::string unusable_reason() const { return {}; }
+    // Whether `name` is a plain file, readable or not.
+    virtual bool has_file(const std::string& name) = 0;
+    // Renames `name` to `backup`, replacing an older backup. False when
+    // there is no such file or it could not be moved.
+    virtual bool set_aside(const std::string& name, const std::string& backup) = 0;
+    // Removes `name` if it is a plain file (never a folder).
+    virtual void remove_file(const std::string& name) = 0;
+    // Whether saves may run on a thread other than the game's. A platform
+    // without threads says false and saves are written on the spot.
+    virtual bool saves_in_background() const { return true; }
+    // Called on the game's thread after each finished save, written or not
+    // (a platform that must push the folder somewhere does it here).
+    virtual void saved(const std::string& name, bool ok) {
+        (void)name;
+        (void)ok;
+    }
 };
 
 }  // namespace kw

@@ -22,7 +22,10 @@ Main::Main(Platform& platform_) : platform(platform_) {
     pixel_font_bold = _make_pixel_font_bold();
 }
 
-Main::~Main() = default;
+Main::~Main() {
+    // Quitting writes the last state before the process ends.
+    flush_progress();
+}
 
 double Main::_randf_range(double lo, double hi) {
     if (hi <= lo) return lo;
@@ -159,6 +162,8 @@ void Main::_frame_gap_diagnostic() {
 void Main::update(double delta) {
     _update_frame(delta);
     _react_to_events();
+    // What this frame, or the input before it, saved goes to the writer now.
+    _commit_progress();
 }
 
 void Main::_update_frame(double delta) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -22,6 +23,7 @@
 #include "powerups/powerup_constants.h"
 #include "render/particles.h"
 #include "shell/levels.h"
+#include "shell/progress_writer.h"
 #include "sim/colors.h"
 #include "sim/events.h"
 #include "sim/game_ball.h"
@@ -335,9 +337,20 @@ public:
     int _initial_target_hp(int index) const;
     int _remaining_target_count() const;
 
-    // Progress file (shell/progress.cpp)
+    // Progress file (shell/progress.cpp). A save moment takes a snapshot of
+    // the values; the end of the frame hands the newest one to the writer,
+    // so a frame writes at most once and never waits for the disk.
     void _load_progress();
     void _save_progress(int level);
+    void _commit_progress();
+    // Everything saved so far is on disk when this returns (quit, tests, the probe).
+    void flush_progress();
+    void _notice_progress_not_saved();
+    std::optional<IniData> progress_snapshot;
+    std::unique_ptr<ProgressWriter> progress_writer;
+    double progress_notice_time = -999.0;         // when "Progress not saved" was last shown
+    double settings_notice_until = -999.0;        // the settings panel shows its notice until then
+    std::string settings_notice_text;
 
     // Colour classes and mixing (sim/colors.cpp)
     static std::string _mixed_color_for_pair(const std::string& first, const std::string& second);

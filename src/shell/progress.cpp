@@ -1,5 +1,8 @@
 // The progress file: read once at start-up, written whole at every save.
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 
 #include "shell/main.h"
 
@@ -11,12 +14,25 @@ namespace {
 constexpr const char* STOCK_KEYS[] = {"freeze", "crystal", "antimatter", "missile",
                                       "bomb_red", "bomb_yellow", "bomb_blue"};
 constexpr const char* HELP_IDS[] = {"freeze", "bomb", "crystal", "antimatter", "missile", "aimer", "furball"};
+constexpr double PROGRESS_NOTICE_INTERVAL_SECONDS = 10.0;
+constexpr double SETTINGS_NOTICE_SECONDS = 2.0;
 }  // namespace
 
 void Main::_load_progress() {
+    FileStore& store = platform.file_store();
+    progress_writer = std::make_unique<ProgressWriter>(store, SAVE_PATH, store.saves_in_background());
+    if (!store.usable()) {
+        // Never fall back to the working folder: it may be anyone's.
+        platform.console_print("kwirlo: progress cannot be saved: " + store.unusable_reason());
+    }
+    // What a write cut short by a crash or a kill left behind.
+    store.remove_file(std::string(SAVE_PATH) + ".tmp");
     // A missing, unreadable or mangled file is a fresh start; every field keeps
     // its start value. The store never hands back half a file.
-    const std::optional<IniData> file = platform.file_store().load(SAVE_PATH);
+    const std::optional<IniData> file = store.load(SAVE_PATH);
+    // A file that is there but could not be read may be one hand edit or one
+    // bad sector away from the player's progress: the first save keeps it.
+    if (!file && store.has_file(SAVE_PATH)) progress_writer->set_aside_before_first_write(std::string(SAVE_PATH) + ".bad");
     if (!file) {
         current_level = 1;
         _apply_audio_settings();
@@ -33,7 +49,9 @@ void Main::_load_progress() {
     furball_shot_armed = d.get_int("powerups", "furball_shot").value_or(0) > 0;
     const std::string language = d.get_text("settings", "language").value_or("en");
     settings_language = (language == "zh" || language == "zh_hant") ? language : "en";
+    // "nan" and "inf" read as reals but are no volume: the default, as for any wrong value.
     double volume = d.get_real("settings", "volume").value_or(1.0);
+    if (!std::isfinite(volume)) volume = 1.0;
     if (!(volume >= 0.0)) volume = volume > 1.0 ? 1.0 : 0.0;  // NaN and negatives
     settings_volume = std::clamp(volume, 0.0, 1.0);
     settings_fullscreen = d.get_bool("settings", "fullscreen").value_or(false);
@@ -58,8 +76,43 @@ void Main::_save_progress(int level) {
         auto it = powerup_help_seen.find(id);
         d.set_bool("powerup_help", id, it != powerup_help_seen.end() && it->second);
     }
-    // A failed write is not reported: play goes on, the old file survives.
-    (void)platform.file_store().save(SAVE_PATH, d);
+    // Written at the end of the frame, off the frame's thread; a failed write
+    // leaves the old file and play goes on with a short notice.
+    progress_snapshot = std::move(d);
+}
+
+void Main::_commit_progress() {
+    if (!progress_writer) return;  // before start-up nothing is saved
+    if (progress_snapshot) {
+        if (platform.file_store().usable()) progress_writer->submit(std::move(*progress_snapshot));
+        progress_snapshot.reset();
+    }
+    for (const ProgressWriteResult& result : progress_writer->take_results()) {
+        if (!result.message.empty()) platform.console_print(result.message);
+        platform.file_store().saved(SAVE_PATH, result.ok);
+        if (!result.ok) _notice_progress_not_saved();
+    }
+}
+
+void Main::flush_progress() {
+    if (!progress_writer) return;
+    _commit_progress();
+    progress_writer->wait_idle();
+    _commit_progress();
+}
+
+void Main::_notice_progress_not_saved() {
+    // A full disk fails every save: once in ten seconds is enough to know.
+    const double now = _now_seconds();
+    if (now - progress_notice_time < PROGRESS_NOTICE_INTERVAL_SECONDS) return;
+    progress_notice_time = now;
+    const std::string text = _t("Progress not saved");
+    if (menu_active) {
+        settings_notice_text = text;
+        settings_notice_until = now + SETTINGS_NOTICE_SECONDS;
+    } else {
+        _pulse_prompt(text);
+    }
 }
 
 }  // namespace kw

@@ -479,7 +479,12 @@ void Main::_draw_settings_menu() {
     _draw_round_button(_ui_press_rect("settings_volume_down", down), "-");
     _draw_round_button(_ui_press_rect("settings_volume_up", up), "+");
     // 6
-    _draw_confirm_button(_ui_press_rect("settings_back", _button_rect(settings_buttons, "back")), _t("BACK"));
+    const Rect back = _button_rect(settings_buttons, "back");
+    _draw_confirm_button(_ui_press_rect("settings_back", back), _t("BACK"));
+    // A short notice under the panel's last button, such as a failed save.
+    if (_now_seconds() < settings_notice_until)
+        canvas.draw_text(pixel_font, {panel.x, back.y + back.h + 28.0 * s}, settings_notice_text,
+                         int(std::max(14.0, 18.0 * s)), LIGHT_TEXT, HAlign::Center, panel.w, outline, DARK_OUTLINE);
 }
 
 }  // namespace kw

@@ -39,6 +39,8 @@ constexpr std::array kRows{
     Row{"S:", "出手", "出手"},
     Row{"P:", "完美", "完美"},
     Row{"PAUSED", "已暂停", "已暫停"},
+    // A save that failed (a full disk, a folder that cannot be written).
+    Row{"Progress not saved", "进度未保存", "進度未儲存"},
 
     // Prompt line while aiming or idle.
     Row{"Release %s %s", "松手发射 %s（%s色）", "鬆手發射 %s（%s色）"},

@@ -14,14 +14,16 @@
 
 namespace kw {
 
-std::string default_user_data_dir() {
+std::string default_user_data_dir(std::string* why) {
     std::string dir;
     if (char* p = SDL_GetPrefPath("", "kwirlo")) {
         dir = p;
         SDL_free(p);
+    } else if (why) {
+        *why = std::string("no per-user data folder (") + SDL_GetError() + ")";
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir.empty() ? std::string(".") : dir;
+    return dir;
 }
 
 bool video_driver_shows_a_window(const char* driver, const char* asked_for) {
@@ -37,6 +39,17 @@ bool video_driver_shows_a_window(const char* driver, const char* asked_for) {
     }
     return false;
 }
+
+namespace {
+
+DirFileStore user_file_store(std::string user_data_dir) {
+    if (!user_data_dir.empty()) return DirFileStore(std::move(user_data_dir));
+    std::string why;
+    std::string dir = default_user_data_dir(&why);
+    return DirFileStore(std::move(dir), std::move(why));
+}
+
+}  // namespace
 
 bool gl_renderer_is_software(const std::string& gl_renderer) {
     std::string name = gl_renderer;
@@ -81,7 +94,7 @@ bool has_gpu_device() {
 
 SdlPlatform::SdlPlatform(std::string user_data_dir)
     : audio_(std::make_unique<SilentAudio>()),
-      file_store_(user_data_dir.empty() ? default_user_data_dir() : std::move(user_data_dir)) {
+      file_store_(user_file_store(std::move(user_data_dir))) {
     if (!open_window()) {
         // The game object may still be made (and then told run() failed):
         // give it a canvas that draws into a scrap of memory.

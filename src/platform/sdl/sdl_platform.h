@@ -15,8 +15,10 @@
 
 namespace kw {
 
-// The per-user folder for the progress file (created when first written).
-std::string default_user_data_dir();
+// The per-user folder for the progress file (made by SDL if missing).
+// Empty when there is none (no HOME, or it cannot be made), with `why` set:
+// the progress file then is not written at all, never into the working folder.
+std::string default_user_data_dir(std::string* why = nullptr);
 
 // False for SDL's drivers that show nothing ("offscreen", "dummy") unless
 // `asked_for` (SDL_VIDEODRIVER, may be null) names the driver in use.

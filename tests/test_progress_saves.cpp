@@ -1,0 +1,335 @@
+// Saves off the frame: the writer, the end-of-frame hand-over, quitting, a
+// rejected file kept aside, a failed save shown, and no folder to save in.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/sdl/sdl_platform.h"
+#include "probe_runner.h"
+#include "shell/progress_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace kw {
+namespace {
+
+// A store in memory whose save can be held at a gate, to catch the writer
+// in the middle of a write.
+class GatedStore : public FileStore {
+public:
+    std::string data_dir() const override { return "/nowhere"; }
+    std::optional<IniData> load(const std::string&) override { return std::nullopt; }
+    bool save(const std::string& name, const IniData& data) override {
+        std::unique_lock lock(mutex);
+        ++entered;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+        saves.push_back(name + ":" + data.serialize());
+        return !fail;
+    }
+    bool has_file(const std::string&) override { return true; }
+    bool set_aside(const std::string& name, const std::string& backup) override {
+        std::lock_guard lock(mutex);
+        saves.push_back("aside " + name + " as " + backup);
+        return true;
+    }
+    void remove_file(const std::string&) override {}
+
+    void wait_entered(int n) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return entered >= n; });
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    bool fail = false;
+    int entered = 0;
+    std::vector<std::string> saves;
+};
+
+IniData coins(int n) {
+    IniData d;
+    d.set_int("progress", "coins", n);
+    return d;
+}
+
+TEST(ProgressWriterTest, TheFrameNeverWaitsAndTheNewestSnapshotWins) {
+    GatedStore store;
+    store.open = false;
+    ProgressWriter writer(store, "p.cfg", true);
+    ASSERT_TRUE(writer.background());
+    writer.submit(coins(1));
+    store.wait_entered(1);
+    // The writer is stuck in the disk; these return at once all the same.
+    writer.submit(coins(2));
+    writer.submit(coins(3));
+    writer.submit(coins(4));
+    store.release();
+    writer.wait_idle();
+    ASSERT_EQ(store.saves.size(), 2u);
+    EXPECT_EQ(store.saves[0], "p.cfg:" + coins(1).serialize());
+    EXPECT_EQ(store.saves[1], "p.cfg:" + coins(4).serialize());
+    const auto results = writer.take_results();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].ok && results[1].ok);
+    EXPECT_TRUE(writer.take_results().empty());
+}
+
+TEST(ProgressWriterTest, EndingWritesWhatIsStillWaiting) {
+    GatedStore store;
+    store.open = false;
+    {
+        ProgressWriter writer(store, "p.cfg", true);
+        writer.submit(coins(1));
+        store.wait_entered(1);
+        writer.submit(coins(9));
+        store.release();
+    }
+    ASSERT_EQ(store.saves.size(), 2u);
+    EXPECT_EQ(store.saves[1], "p.cfg:" + coins(9).serialize());
+}
+
+TEST(ProgressWriterTest, TheSynchronousWriterWritesOnTheSpotAndSetsAsideOnce) {
+    GatedStore store;
+    ProgressWriter writer(store, "p.cfg", false);
+    EXPECT_FALSE(writer.background());
+    writer.set_aside_before_first_write("p.cfg.bad");
+    writer.submit(coins(5));
+    ASSERT_EQ(store.saves.size(), 2u);
+    EXPECT_EQ(store.saves[0], "aside p.cfg as p.cfg.bad");
+    store.fail = true;
+    writer.submit(coins(6));
+    EXPECT_EQ(store.saves.size(), 3u);
+    const auto results = writer.take_results();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].ok);
+    EXPECT_NE(results[0].message.find("p.cfg.bad"), std::string::npos);
+    EXPECT_FALSE(results[1].ok);
+    EXPECT_TRUE(results[1].message.empty());
+}
+
+class SaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kwirlo_saves_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        runner.reset();
+        fs::remove_all(dir);
+    }
+    Main& boot() {
+        runner.reset();
+        ProbeOptions options;
+        options.data_dir = dir.string();
+        runner = std::make_unique<ProbeRunner>(options);
+        return runner->game();
+    }
+    static std::string slurp(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    fs::path file(const std::string& suffix = "") const { return dir / (std::string(SAVE_PATH) + suffix); }
+    int console_count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& line : runner->platform().console_lines()) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    int coins_on_disk() const {
+        auto d = DirFileStore(dir.string()).load(SAVE_PATH);
+        return d ? int(d->get_int("progress", "coins").value_or(-1)) : -1;
+    }
+
+    fs::path dir;
+    std::unique_ptr<ProbeRunner> runner;
+};
+
+TEST_F(SaveTest, SaveMomentsReachTheDiskAtTheFrameEndWithTheNewestValues) {
+    Main& g = boot();
+    g.coin_count = 10;
+    g._save_progress(2);
+    g.flush_progress();
+    ASSERT_EQ(coins_on_disk(), 10);
+    // Three save moments between two frames: nothing is written until the
+    // frame ends, then once, with the values of the last moment.
+    g.coin_count = 11;
+    g._save_progress(2);
+    g.coin_count = 12;
+    g._save_progress(3);
+    g.coin_count = 13;
+    g._save_progress(4);
+    g.progress_writer->wait_idle();
+    EXPECT_EQ(coins_on_disk(), 10);
+    runner->frame(1.0 / 60.0);
+    g.progress_writer->wait_idle();
+    EXPECT_EQ(coins_on_disk(), 13);
+    EXPECT_EQ(DirFileStore(dir.string()).load(SAVE_PATH)->get_int("progress", "current_level"), 4);
+    // A value changed after the save moment is not in the snapshot.
+    g.coin_count = 14;
+    g._save_progress(4);
+    g.coin_count = 99;
+    runner->frame(1.0 / 60.0);
+    g.flush_progress();
+    EXPECT_EQ(coins_on_disk(), 14);
+}
+
+TEST_F(SaveTest, QuittingWritesTheLastState) {
+    Main& g = boot();
+    g.coin_count = 321;
+    g._save_progress(7);
+    runner.reset();  // no frame in between: the game object ends here
+    EXPECT_EQ(coins_on_disk(), 321);
+}
+
+TEST_F(SaveTest, ARejectedFileIsKeptAsBadBeforeTheFirstSaveNewestOnly) {
+    const std::string first = "[progress]\ncoins=500\nthis line has no equals sign\n";
+    std::ofstream(file(), std::ios::binary) << first;
+    Main& g = boot();
+    EXPECT_EQ(g.coin_count, 0);  // still a fresh start
+    g.flush_progress();
+    EXPECT_FALSE(fs::exists(file(".bad")));  // nothing moved before a save
+    EXPECT_EQ(slurp(file()), first);
+    g._save_progress(1);
+    g.flush_progress();
+    EXPECT_EQ(slurp(file(".bad")), first);
+    EXPECT_EQ(coins_on_disk(), 0);
+    g._save_progress(2);
+    g.flush_progress();
+    EXPECT_EQ(slurp(file(".bad")), first);
+    EXPECT_EQ(console_count(".bad"), 1);
+    // A good file is never set aside.
+    Main& h = boot();
+    h._save_progress(3);
+    h.flush_progress();
+    EXPECT_EQ(slurp(file(".bad")), first);
+    EXPECT_EQ(console_count(".bad"), 0);
+    // A later rejected file replaces the older copy.
+    const std::string second = std::string("[progress]\ncoins=7\0\n", 21);
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << second;
+    Main& k = boot();
+    k._save_progress(1);
+    k.flush_progress();
+    EXPECT_EQ(slurp(file(".bad")), second);
+    EXPECT_FALSE(fs::exists(file(".bad.tmp")));
+}
+
+TEST_F(SaveTest, NonFiniteVolumeGetsTheDefault) {
+    for (const char* v : {"nan", "-nan", "inf", "-inf", "infinity", "NaN"}) {
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << "[settings]\nvolume=" << v << "\n[progress]\ncoins=40\n";
+        const Main& g = boot();
+        EXPECT_EQ(g.settings_volume, 1.0) << v;
+        EXPECT_EQ(g.coin_count, 40) << v;
+    }
+}
+
+TEST_F(SaveTest, ALeftoverTemporaryFileIsRemovedAtStartUpAndAFolderLeftAlone) {
+    std::ofstream(file(".tmp"), std::ios::binary) << "[progress]\ncoins=";
+    boot();
+    EXPECT_FALSE(fs::exists(file(".tmp")));
+    fs::create_directory(file(".tmp"));
+    boot();
+    EXPECT_TRUE(fs::is_directory(file(".tmp")));
+}
+
+TEST_F(SaveTest, AFailedSaveIsShownAtMostOnceInTenSeconds) {
+    Main& g = boot();
+    g.settings_language = "zh";
+    g.current_level = 3;
+    g._start_level();
+    g.level_intro_active = false;
+    g.flush_progress();
+    // A folder in the way of the temporary file makes every write fail.
+    fs::create_directory(file(".tmp"));
+    g.invalid_prompt_timer = 0.0;
+    g._save_progress(3);
+    g.flush_progress();
+    EXPECT_EQ(g.invalid_prompt_text, "进度未保存");
+    EXPECT_GT(g.invalid_prompt_timer, 0.0);
+    g.invalid_prompt_timer = 0.0;
+    runner->platform().advance_clock(9.0);
+    g._save_progress(3);
+    g.flush_progress();
+    EXPECT_EQ(g.invalid_prompt_timer, 0.0);
+    runner->platform().advance_clock(1.5);
+    g._save_progress(3);
+    g.flush_progress();
+    EXPECT_GT(g.invalid_prompt_timer, 0.0);
+    // On the settings panel the panel says it, in the language just chosen.
+    g._return_to_start_menu();
+    g.settings_active = true;
+    runner->platform().advance_clock(10.5);
+    g._choose_language("zh_hant");
+    g.flush_progress();
+    EXPECT_EQ(g.settings_notice_text, "進度未儲存");
+    EXPECT_GT(g.settings_notice_until, g._now_seconds());
+    // A save that goes through again shows nothing new.
+    fs::remove(file(".tmp"));
+    runner->platform().advance_clock(20.0);
+    const double shown = g.settings_notice_until;
+    g._choose_language("en");
+    g.flush_progress();
+    EXPECT_EQ(g.settings_notice_until, shown);
+}
+
+// With no per-user folder the game plays on and writes nowhere, least of
+// all into the folder it was started from.
+TEST_F(SaveTest, NoUserFolderSaysSoOnceAndNeverWritesTheWorkingFolder) {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    {
+        HeadlessPlatform platform(540, 960, "");
+        Main game(platform);
+        game.startup();
+        game.current_level = 2;
+        game._start_level();
+        game._save_progress(2);
+        game.update(0.016);
+        game.flush_progress();
+        int said = 0;
+        for (const std::string& line : platform.console_lines())
+            said += line.find("progress cannot be saved") != std::string::npos;
+        EXPECT_EQ(said, 1);
+        EXPECT_FALSE(game.menu_active);
+    }
+    fs::current_path(cwd);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST(UserDataDir, NoHomeOrAnUnusableOneGivesNoFolderAndAReason) {
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved_home = home ? home : "", saved_xdg = xdg ? xdg : "";
+    ::unsetenv("XDG_DATA_HOME");
+    for (const char* value : {static_cast<const char*>(nullptr), "/dev/null"}) {
+        if (value) ::setenv("HOME", value, 1);
+        else ::unsetenv("HOME");
+        std::string why;
+        EXPECT_EQ(default_user_data_dir(&why), "") << (value ? value : "unset");
+        EXPECT_FALSE(why.empty());
+        DirFileStore store(default_user_data_dir(&why), why);
+        EXPECT_FALSE(store.usable());
+        EXPECT_FALSE(store.save(SAVE_PATH, IniData{}));
+    }
+    if (home) ::setenv("HOME", saved_home.c_str(), 1);
+    if (xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace kw
