@@ -34,7 +34,10 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
-    void forget_save() { fs::remove(fs::path(runner->data_dir()) / SAVE_PATH); }
+    void forget_save() {
+        g().flush_progress();
+        fs::remove(fs::path(runner->data_dir()) / SAVE_PATH);
+    }
     bool saved_now() {
         g().flush_progress();
         return fs::exists(fs::path(runner->data_dir()) / SAVE_PATH);

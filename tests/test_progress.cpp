@@ -373,6 +373,7 @@ TEST_F(ProgressTest, SomethingOtherThanAFileInItsPlaceIsAFreshStart) {
     expect_fresh(g, "a folder");
     g.coin_count = 5;
     g._save_progress(2);  // cannot replace a folder; play goes on
+    g.flush_progress();
     EXPECT_TRUE(fs::is_directory(file()));
     EXPECT_EQ(g.highest_level, 2);
 }

@@ -111,7 +111,9 @@ TEST_F(MannersTest, FullscreenKeysToggleAnywhereAndTheChoiceIsRemembered) {
     g().handle_input(alt_key("Return"));
     EXPECT_TRUE(p().fullscreen());
 
-    // The next start of the game opens as it was left.
+    // The next start of the game opens as it was left (this one has written
+    // its last state, as quitting would).
+    g().flush_progress();
     ProbeOptions options;
     options.data_dir = runner->data_dir();
     ProbeRunner again(options);
