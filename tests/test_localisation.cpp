@@ -294,7 +294,7 @@ std::vector<char32_t> code_points(const std::string& s) {
 
 TEST(LocalisationFont, CoversEveryCharacterTheGameShows) {
     const fs::path font_path = fs::path(KWIRLO_SOURCE_DATA_DIR) / "assets/fonts/fusion_pixel.otf";
-    if (!fs::exists(font_path)) GTEST_SKIP() << "no font at " << font_path;
+    ASSERT_TRUE(fs::is_regular_file(font_path)) << "the committed font is missing: " << font_path;
     const bool owned = !TTF_WasInit();
     ASSERT_TRUE(!owned || TTF_Init() == 0) << TTF_GetError();
     TTF_Font* font = TTF_OpenFont(font_path.string().c_str(), 16);

@@ -18,7 +18,8 @@ using kw::Vec2;
 
 namespace {
 
-const char* const TEST_FONT = "/usr/share/fonts/opentype/unifont/unifont.otf";
+// The font the game ships, found in the data folder as the game finds it.
+const char* const TEST_FONT = "assets/fonts/fusion_pixel.otf";
 const Color RED{1, 0, 0, 1};
 const Color WHITE{1, 1, 1, 1};
 
@@ -298,7 +299,8 @@ class TextTest : public CanvasTest {
 protected:
     void SetUp() override {
         CanvasTest::SetUp();
-        if (!fs::exists(TEST_FONT)) GTEST_SKIP() << "fonts-unifont is not installed";
+        // A committed asset that is missing is a fault, never a reason to skip.
+        ASSERT_TRUE(fs::is_regular_file(fs::path(kw::find_data_dir()) / TEST_FONT)) << TEST_FONT;
     }
     kw::FontRef font{TEST_FONT, false};
 };
