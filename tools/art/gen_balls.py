@@ -83,12 +83,18 @@ def ball_image(color):
     size = BALL
     surf, ctx = A.new_surface(size, size)
     c = size / 2.0
-    R = c - 0.5
+    draw_ball(ctx, color, c, c, c - 0.5)
+    return A.surface_to_array(surf)
+
+
+def draw_ball(ctx, color, cx, cy, R, edge=2.4):
+    """One coloured ball of radius R at (cx, cy), in vector strokes only, so the
+    same drawing serves the game's bitmap and the scalable desktop icon."""
     base = COLOR_VALUES[color]
     # Yellow is so light that the usual shading washes out; give it a deeper rim.
     rim_dark = 0.62 if color == 'yellow' else 0.55
-    A.circle(ctx, c, c, R)
-    ctx.set_source(A.radial(c, c, 0, c, c, R, [
+    A.circle(ctx, cx, cy, R)
+    ctx.set_source(A.radial(cx, cy, 0, cx, cy, R, [
         (0.0, lighten(base, 0.38)),
         (0.4, lighten(base, 0.12)),
         (0.74, base),
@@ -96,18 +102,17 @@ def ball_image(color):
         (1.0, darken(base, rim_dark)),
     ]))
     ctx.fill()
-    draw_emblem(ctx, color, c, c, R, base)
+    draw_emblem(ctx, color, cx, cy, R, base)
     # A faint glassy inner ring that reads as depth under the game's own glint.
-    A.circle(ctx, c, c, R * 0.86)
+    A.circle(ctx, cx, cy, R * 0.86)
     ctx.set_source_rgba(*with_alpha(lighten(base, 0.7), 0.18))
     ctx.set_line_width(R * 0.05)
     ctx.stroke()
     # Thin dark edge so balls stay separate against any background.
-    A.circle(ctx, c, c, R - 1.2)
+    A.circle(ctx, cx, cy, R - edge / 2)
     ctx.set_source_rgba(*with_alpha(darken(base, 0.75), 0.85))
-    ctx.set_line_width(2.4)
+    ctx.set_line_width(edge)
     ctx.stroke()
-    return A.surface_to_array(surf)
 
 
 def crystal_ball():

@@ -24,4 +24,5 @@ fi
 # The system interpreter: it is the one that sees the Debian python3-* modules.
 /usr/bin/python3 "$here/generate.py" --out "$root/assets/ui"
 /usr/bin/python3 "$here/fonts.py" --out "$root/assets/fonts"
+/usr/bin/python3 "$here/gen_app_icon.py" --out "$root/packaging/icons"
 /usr/bin/python3 "$here/check_assets.py" "$root/assets"
