@@ -1,0 +1,62 @@
+# Installs the build into a scratch DESTDIR with the prefix /usr, as a
+# package would, and runs the installed game's --check there: it must find
+# every asset, and it must be the installed ones it looks at (one taken away
+# is named). Then uninstalls and expects nothing of ours left.
+file(REMOVE_RECURSE "${DESTDIR}")
+set(ENV{DESTDIR} "${DESTDIR}")
+# Our install writes the build's manifest too: keep the one of a real
+# `make install`, so that `make uninstall` still removes that one.
+set(manifest "${BUILD_DIR}/install_manifest.txt")
+set(kept "${DESTDIR}/../install-check-kept-manifest.txt")
+file(REMOVE "${kept}")
+if(EXISTS "${manifest}")
+  file(COPY_FILE "${manifest}" "${kept}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /usr
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "install failed: ${status}")
+endif()
+set(root "${DESTDIR}/usr")
+foreach(file ${BINDIR}/kwirlo ${DATADIR}/kwirlo/assets/fonts/fusion_pixel.otf
+             ${DATADIR}/kwirlo/assets/ui/frame_console.png ${DATADIR}/kwirlo/assets/audio/menu_bgm.ogg
+             ${DATADIR}/applications/kwirlo.desktop ${DATADIR}/metainfo/kwirlo.metainfo.xml
+             ${DATADIR}/icons/hicolor/48x48/apps/kwirlo.png ${DATADIR}/icons/hicolor/64x64/apps/kwirlo.png
+             ${DATADIR}/icons/hicolor/128x128/apps/kwirlo.png ${DATADIR}/icons/hicolor/256x256/apps/kwirlo.png
+             ${DATADIR}/icons/hicolor/512x512/apps/kwirlo.png ${DATADIR}/icons/hicolor/scalable/apps/kwirlo.svg
+             ${DATADIR}/man/man6/kwirlo.6 ${DATADIR}/doc/kwirlo/copyright)
+  if(NOT EXISTS "${root}/${file}")
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${root}/${BINDIR}/kwirlo" --check RESULT_VARIABLE status OUTPUT_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "")
+  message(FATAL_ERROR "installed kwirlo --check: status ${status}\n${out}")
+endif()
+file(RENAME "${root}/${DATADIR}/kwirlo/assets/ui/card.png" "${DESTDIR}/card.png")
+execute_process(COMMAND "${root}/${BINDIR}/kwirlo" --check RESULT_VARIABLE status OUTPUT_VARIABLE out)
+if(NOT status EQUAL 1 OR NOT out STREQUAL "kwirlo: missing asset assets/ui/card.png\n")
+  message(FATAL_ERROR "installed kwirlo --check without card.png: status ${status}\n${out}")
+endif()
+file(RENAME "${DESTDIR}/card.png" "${root}/${DATADIR}/kwirlo/assets/ui/card.png")
+
+# Uninstall from a copy of the manifest, so the install stays for the
+# validators that follow, and see that it leaves nothing of ours.
+set(copy "${DESTDIR}/../install-check-manifest.txt")
+file(COPY_FILE "${BUILD_DIR}/install_manifest.txt" "${copy}")
+execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${copy} -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+                RESULT_VARIABLE status OUTPUT_QUIET)
+file(GLOB_RECURSE left LIST_DIRECTORIES false "${DESTDIR}/*")
+if(NOT status EQUAL 0 OR left OR EXISTS "${root}/${DATADIR}/kwirlo")
+  message(FATAL_ERROR "uninstall left: ${left}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /usr
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "second install failed: ${status}")
+endif()
+file(REMOVE "${manifest}")
+if(EXISTS "${kept}")
+  file(RENAME "${kept}" "${manifest}")
+endif()

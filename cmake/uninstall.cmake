@@ -1,0 +1,27 @@
+# Removes every file an install wrote, as listed in its manifest (paths there
+# already carry the DESTDIR of that install), then the folders under
+# share/kwirlo that are left empty. Other folders (bin, the icon theme) may
+# hold other programs' files and are left alone.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to remove: ${MANIFEST} is missing (install first).")
+endif()
+file(STRINGS "${MANIFEST}" files)
+set(own_dirs)
+foreach(file IN LISTS files)
+  if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+  endif()
+  string(REGEX MATCH "^(.*/share/kwirlo)/" own "${file}")
+  if(own)
+    list(APPEND own_dirs "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES own_dirs)
+foreach(dir IN LISTS own_dirs)
+  file(GLOB_RECURSE left LIST_DIRECTORIES false "${dir}/*")
+  if(NOT left)
+    file(REMOVE_RECURSE "${dir}")
+  endif()
+endforeach()
+file(REMOVE "${MANIFEST}")
