@@ -4,11 +4,17 @@
 #   make sanitize  the suite again under AddressSanitizer and UBSan
 #   make debug     a Debug build in build-debug/ (debug console lines on)
 #   make bench     the benchmarks
+#   make install   installs under PREFIX (/usr/local), honouring DESTDIR
+#   make uninstall removes what the last make install wrote
+#   make package   builds kwirlo_<version>_<arch>.deb into build/
 #   make assets / make audio-assets   regenerate the committed art / audio
 
 DEB_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-	libfmt-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+	libfmt-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
+	dpkg-dev desktop-file-utils appstream
+
+PREFIX ?= /usr/local
 
 # One compile of a test file takes about 600 MB; on a machine short of memory
 # fewer jobs finish sooner than many that the kernel has to kill.
@@ -19,7 +25,7 @@ JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test sanitize debug bench assets audio-assets clean
+.PHONY: all deps build run test sanitize debug bench install uninstall package assets audio-assets clean
 
 all: build
 
@@ -54,6 +60,15 @@ sanitize: deps
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	cmake --build build --target uninstall
+
+package: build
+	cd build && cpack -G DEB
 
 bench: build
 	./build/kwirlo-bench

@@ -2,6 +2,8 @@
 include(GNUInstallDirs)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kwirlo_version.h.in ${CMAKE_BINARY_DIR}/generated/kwirlo_version.h @ONLY)
+# The settings panel shows it too.
+target_include_directories(kwirlo_game PRIVATE ${CMAKE_BINARY_DIR}/generated)
 foreach(target kwirlo kwirlo-tests)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/app)
 endforeach()

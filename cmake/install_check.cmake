@@ -4,10 +4,11 @@
 # is named). Then uninstalls and expects nothing of ours left.
 file(REMOVE_RECURSE "${DESTDIR}")
 set(ENV{DESTDIR} "${DESTDIR}")
+get_filename_component(scratch "${DESTDIR}" DIRECTORY)
 # Our install writes the build's manifest too: keep the one of a real
 # `make install`, so that `make uninstall` still removes that one.
 set(manifest "${BUILD_DIR}/install_manifest.txt")
-set(kept "${DESTDIR}/../install-check-kept-manifest.txt")
+set(kept "${scratch}/install-check-kept-manifest.txt")
 file(REMOVE "${kept}")
 if(EXISTS "${manifest}")
   file(COPY_FILE "${manifest}" "${kept}")
@@ -43,7 +44,7 @@ file(RENAME "${DESTDIR}/card.png" "${root}/${DATADIR}/kwirlo/assets/ui/card.png"
 
 # Uninstall from a copy of the manifest, so the install stays for the
 # validators that follow, and see that it leaves nothing of ours.
-set(copy "${DESTDIR}/../install-check-manifest.txt")
+set(copy "${scratch}/install-check-manifest.txt")
 file(COPY_FILE "${BUILD_DIR}/install_manifest.txt" "${copy}")
 execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${copy} -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
                 RESULT_VARIABLE status OUTPUT_QUIET)

@@ -6,13 +6,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Kwirlo authors")
 set(CPACK_PACKAGE_CONTACT "The Kwirlo authors <maintainers@users.noreply.c-seed-587b6dc3.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "portrait arcade puzzle game with three slingshot buttons")
+# CPack puts the summary on the first line and indents this under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "portrait arcade puzzle game with three slingshot buttons
- Pull a red, yellow or blue slingshot button under a walled arena and let the
- ball fly: it pops the targets of its own colour and bounces off everything
- else. Thirty levels add wall tubes that repaint, targets with hit points, a
- black hole, merging spiked targets and mixed colours; coins buy power-ups.
- In English, Simplified Chinese and Traditional Chinese.")
+    "Pull a red, yellow or blue slingshot button under a walled arena and let the
+ball fly: it pops the targets of its own colour and bounces off everything
+else. Thirty levels add wall tubes that repaint, targets with hit points, a
+black hole, merging spiked targets and mixed colours; coins buy power-ups.
+In English, Simplified Chinese and Traditional Chinese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -1,13 +1,14 @@
-# Removes every file an install wrote, as listed in its manifest (paths there
-# already carry the DESTDIR of that install), then the folders under
-# share/kwirlo that are left empty. Other folders (bin, the icon theme) may
-# hold other programs' files and are left alone.
+# Removes every file an install wrote, as listed in its manifest, under the
+# same DESTDIR (the manifest holds the paths without it), then the folders
+# under share/kwirlo that are left empty. Other folders (bin, the icon theme)
+# may hold other programs' files and are left alone.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to remove: ${MANIFEST} is missing (install first).")
 endif()
 file(STRINGS "${MANIFEST}" files)
 set(own_dirs)
-foreach(file IN LISTS files)
+foreach(listed IN LISTS files)
+  set(file "$ENV{DESTDIR}${listed}")
   if(IS_SYMLINK "${file}" OR EXISTS "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")

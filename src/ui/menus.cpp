@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "kwirlo_version.h"
 #include "shell/main.h"
 #include "ui/text_fit.h"
 
@@ -65,6 +66,8 @@ constexpr double SETTINGS_BACK_W = 260.0;
 constexpr double SETTINGS_BACK_H = 66.0;
 constexpr double SETTINGS_BACK_TOP = 422.0;
 constexpr double VOLUME_STEP = 0.25;
+// Down the panel's height: the middle of the wooden rail under the navy face.
+constexpr double SETTINGS_VERSION_BASELINE = 0.974;
 
 constexpr Color TITLE_FILL = Color::rgb8(0xf5, 0xd3, 0x6a);
 constexpr Color DARK_OUTLINE = Color::rgb8(0x1c, 0x12, 0x06);
@@ -76,6 +79,7 @@ constexpr Color LOCKED_TINT{0.55f, 0.55f, 0.55f, 0.45f};
 constexpr Color LOCKED_NUMBER{0.75f, 0.72f, 0.66f, 0.55f};
 constexpr Color UNSELECTED_TINT{0.52f, 0.5f, 0.56f, 1.0f};
 constexpr Color STAR_COLOR{1.0f, 0.95f, 0.78f, 1.0f};
+constexpr Color VERSION_TEXT{0.95f, 0.91f, 0.81f, 0.7f};
 
 // The picture fitted into a rectangle keeping its proportions, centred; the
 // rectangle itself when there is no picture.
@@ -482,9 +486,16 @@ void Main::_draw_settings_menu() {
     const Rect back = _button_rect(settings_buttons, "back");
     _draw_confirm_button(_ui_press_rect("settings_back", back), _t("BACK"));
     // A short notice under the panel's last button, such as a failed save.
-    if (_now_seconds() < settings_notice_until)
+    if (_now_seconds() < settings_notice_until) {
         canvas.draw_text(pixel_font, {panel.x, back.y + back.h + 28.0 * s}, settings_notice_text,
                          int(std::max(14.0, 18.0 * s)), LIGHT_TEXT, HAlign::Center, panel.w, outline, DARK_OUTLINE);
+        return;
+    }
+    // Else the version, small on the frame's bottom rail (where a notice
+    // goes): there for a bug report, out of the way of play.
+    canvas.draw_text(pixel_font, {panel.x, panel.y + SETTINGS_VERSION_BASELINE * panel.h},
+                     std::string("v") + KWIRLO_VERSION, int(std::max(12.0, 14.0 * s)), VERSION_TEXT, HAlign::Center,
+                     panel.w, int(std::max(2.0, 2.0 * s)), DARK_OUTLINE);
 }
 
 }  // namespace kw
