@@ -61,8 +61,10 @@ sanitize: deps
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
+# The list of what was installed, DESTDIR included, for make uninstall.
 install: build
 	cmake --install build --prefix "$(PREFIX)"
+	sed 's|^|$(DESTDIR)|' build/install_manifest.txt > build/installed-files.txt
 
 uninstall:
 	cmake --build build --target uninstall

@@ -32,11 +32,12 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/kwirlo.metainfo.xml DESTINATION ${CM
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kwirlo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# make uninstall: removes what the last install wrote (its manifest), and the
-# folders of our own data that this leaves empty.
+# make uninstall: removes what `make install` wrote. CMake's own
+# install_manifest.txt is rewritten by every install, cpack's included, and
+# holds the paths without DESTDIR; `make install` keeps its own list.
+set(KWIRLO_INSTALLED_FILES ${CMAKE_BINARY_DIR}/installed-files.txt)
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
-          -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${KWIRLO_INSTALLED_FILES} -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
   COMMENT "Removing the installed files")
 
 # ---- Checks on an install into a scratch DESTDIR.

@@ -5,14 +5,6 @@
 file(REMOVE_RECURSE "${DESTDIR}")
 set(ENV{DESTDIR} "${DESTDIR}")
 get_filename_component(scratch "${DESTDIR}" DIRECTORY)
-# Our install writes the build's manifest too: keep the one of a real
-# `make install`, so that `make uninstall` still removes that one.
-set(manifest "${BUILD_DIR}/install_manifest.txt")
-set(kept "${scratch}/install-check-kept-manifest.txt")
-file(REMOVE "${kept}")
-if(EXISTS "${manifest}")
-  file(COPY_FILE "${manifest}" "${kept}")
-endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /usr
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
@@ -42,22 +34,22 @@ if(NOT status EQUAL 1 OR NOT out STREQUAL "kwirlo: missing asset assets/ui/card.
 endif()
 file(RENAME "${DESTDIR}/card.png" "${root}/${DATADIR}/kwirlo/assets/ui/card.png")
 
-# Uninstall from a copy of the manifest, so the install stays for the
-# validators that follow, and see that it leaves nothing of ours.
-set(copy "${scratch}/install-check-manifest.txt")
-file(COPY_FILE "${BUILD_DIR}/install_manifest.txt" "${copy}")
-execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${copy} -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+# Uninstall from the manifest as `make install` keeps it (DESTDIR in front),
+# and see that it leaves nothing of ours.
+set(list "${scratch}/install-check-files.txt")
+file(STRINGS "${BUILD_DIR}/install_manifest.txt" installed)
+list(TRANSFORM installed PREPEND "${DESTDIR}")
+list(JOIN installed "\n" installed)
+file(WRITE "${list}" "${installed}\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${list} -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
                 RESULT_VARIABLE status OUTPUT_QUIET)
 file(GLOB_RECURSE left LIST_DIRECTORIES false "${DESTDIR}/*")
 if(NOT status EQUAL 0 OR left OR EXISTS "${root}/${DATADIR}/kwirlo")
   message(FATAL_ERROR "uninstall left: ${left}")
 endif()
+# Installed again for the validators that follow.
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /usr
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "second install failed: ${status}")
-endif()
-file(REMOVE "${manifest}")
-if(EXISTS "${kept}")
-  file(RENAME "${kept}" "${manifest}")
 endif()

@@ -1,19 +1,18 @@
-# Removes every file an install wrote, as listed in its manifest, under the
-# same DESTDIR (the manifest holds the paths without it), then the folders
-# under share/kwirlo that are left empty. Other folders (bin, the icon theme)
+# Removes every file an install wrote, as listed in MANIFEST (full paths,
+# with the DESTDIR of that install), then our own folders (share/kwirlo,
+# share/doc/kwirlo) when left empty. Other folders (bin, the icon theme)
 # may hold other programs' files and are left alone.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to remove: ${MANIFEST} is missing (install first).")
 endif()
 file(STRINGS "${MANIFEST}" files)
 set(own_dirs)
-foreach(listed IN LISTS files)
-  set(file "$ENV{DESTDIR}${listed}")
+foreach(file IN LISTS files)
   if(IS_SYMLINK "${file}" OR EXISTS "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")
   endif()
-  string(REGEX MATCH "^(.*/share/kwirlo)/" own "${file}")
+  string(REGEX MATCH "^(.*/share/(doc/)?kwirlo)/" own "${file}")
   if(own)
     list(APPEND own_dirs "${CMAKE_MATCH_1}")
   endif()
