@@ -233,6 +233,42 @@ TEST_F(DeviceTest, EveryFileDecodesToTheLengthItWasMadeWith) {
     EXPECT_EQ(device->decoded_frames("assets/audio/none.ogg"), 0);
 }
 
+TEST_F(DeviceTest, MusicPlaysFromItsFileAndEffectsAreKeptIn16Bits) {
+    const PlayerId music = device->create_file_player("", true);
+    device->set_gain_db(music, -8.0);
+    device->set_stream(music, MENU_BGM_STREAM, true);
+    EXPECT_TRUE(device->streams(music));
+    EXPECT_EQ(device->stream(music), MENU_BGM_STREAM);
+    EXPECT_DOUBLE_EQ(device->gain_db(music), -8.0);  // kept across the change to streaming
+    device->play(music);
+    EXPECT_TRUE(device->is_playing(music));
+    device->set_paused(music, true);
+    EXPECT_TRUE(device->is_paused(music));
+    EXPECT_TRUE(device->is_playing(music));  // paused still counts as playing
+    device->set_paused(music, false);
+    device->stop(music);
+    EXPECT_FALSE(device->is_playing(music));
+    // One stream at a time: another player given long music decodes it.
+    const PlayerId other = device->create_file_player(LEVEL_BGM_PLAYLIST[0], true);
+    EXPECT_FALSE(device->streams(other));
+    // A short file on the music player goes back to the mixer.
+    device->set_stream(music, SFX_FREEZE_STREAM, false);
+    EXPECT_FALSE(device->streams(music));
+    EXPECT_EQ(device->stream(music), SFX_FREEZE_STREAM);
+    EXPECT_EQ(device->decoded_bytes(), 0u);  // nothing decoded yet: players decode when played
+
+    // Preloaded effects are decoded by the worker, without being asked for
+    // again, into two 16-bit samples a frame.
+    device->preload(SFX_GLASS_SHATTER_STREAM);
+    const Uint64 until = SDL_GetTicks64() + 8000;
+    while (device->decoded_bytes() == 0 && SDL_GetTicks64() < until) SDL_Delay(10);
+    EXPECT_EQ(device->decoded_bytes(), std::size_t(device->decoded_frames(SFX_GLASS_SHATTER_STREAM)) * 4);
+    EXPECT_GT(device->decoded_bytes(), 0u);
+    device->preload(MENU_BGM_STREAM);  // long: never decoded ahead
+    SDL_Delay(50);
+    EXPECT_EQ(device->decoded_bytes(), std::size_t(device->decoded_frames(SFX_GLASS_SHATTER_STREAM)) * 4);
+}
+
 TEST_F(DeviceTest, QueuesDrainAsTheDeviceConsumesThem) {
     const PlayerId g = device->create_generator(0.28);
     device->play(g);

@@ -28,13 +28,11 @@ const AudioMixer::Player* AudioMixer::find(PlayerId id) const {
 }
 
 PlayerId AudioMixer::create_file_player(const std::string& asset_path, bool loop) {
-    const DecodedSound* sound = loader_ ? loader_(asset_path) : nullptr;  // decode outside the lock
     std::lock_guard lock(mutex_);
     const PlayerId id = next_id_++;
     Player& p = players_[id];
     p.path = asset_path;
     p.loop = loop;
-    p.sound = sound;
     return id;
 }
 
@@ -51,13 +49,13 @@ PlayerId AudioMixer::create_generator(double buffer_seconds) {
 }
 
 void AudioMixer::set_stream(PlayerId id, const std::string& asset_path, bool loop) {
-    const DecodedSound* sound = loader_ ? loader_(asset_path) : nullptr;
     std::lock_guard lock(mutex_);
     Player* p = find(id);
     if (!p || p->generator) return;
     p->path = asset_path;
     p->loop = loop;
-    p->sound = sound;
+    p->sound = nullptr;
+    p->resolved = false;
     p->playing = false;
     p->paused = false;
     p->position = 0;
@@ -87,9 +85,22 @@ double AudioMixer::gain_db(PlayerId id) const {
 }
 
 void AudioMixer::play(PlayerId id) {
+    std::string unresolved;
+    {
+        std::lock_guard lock(mutex_);
+        const Player* p = find(id);
+        if (p && !p->generator && !p->resolved) unresolved = p->path;
+    }
+    // Decoding (if it comes to that) happens outside the lock, so the audio
+    // thread never waits for it.
+    const DecodedSound* sound = loader_ && !unresolved.empty() ? loader_(unresolved) : nullptr;
     std::lock_guard lock(mutex_);
     Player* p = find(id);
     if (!p) return;
+    if (!p->generator && !p->resolved && p->path == unresolved) {
+        p->sound = sound;
+        p->resolved = true;
+    }
     if (!p->generator && (!p->sound || p->sound->frames <= 0)) return;  // nothing to play
     p->playing = true;
     p->paused = false;
@@ -169,6 +180,9 @@ void AudioMixer::mix(float* out, int frames) {
             p.size -= take;
         } else if (p.sound && p.sound->frames > 0) {
             const float* s = p.sound->samples;
+            const std::int16_t* s16 = p.sound->samples16;
+            if (!s && !s16) continue;
+            constexpr float FROM_16 = 1.0f / 32768.0f;
             const long long length = p.sound->frames;
             for (int i = 0; i < frames; ++i) {
                 if (p.position >= length) {
@@ -180,8 +194,9 @@ void AudioMixer::mix(float* out, int frames) {
                     p.position = 0;  // the loop wraps on the very next sample
                 }
                 const float g = g0 + step * float(i + 1);
-                out[2 * i] += g * s[2 * p.position];
-                out[2 * i + 1] += g * s[2 * p.position + 1];
+                const long long k = 2 * p.position;
+                out[2 * i] += g * (s ? s[k] : float(s16[k]) * FROM_16);
+                out[2 * i + 1] += g * (s ? s[k + 1] : float(s16[k + 1]) * FROM_16);
                 ++p.position;
             }
             // A one-shot that ended on this buffer's last sample is done now,

@@ -9,6 +9,7 @@
 // holds it for a few assignments, the audio thread for one buffer's mix.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -19,18 +20,21 @@
 
 namespace kw {
 
-// Interleaved stereo floats at 44,100 Hz; no frames for a file that did not
-// decode.
+// Interleaved stereo at 44,100 Hz, as floats or as 16-bit integers (half
+// the memory, which is what a decoded file is kept in); no frames for a file
+// that did not decode.
 struct DecodedSound {
     const float* samples = nullptr;
     long long frames = 0;
+    const std::int16_t* samples16 = nullptr;  // used when `samples` is null
 };
 
 class AudioMixer : public Audio {
 public:
     // Finds (decoding on first use) the sound of an asset path; null or an
     // empty sound when there is none. Called on the game thread only, and
-    // never under the mixer's lock.
+    // never under the mixer's lock; a player asks for its sound when it is
+    // first played, so making players costs no decoding.
     using Loader = std::function<const DecodedSound*(const std::string& asset_path)>;
     explicit AudioMixer(Loader loader);
 
@@ -59,6 +63,7 @@ private:
         std::string path;
         bool loop = false;
         const DecodedSound* sound = nullptr;
+        bool resolved = false;  // `sound` looked up for `path`
         double gain_db = 0.0;
         float gain = 1.0f;          // target factor
         float applied_gain = 1.0f;  // factor at the end of the last mixed buffer

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/platform.h"
 #include "platform/sdl/asset_files.h"
@@ -44,19 +47,30 @@ SdlAudio::SdlAudio(std::string data_dir)
         Mix_Quit();
         return;
     }
-    // SDL_mixer's own channels stay unused; it hands its silent mix to the
-    // hook, which adds ours.
+    // SDL_mixer's own channels stay unused; it hands its mix (silence, or
+    // the streamed music) to the hook, which adds ours.
     Mix_AllocateChannels(0);
     open_ = true;
     Mix_SetPostMix(&SdlAudio::post_mix, this);
+#if KWIRLO_AUDIO_DECODE_THREAD
+    worker_ = std::thread([this] { decode_queued(); });
+#endif
 }
 
 SdlAudio::~SdlAudio() {
+    {
+        std::lock_guard lock(sounds_mutex_);
+        quit_ = true;
+        to_decode_.clear();
+    }
+    sound_done_.notify_all();
+#if KWIRLO_AUDIO_DECODE_THREAD
+    if (worker_.joinable()) worker_.join();
+#endif
     if (!open_) return;
     Mix_SetPostMix(nullptr, nullptr);
+    release_music();
     Mix_CloseAudio();
-    for (auto& [path, sound] : sounds_)
-        if (sound->chunk) Mix_FreeChunk(sound->chunk);
     Mix_Quit();
 }
 
@@ -64,39 +78,190 @@ void SdlAudio::post_mix(void* self, Uint8* stream, int length) {
     static_cast<SdlAudio*>(self)->mix(reinterpret_cast<float*>(stream), length / int(2 * sizeof(float)));
 }
 
+std::string SdlAudio::full_path(const std::string& asset_path) const {
+    return asset_path.front() == '/' || data_dir_.empty() ? asset_path : data_dir_ + "/" + asset_path;
+}
+
+bool SdlAudio::is_long(const std::string& asset_path) const {
+    if (asset_path.empty()) return false;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(full_path(asset_path), ec);
+    return !ec && size > STREAM_FILE_BYTES;
+}
+
+void SdlAudio::decode_into(Sound& sound, const std::string& asset_path) {
+    if (!open_) return;
+    // SDL_mixer decodes OGG and MP3 whole into the device's format; MP3
+    // goes through its decoder, which trims the encoder's delay and padding,
+    // so a loop is exactly as long as it was made. Kept as 16-bit.
+    Mix_Chunk* chunk = nullptr;
+    const std::string full = full_path(asset_path);
+    // Not a sane file: nothing to hand to the decoder.
+    if (!is_asset_file(full)) return;
+    if (SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb")) chunk = Mix_LoadWAV_RW(file, 1);
+    if (!chunk) {
+#ifdef KWIRLO_DEBUG_BUILD
+        std::fprintf(stderr, "kwirlo: cannot decode %s: %s\n", asset_path.c_str(), Mix_GetError());
+#endif
+        return;
+    }
+    const auto* f = reinterpret_cast<const float*>(chunk->abuf);
+    const std::size_t count = chunk->alen / sizeof(float);
+    sound.pcm.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        sound.pcm[i] = std::int16_t(std::lround(std::clamp(f[i], -1.0f, 32767.0f / 32768.0f) * 32768.0f));
+    Mix_FreeChunk(chunk);
+    sound.decoded.samples16 = sound.pcm.data();
+    sound.decoded.frames = (long long)(count / 2);
+}
+
 const DecodedSound* SdlAudio::load(const std::string& asset_path) {
     if (asset_path.empty()) return nullptr;
-    auto it = sounds_.find(asset_path);
-    if (it != sounds_.end()) return &it->second->decoded;
-    auto sound = std::make_unique<Sound>();
-    if (open_) {
-        const std::string full =
-            asset_path.front() == '/' || data_dir_.empty() ? asset_path : data_dir_ + "/" + asset_path;
-        // SDL_mixer decodes OGG and MP3 whole into the device's format; MP3
-        // goes through mpg123, which trims the encoder's delay and padding,
-        // so a loop is exactly as long as it was made.
-        if (!is_asset_file(full)) {
-            // Not even there: nothing to hand to the decoder.
-        } else if (SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb")) {
-            sound->chunk = Mix_LoadWAV_RW(file, 1);
-        }
-        if (sound->chunk) {
-            sound->decoded.samples = reinterpret_cast<const float*>(sound->chunk->abuf);
-            sound->decoded.frames = (long long)(sound->chunk->alen / (2 * sizeof(float)));
-        } else {
-#ifdef KWIRLO_DEBUG_BUILD
-            std::fprintf(stderr, "kwirlo: cannot decode %s: %s\n", full.c_str(), Mix_GetError());
-#endif
-        }
+    std::unique_lock lock(sounds_mutex_);
+    auto& slot = sounds_[asset_path];
+    if (!slot) slot = std::make_unique<Sound>();
+    Sound& sound = *slot;
+    if (sound.done) return &sound.decoded;
+    if (decoding_ == asset_path) {
+        // The worker has it in hand: it is the quickest way to have it.
+        sound_done_.wait(lock, [&] { return sound.done; });
+        return &sound.decoded;
     }
-    const DecodedSound* result = &sound->decoded;
-    sounds_[asset_path] = std::move(sound);
-    return result;
+    std::erase(to_decode_, asset_path);
+    lock.unlock();
+    decode_into(sound, asset_path);
+    lock.lock();
+    sound.done = true;
+    sound_done_.notify_all();
+    return &sound.decoded;
 }
+
+void SdlAudio::preload(const std::string& asset_path) {
+    if (asset_path.empty() || !open_ || is_long(asset_path)) return;
+#if KWIRLO_AUDIO_DECODE_THREAD
+    {
+        std::lock_guard lock(sounds_mutex_);
+        auto it = sounds_.find(asset_path);
+        if ((it != sounds_.end() && it->second->done) || decoding_ == asset_path ||
+            std::find(to_decode_.begin(), to_decode_.end(), asset_path) != to_decode_.end())
+            return;
+        to_decode_.push_back(asset_path);
+    }
+    sound_done_.notify_all();
+#endif
+}
+
+#if KWIRLO_AUDIO_DECODE_THREAD
+void SdlAudio::decode_queued() {
+    std::unique_lock lock(sounds_mutex_);
+    while (true) {
+        sound_done_.wait(lock, [&] { return quit_ || !to_decode_.empty(); });
+        if (quit_) return;
+        const std::string path = to_decode_.front();
+        to_decode_.pop_front();
+        auto& slot = sounds_[path];
+        if (!slot) slot = std::make_unique<Sound>();
+        if (slot->done) continue;
+        Sound& sound = *slot;
+        decoding_ = path;
+        lock.unlock();
+        decode_into(sound, path);
+        lock.lock();
+        decoding_.clear();
+        sound.done = true;
+        sound_done_.notify_all();
+    }
+}
+#endif
 
 long long SdlAudio::decoded_frames(const std::string& asset_path) {
     const DecodedSound* s = load(asset_path);
     return s ? s->frames : 0;
+}
+
+std::size_t SdlAudio::decoded_bytes() const {
+    std::lock_guard lock(sounds_mutex_);
+    std::size_t total = 0;
+    for (const auto& [path, sound] : sounds_)
+        if (sound->done) total += sound->pcm.size() * sizeof(std::int16_t);
+    return total;
+}
+
+// ------------------------------------------------------------------- music
+
+void SdlAudio::release_music() {
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+    }
+    music_ = nullptr;
+    music_paused_ = false;
+}
+
+void SdlAudio::set_stream(PlayerId player, const std::string& asset_path, bool loop) {
+    const bool may_stream = open_ && (music_owner_ == 0 || music_owner_ == player);
+    if (may_stream && is_long(asset_path)) {
+        release_music();
+        if (music_owner_ != player) {
+            music_owner_ = player;
+            set_gain_db(player, AudioMixer::gain_db(player));  // the gain it had before
+        }
+        music_path_ = asset_path;
+        music_loop_ = loop;
+        const std::string full = full_path(asset_path);
+        music_ = is_asset_file(full) ? Mix_LoadMUS(full.c_str()) : nullptr;
+        AudioMixer::set_stream(player, "", loop);  // the mixer's side stays silent
+        return;
+    }
+    if (player == music_owner_ && !music_path_.empty()) {
+        release_music();
+        music_path_.clear();
+    }
+    AudioMixer::set_stream(player, asset_path, loop);
+}
+
+std::string SdlAudio::stream(PlayerId player) const {
+    return streams(player) ? music_path_ : AudioMixer::stream(player);
+}
+
+void SdlAudio::set_gain_db(PlayerId player, double gain) {
+    AudioMixer::set_gain_db(player, gain);
+    if (player != music_owner_) return;
+    music_gain_db_ = gain;
+    const double factor = std::pow(10.0, gain / 20.0);
+    Mix_VolumeMusic(int(std::lround(std::clamp(factor, 0.0, 1.0) * MIX_MAX_VOLUME)));
+}
+
+double SdlAudio::gain_db(PlayerId player) const {
+    return player == music_owner_ ? music_gain_db_ : AudioMixer::gain_db(player);
+}
+
+void SdlAudio::play(PlayerId player) {
+    if (!streams(player)) return AudioMixer::play(player);
+    music_paused_ = false;
+    if (music_) Mix_PlayMusic(music_, music_loop_ ? -1 : 0);
+}
+
+void SdlAudio::stop(PlayerId player) {
+    if (!streams(player)) return AudioMixer::stop(player);
+    Mix_HaltMusic();
+    music_paused_ = false;
+}
+
+void SdlAudio::set_paused(PlayerId player, bool paused) {
+    if (!streams(player)) return AudioMixer::set_paused(player, paused);
+    music_paused_ = paused;
+    if (paused) Mix_PauseMusic();
+    else Mix_ResumeMusic();
+}
+
+bool SdlAudio::is_paused(PlayerId player) const {
+    return streams(player) ? music_paused_ : AudioMixer::is_paused(player);
+}
+
+bool SdlAudio::is_playing(PlayerId player) const {
+    if (!streams(player)) return AudioMixer::is_playing(player);
+    return music_ && Mix_PlayingMusic() != 0;
 }
 
 }  // namespace kw

@@ -2,20 +2,41 @@
 //
 // SDL2_mixer opens the device (44,100 Hz, stereo, 32-bit float, 512-frame
 // buffers: 11.6 ms, so a pop is heard in the frame it happens) and decodes
-// each OGG and MP3 file into memory once; our own mixer (AudioMixer) sums
-// the players in SDL_mixer's post-mix hook. SDL_mixer's channels are not
-// used: their volume has 128 steps where the players need exact decibels,
-// and their effects vanish whenever a channel stops, which would make the
-// per-player gain a race to re-register.
+// the files; our own mixer (AudioMixer) sums the players in SDL_mixer's
+// post-mix hook. SDL_mixer's channels are not used: their volume has 128
+// steps where the players need exact decibels, and their effects vanish
+// whenever a channel stops, which would make the per-player gain a race to
+// re-register.
+//
+// Short files (effects, voices, loops, the fanfare) are decoded once, to
+// 16-bit, by a worker thread that starts with the game, so that neither
+// start-up nor a first pop waits for a decoder. Long files (the music) are
+// never decoded whole: the one player that plays them streams from the file
+// through SDL_mixer's music, mixed ahead of ours; music only ever changes
+// gain in settings steps, so its 128 volume steps are enough.
 #pragma once
 
 #include <SDL_mixer.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/audio_mixer.h"
+
+// SDL built without threads (the browser build) decodes each file when it
+// is first played instead.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define KWIRLO_AUDIO_DECODE_THREAD 1
+#else
+#define KWIRLO_AUDIO_DECODE_THREAD 0
+#endif
 
 namespace kw {
 
@@ -27,6 +48,8 @@ std::unique_ptr<Audio> open_sdl_audio();
 class SdlAudio : public AudioMixer {
 public:
     static constexpr int DEVICE_BUFFER_FRAMES = 512;
+    // Files larger than this are streamed rather than decoded.
+    static constexpr std::uintmax_t STREAM_FILE_BYTES = 256 * 1024;
 
     // Opens the device; ok() tells whether it worked. `data_dir` resolves
     // asset paths.
@@ -38,23 +61,65 @@ public:
     bool ok() const { return open_; }
     const std::string& error() const { return error_; }
 
-    // Decoded length in frames of a file (0 when it did not decode).
+    // Decoded length in frames of a file (0 when it did not decode). Decodes
+    // a long file too, which playing never does.
     long long decoded_frames(const std::string& asset_path);
+    // Bytes of decoded sound held in memory.
+    std::size_t decoded_bytes() const;
+    // Whether this player's stream plays from its file.
+    bool streams(PlayerId player) const { return player == music_owner_ && !music_path_.empty(); }
+
+    void preload(const std::string& asset_path) override;
+    void set_stream(PlayerId player, const std::string& asset_path, bool loop) override;
+    std::string stream(PlayerId player) const override;
+    void set_gain_db(PlayerId player, double gain_db) override;
+    double gain_db(PlayerId player) const override;
+    void play(PlayerId player) override;
+    void stop(PlayerId player) override;
+    void set_paused(PlayerId player, bool paused) override;
+    bool is_paused(PlayerId player) const override;
+    bool is_playing(PlayerId player) const override;
 
 private:
     struct Sound {
-        Mix_Chunk* chunk = nullptr;
+        std::vector<std::int16_t> pcm;
         DecodedSound decoded;
+        bool done = false;
     };
     static void post_mix(void* self, Uint8* stream, int length);
     const DecodedSound* load(const std::string& asset_path);
+    std::string full_path(const std::string& asset_path) const;
+    bool is_long(const std::string& asset_path) const;
+    void decode_into(Sound& sound, const std::string& asset_path);
+    void release_music();
+#if KWIRLO_AUDIO_DECODE_THREAD
+    void decode_queued();
+#endif
 
     std::string data_dir_;
     bool open_ = false;
     std::string error_;
+
     // Decoded files by asset path; a failed decode is kept as an empty sound
-    // so that it is tried once. Only the game thread touches this map.
+    // so that it is tried once. The game thread and the decoding worker
+    // share it under `sounds_mutex_`; a sound is only read once done.
     std::map<std::string, std::unique_ptr<Sound>> sounds_;
+    mutable std::mutex sounds_mutex_;
+    std::condition_variable sound_done_;
+    std::deque<std::string> to_decode_;
+    std::string decoding_;  // what the worker holds right now
+    bool quit_ = false;
+#if KWIRLO_AUDIO_DECODE_THREAD
+    std::thread worker_;
+#endif
+
+    // The streamed player: the first one given a long file keeps the role.
+    PlayerId music_owner_ = 0;
+    std::string music_path_;
+    Mix_Music* music_ = nullptr;
+    bool music_loop_ = false;
+    bool music_paused_ = false;
+    double music_gain_db_ = 0.0;
 };
 
 }  // namespace kw
