@@ -181,7 +181,7 @@ std::size_t SdlCanvas::TextKeyHash::operator()(const TextKey& k) const {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
                      std::function<void(const std::string&)> report)
     : renderer_(renderer), data_dir_(std::move(data_dir)), report_(std::move(report)),
-      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer) {
+      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), disc_cache_(renderer) {
     if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
@@ -214,6 +214,7 @@ SdlCanvas::~SdlCanvas() {
     text_lru_.clear();
     textures_.clear();
     stretch_cache_.clear();
+    disc_cache_.clear();
     for (auto& [key, open] : fonts_)
         if (open.font) TTF_CloseFont(open.font);
     fonts_.clear();
@@ -542,8 +543,32 @@ void SdlCanvas::stroke(const std::vector<Vec2>& raw, bool closed, Color color, d
 
 // ------------------------------------------------------------------ shapes
 
+bool SdlCanvas::round_shape(Vec2 center, double radius, double width, Color color) {
+    if (std::abs(std::abs(t_scale_.x) - std::abs(t_scale_.y)) > 1e-9) return false;
+    const double scale = screen_scale();
+    const double r = radius * scale;
+    if (!(r <= DiscCache::MAX_RADIUS)) return false;
+    if (color.a <= 0.0f) return true;
+    const Vec2 c = apply(center);
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || std::abs(c.x) > 1e6 || std::abs(c.y) > 1e6) return true;
+    const DiscCache::Placement p = DiscCache::place(c.x, c.y, r, width * scale);
+    if (p.x + p.size <= 0 || p.y + p.size <= 0 || p.x >= viewport_.x || p.y >= viewport_.y) return true;
+    SDL_Texture* tex = disc_cache_.find(p.key, p.size);
+    if (!tex) return false;
+    const SDL_Color sc = to_sdl(color);
+    const Vec2 p0{double(p.x), double(p.y)}, p1{double(p.x + p.size), double(p.y + p.size)};
+    add_vertex(p0, sc, {0, 0});
+    add_vertex({p1.x, p0.y}, sc, {1, 0});
+    add_vertex(p1, sc, {1, 1});
+    add_vertex({p0.x, p1.y}, sc, {0, 1});
+    indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+    flush(tex);
+    return true;
+}
+
 void SdlCanvas::fill_circle(Vec2 center, double radius, Color color, bool antialiased) {
     if (!(radius > 0.0)) return;
+    if (antialiased && round_shape(center, radius, 0.0, color)) return;
     const double r_screen = radius * screen_scale();
     const int n = std::clamp(int(std::ceil(2.0 * std::numbers::pi * r_screen / 3.0)), 16, 360);
     std::vector<Vec2> loop(n);
@@ -610,6 +635,8 @@ void SdlCanvas::draw_arc(Vec2 center, double radius, double start_angle, double 
     }
     // A full turn closes on itself: join it without a seam.
     const bool closed = std::abs(end_angle - start_angle) >= 2.0 * std::numbers::pi - 1e-9;
+    // A smooth full ring is a ring image.
+    if (closed && antialiased && point_count >= 24 && round_shape(center, radius, width, color)) return;
     stroke(pts, closed, color, width * screen_scale(), antialiased);
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/canvas.h"
 #include "platform/presentation.h"
+#include "platform/sdl/disc_cache.h"
 #include "platform/sdl/stretch_cache.h"
 
 namespace kw {
@@ -115,6 +116,7 @@ public:
     std::size_t open_font_count() const { return fonts_.size(); }
     static constexpr std::size_t FONT_CACHE_CAPACITY = 48;
     const StretchCache& stretch_cache() const { return stretch_cache_; }
+    const DiscCache& disc_cache() const { return disc_cache_; }
 
 private:
     struct TextKey {
@@ -152,6 +154,9 @@ private:
     // The same, through the stretch cache when `dst` is upright and a size
     // other than `src`'s; false when it is not cached (draw it directly).
     bool cached_stretch(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+    // A round disc (width 0) or ring about a local centre, from the disc
+    // cache; false when it must be drawn as geometry (an ellipse, a huge one).
+    bool round_shape(Vec2 center, double radius, double width, Color color);
     // A texture from a surface of any format (the surface is not freed).
     std::shared_ptr<SdlTexture> make_texture(SDL_Surface* surface);
 
@@ -192,6 +197,7 @@ private:
     int text_depth_ = 0;
     bool ttf_owned_ = false;
     StretchCache stretch_cache_;
+    DiscCache disc_cache_;
 };
 
 }  // namespace kw

@@ -1,0 +1,129 @@
+// Whole frames of the screens a player sees most, update and software draw
+// as the probe makes them, at the design size and at a tall phone's full
+// resolution: the start menu, a quiet level (level 30's twelve targets, no
+// shot yet) and the busy arena (the same with ten player balls in flight).
+// Then start-up to the first drawn frame, and memory across many resizes.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <random>
+
+#include "busy_arena.h"
+
+namespace {
+
+enum class Scene { Menu, Quiet, Busy };
+
+void run_scene(benchmark::State& state, Scene scene) {
+    kw::ProbeOptions options;
+    options.width = int(state.range(0));
+    options.height = int(state.range(1));
+    kw::ProbeRunner runner(options);
+    kw::Main& g = runner.game();
+    if (scene == Scene::Quiet) {
+        g.current_level = 30;
+        g._start_level();
+        g.level_intro_active = false;
+    } else if (scene == Scene::Busy) {
+        kw::fill_busy_arena(g);
+    }
+    const std::vector<kw::GameBall> balls = g.balls;
+    // Images, text and kept stretches are made in the first frames, not timed.
+    for (int i = 0; i < 3; ++i) runner.frame(1.0 / 60.0);
+    int frames = 0;
+    for (auto _ : state) {
+        runner.frame(1.0 / 60.0);
+        if (scene == Scene::Busy && ++frames == 60) {
+            // Start over before the balls slow down, so every frame is as busy.
+            state.PauseTiming();
+            g.balls = balls;
+            g.particles.clear();
+            g.level_failed = false;
+            g.level_complete_pending = false;
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_MenuFrame(benchmark::State& state) { run_scene(state, Scene::Menu); }
+void BM_QuietLevelFrame(benchmark::State& state) { run_scene(state, Scene::Quiet); }
+void BM_BusyArenaFrame(benchmark::State& state) { run_scene(state, Scene::Busy); }
+BENCHMARK(BM_MenuFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuietLevelFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyArenaFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+
+// From nothing to the first drawn start-menu frame in the probe: the game
+// object's start-up (sound set-up, progress, layout) and one frame.
+void BM_StartupToFirstMenuFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto runner = std::make_unique<kw::ProbeRunner>(kw::ProbeOptions{});
+        runner->frame(1.0 / 60.0);
+        state.PauseTiming();  // tearing down is not start-up
+        runner.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Memory resident now, after handing freed memory back to the system, so
+// that what is counted is what is still held.
+double resident_mb() {
+    malloc_trim(0);
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// 2,000 window sizes one after the other, a frame drawn at each, in a level
+// with text and stretched images at every size: memory after the first 100
+// against memory at the end. Anything cached per size must stay bounded.
+void BM_ResizeMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        kw::ProbeRunner runner(kw::ProbeOptions{});
+        kw::Main& g = runner.game();
+        g.current_level = 30;
+        g._start_level();
+        g.level_intro_active = false;
+        std::mt19937 rng(7);
+        std::uniform_int_distribution<int> width(270, 900), tall(150, 220);
+        double after_100 = 0.0;
+        for (int i = 1; i <= 2000; ++i) {
+            const int w = width(rng);
+            runner.platform().resize(w, w * tall(rng) / 100);
+            g.resized();
+            // Each size stays for two frames, as a window being dragged does.
+            runner.frame(1.0 / 60.0);
+            runner.frame(1.0 / 60.0);
+            // The probe's own records of every sound (what a dump would
+            // print) are not the game's memory: drop them as a dump does.
+            kw::HeadlessAudio& audio = runner.platform().headless_audio();
+            audio.clear_events();
+            for (kw::PlayerId p : audio.players()) audio.take_capture(p);
+            g.sound_log.clear();
+            if (i == 100) after_100 = resident_mb();
+            if (i == 100 || i == 2000) {
+                const kw::SdlCanvas& c = runner.platform().sdl_canvas();
+                std::fprintf(stderr, "after %d resizes: stretches %.1f MB, discs %.1f MB in %zu, %zu texts, %zu faces\n", i,
+                             c.stretch_cache().bytes() / 1048576.0, c.disc_cache().bytes() / 1048576.0,
+                             c.disc_cache().entries(), c.text_cache_size(), c.open_font_count());
+            }
+        }
+        const double at_end = resident_mb();
+        state.counters["mb_after_100"] = after_100;
+        state.counters["mb_after_2000"] = at_end;
+        state.counters["growth_pct"] = after_100 > 0.0 ? 100.0 * (at_end - after_100) / after_100 : 0.0;
+        std::fprintf(stderr, "resident memory: %.1f MB after 100 resizes, %.1f MB after 2,000\n", after_100, at_end);
+        if (at_end > after_100 * 1.10) state.SkipWithError("memory grew by more than 10 % over 2,000 resizes");
+    }
+}
+BENCHMARK(BM_StartupToFirstMenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "platform/sdl/disc_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace kw {
+
+std::size_t DiscCache::KeyHash::operator()(const Key& k) const {
+    return std::hash<std::uint64_t>()((std::uint64_t(std::uint32_t(k.radius)) << 32) ^
+                                      (std::uint64_t(std::uint32_t(k.width)) << 8) ^
+                                      std::uint64_t(k.phase_x * STEPS + k.phase_y));
+}
+
+DiscCache::DiscCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+DiscCache::~DiscCache() { clear(); }
+
+void DiscCache::clear() {
+    for (Entry& e : lru_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    lru_.clear();
+    index_.clear();
+    bytes_ = 0;
+}
+
+DiscCache::Placement DiscCache::place(double cx, double cy, double radius, double width) {
+    Placement p;
+    p.key.radius = int(std::lround(radius * STEPS));
+    p.key.width = width > 0.0 ? std::max(1, int(std::lround(width * STEPS))) : 0;
+    const double r = double(p.key.radius) / STEPS, w = double(p.key.width) / STEPS;
+    // Room for the feather and the centre's offset within its pixel.
+    const int half = int(std::ceil(r + 0.5 * std::max(w, 1.0) + 1.0)) + 1;
+    p.size = 2 * half + 2;
+    const double fx = std::floor(cx), fy = std::floor(cy);
+    int qx = int(std::lround((cx - fx) * STEPS)), qy = int(std::lround((cy - fy) * STEPS));
+    int ix = int(fx), iy = int(fy);
+    if (qx == STEPS) qx = 0, ++ix;
+    if (qy == STEPS) qy = 0, ++iy;
+    p.key.phase_x = qx;
+    p.key.phase_y = qy;
+    p.x = ix - half;
+    p.y = iy - half;
+    return p;
+}
+
+SDL_Texture* DiscCache::find(const Key& key, int size) {
+    if (!renderer_) return nullptr;
+    if (auto it = index_.find(key); it != index_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->texture;
+    }
+    return build(key, size);
+}
+
+SDL_Texture* DiscCache::build(const Key& key, int size) {
+    const std::size_t bytes = std::size_t(size) * std::size_t(size) * 4;
+    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + bytes > MAX_BYTES)) {
+        Entry& last = lru_.back();
+        if (last.texture) SDL_DestroyTexture(last.texture);
+        bytes_ -= last.bytes;
+        index_.erase(last.key);
+        lru_.pop_back();
+    }
+    const double r = double(key.radius) / STEPS;
+    const double w = double(key.width) / STEPS;
+    const double half = double((size - 2) / 2);
+    const double cx = half + double(key.phase_x) / STEPS, cy = half + double(key.phase_y) / STEPS;
+    // The edge fades over one pixel, half inside and half outside, as the
+    // feathered geometry did; a ring thinner than a pixel keeps a pixel's
+    // footprint and gets fainter instead.
+    const double stroke = std::max(w, 1.0), faint = std::min(w, 1.0);
+    std::vector<Uint32> pixels(std::size_t(size) * std::size_t(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            double a = key.width == 0 ? r + 0.5 - d : (0.5 * stroke + 0.5 - std::abs(d - r)) * faint;
+            a = std::clamp(a, 0.0, key.width == 0 ? 1.0 : faint);
+            const Uint32 alpha = Uint32(std::lround(a * 255.0));
+            pixels[std::size_t(y) * size + x] = (alpha << 24) | 0x00ffffffu;
+        }
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+    if (!tex) return nullptr;
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), size * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    lru_.push_front(Entry{key, tex, bytes});
+    index_[key] = lru_.begin();
+    bytes_ += bytes;
+    return tex;
+}
+
+}  // namespace kw

@@ -1,0 +1,71 @@
+// Round shapes as small images: a filled disc or a ring, white with an
+// antialiased edge, kept by size and by where its centre falls within a
+// pixel (in quarters), and tinted when drawn.
+//
+// The software renderer fills every triangle of a shape through a
+// temporary surface of its own, so a disc of 50 triangles costs 50
+// allocations and blends; the same disc copied from an image is one blend.
+// Sizes are kept to a quarter of a pixel, which no eye tells from exact.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+
+namespace kw {
+
+class DiscCache {
+public:
+    static constexpr int STEPS = 4;  // per pixel, for radius, ring width and centre
+    static constexpr std::size_t MAX_ENTRIES = 1024;
+    static constexpr std::size_t MAX_BYTES = std::size_t(16) << 20;
+    static constexpr double MAX_RADIUS = 256.0;  // larger circles stay geometry
+
+    struct Key {
+        int radius;  // quarters of a pixel
+        int width;   // quarters of a pixel; 0 for a filled disc
+        int phase_x, phase_y;  // 0 .. STEPS - 1
+        bool operator==(const Key&) const = default;
+    };
+    // Where the image of a circle goes: its top-left pixel and its size.
+    struct Placement {
+        Key key;
+        int x, y, size;
+    };
+
+    explicit DiscCache(SDL_Renderer* renderer);
+    ~DiscCache();
+    DiscCache(const DiscCache&) = delete;
+    DiscCache& operator=(const DiscCache&) = delete;
+
+    // The key and place of a circle of `radius` about (cx, cy) in screen
+    // pixels, stroked `width` wide (0: filled).
+    static Placement place(double cx, double cy, double radius, double width);
+    // The white image of `key`, made on first use; null when it cannot be.
+    SDL_Texture* find(const Key& key, int size);
+    void clear();
+
+    std::size_t entries() const { return lru_.size(); }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        Key key;
+        SDL_Texture* texture;
+        std::size_t bytes;
+    };
+    SDL_Texture* build(const Key& key, int size);
+
+    SDL_Renderer* renderer_;
+    std::list<Entry> lru_;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace kw
