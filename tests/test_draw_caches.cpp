@@ -98,3 +98,33 @@ TEST_F(DrawCacheTest, ManySizesStayWithinBounds) {
     EXPECT_LE(most_fonts, kw::SdlCanvas::FONT_CACHE_CAPACITY);
     EXPECT_EQ(most_fonts, kw::SdlCanvas::FONT_CACHE_CAPACITY);  // faces were really opened and closed
 }
+
+TEST_F(DrawCacheTest, DiscsAndRingsSitWhereAskedAndCoverTheirArea) {
+    // Red on black: the red channel is the coverage. Centres off the pixel
+    // grid, radii off the quarter steps, a thin ring and a thick one.
+    const struct {
+        double cx, cy, r, width;  // width 0: a filled disc
+    } cases[] = {{100.0, 80.0, 10.0, 0.0},  {61.37, 47.81, 6.3, 0.0}, {140.6, 100.2, 27.9, 0.0},
+                 {80.25, 70.7, 20.0, 3.0}, {120.9, 60.4, 14.2, 1.5}};
+    for (const auto& c : cases) {
+        canvas().clear({0, 0, 0, 1});
+        if (c.width == 0.0) canvas().fill_circle({c.cx, c.cy}, c.r, Color(1, 0, 0, 1));
+        else canvas().draw_arc({c.cx, c.cy}, c.r, 0.0, 6.283185307179586, 40, Color(1, 0, 0, 1), c.width, true);
+        SDL_Surface* s = platform.snapshot();
+        ASSERT_NE(s, nullptr);
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const double v = static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4] / 255.0;
+                sum += v;
+                sx += v * (x + 0.5);
+                sy += v * (y + 0.5);
+            }
+        SDL_FreeSurface(s);
+        const double area = c.width == 0.0 ? 3.14159265 * c.r * c.r : 2 * 3.14159265 * c.r * c.width;
+        EXPECT_NEAR(sum / area, 1.0, 0.03) << c.cx << "," << c.cy << " r " << c.r;
+        EXPECT_NEAR(sx / sum, c.cx, 0.13) << c.cx;
+        EXPECT_NEAR(sy / sum, c.cy, 0.13) << c.cy;
+    }
+    EXPECT_GT(canvas().disc_cache().entries(), 0u);  // they came from the disc images
+}

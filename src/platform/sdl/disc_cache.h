@@ -21,7 +21,7 @@ class DiscCache {
 public:
     static constexpr int STEPS = 4;  // per pixel, for radius, ring width and centre
     static constexpr std::size_t MAX_ENTRIES = 1024;
-    static constexpr std::size_t MAX_BYTES = std::size_t(16) << 20;
+    static constexpr std::size_t MAX_BYTES = std::size_t(8) << 20;
     static constexpr double MAX_RADIUS = 256.0;  // larger circles stay geometry
 
     struct Key {

@@ -31,6 +31,7 @@ SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source) {
     if (!usable_ || !source || key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0) return nullptr;
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
+        it->second->last_used = frame_;
         return it->second->texture;
     }
     const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
@@ -46,14 +47,22 @@ SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source) {
     return build(key, source);
 }
 
+void StretchCache::drop_last() {
+    Entry& last = lru_.back();
+    if (last.texture) SDL_DestroyTexture(last.texture);
+    bytes_ -= last.bytes;
+    index_.erase(last.key);
+    lru_.pop_back();
+}
+
 void StretchCache::evict_to_fit(std::size_t incoming) {
-    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + incoming > MAX_BYTES)) {
-        Entry& last = lru_.back();
-        if (last.texture) SDL_DestroyTexture(last.texture);
-        bytes_ -= last.bytes;
-        index_.erase(last.key);
-        lru_.pop_back();
-    }
+    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + incoming > MAX_BYTES)) drop_last();
+}
+
+void StretchCache::next_frame() {
+    ++frame_;
+    // Least recently used last: the idle ones are all at the end.
+    while (!lru_.empty() && lru_.back().last_used + IDLE_FRAMES < frame_) drop_last();
 }
 
 SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source) {
@@ -91,7 +100,7 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source) {
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     ++builds_;
-    lru_.push_front(Entry{key, tex, bytes});
+    lru_.push_front(Entry{key, tex, bytes, frame_});
     index_[key] = lru_.begin();
     bytes_ += bytes;
     return tex;

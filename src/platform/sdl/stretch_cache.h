@@ -30,6 +30,9 @@ public:
     static constexpr std::size_t MAX_BYTES = std::size_t(64) << 20;
     // Sizes seen once and not yet kept; forgotten wholesale past this.
     static constexpr std::size_t MAX_CANDIDATES = 512;
+    // A stretch not drawn for this many frames is dropped: after a resize
+    // the old sizes never come back, and need not wait to be crowded out.
+    static constexpr std::uint64_t IDLE_FRAMES = 240;
 
     struct Key {
         std::uint64_t image;  // the source texture's id
@@ -47,7 +50,7 @@ public:
     // not (yet) kept: the caller then draws the source itself.
     SDL_Texture* find(const Key& key, SDL_Texture* source);
     // A new frame has begun (sizes asked for from now on are a later frame).
-    void next_frame() { ++frame_; }
+    void next_frame();
     // Everything dropped (the renderer is going away).
     void clear();
 
@@ -63,9 +66,11 @@ private:
         Key key;
         SDL_Texture* texture;
         std::size_t bytes;
+        std::uint64_t last_used;
     };
     SDL_Texture* build(const Key& key, SDL_Texture* source);
     void evict_to_fit(std::size_t incoming);
+    void drop_last();
 
     SDL_Renderer* renderer_;
     bool usable_;
