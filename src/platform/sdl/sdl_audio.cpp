@@ -153,6 +153,8 @@ void SdlAudio::preload(const std::string& asset_path) {
 
 #if KWIRLO_AUDIO_DECODE_THREAD
 void SdlAudio::decode_queued() {
+    // Start-up and the frames come first; the decoding fits in around them.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     std::unique_lock lock(sounds_mutex_);
     while (true) {
         sound_done_.wait(lock, [&] { return quit_ || !to_decode_.empty(); });

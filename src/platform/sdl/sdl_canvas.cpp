@@ -552,7 +552,8 @@ bool SdlCanvas::round_shape(Vec2 center, double radius, double width, Color colo
     const Vec2 c = apply(center);
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || std::abs(c.x) > 1e6 || std::abs(c.y) > 1e6) return true;
     const DiscCache::Placement p = DiscCache::place(c.x, c.y, r, width * scale);
-    if (p.x + p.size <= 0 || p.y + p.size <= 0 || p.x >= viewport_.x || p.y >= viewport_.y) return true;
+    const Vec2 window = presentation_.window;
+    if (p.x + p.size <= 0 || p.y + p.size <= 0 || p.x >= window.x || p.y >= window.y) return true;
     SDL_Texture* tex = disc_cache_.find(p.key, p.size);
     if (!tex) return false;
     const SDL_Color sc = to_sdl(color);

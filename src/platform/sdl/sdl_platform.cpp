@@ -294,9 +294,31 @@ bool SdlPlatform::run_frame(Game& game) {
 int SdlPlatform::run(Game& game) {
     if (!start(game)) return 1;
     const double freq = double(SDL_GetPerformanceFrequency());
+    // KWIRLO_FRAME_STATS=1: one line a second on how many frames were drawn
+    // and how long the first took to come, for measuring the window from
+    // outside (tools/measure).
+    const char* stats_env = SDL_getenv("KWIRLO_FRAME_STATS");
+    const bool stats = stats_env && *stats_env && *stats_env != '0';
+    Uint64 stats_since = SDL_GetPerformanceCounter();
+    int stats_frames = 0;
+    bool first_drawn = false;
     while (true) {
         const Uint64 began = SDL_GetPerformanceCounter();
         if (!run_frame(game)) return 0;
+        if (stats && last_frame_drew_) {
+            ++stats_frames;
+            if (!first_drawn) {
+                first_drawn = true;
+                std::printf("kwirlo: first frame drawn %.0f ms after start\n", double(ticks_usec()) / 1000.0);
+            }
+            const double span = double(SDL_GetPerformanceCounter() - stats_since) / freq;
+            if (span >= 1.0) {
+                std::printf("kwirlo: %d frames drawn in %.2f s\n", stats_frames, span);
+                std::fflush(stdout);
+                stats_frames = 0;
+                stats_since = SDL_GetPerformanceCounter();
+            }
+        }
         // Whatever vsync the renderer claims, a frame that came back early
         // (no draw, a present that did not wait for the display, a software
         // window) sleeps out the rest of one refresh rather than spin a

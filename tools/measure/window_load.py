@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""What the real window costs: CPU share, frame rate and peak memory.
+
+Starts `kwirlo` under its own Xvfb display (no GPU, as on a server), with a
+fresh home folder, and measures it for a while on the start menu, then again
+in a busy level (level 30, with a ball launched from the keyboard every
+0.3 s). It prints the figures and judges nothing.
+
+    tools/measure/window_load.py [--game build/kwirlo] [--probe build/kwirlo-probe]
+                                 [--seconds 10] [--display :97]
+
+Needs Xvfb and xdotool (Debian packages xvfb and xdotool).
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime + stime
+
+
+def peak_rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
+class Game:
+    """One run of the window, its frame lines read as they come."""
+
+    def __init__(self, game, display, home, audio):
+        env = dict(os.environ, DISPLAY=display, HOME=home, KWIRLO_FRAME_STATS="1",
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        if audio:
+            env["SDL_AUDIODRIVER"] = audio
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([game], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     text=True)
+        self.first_frame_ms = None
+        self.frames = []  # (monotonic time, frames drawn in the last span)
+        self.lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            now = time.monotonic()
+            m = re.search(r"first frame drawn (\d+) ms", line)
+            if m:
+                self.first_frame_ms = float(m.group(1))
+            m = re.search(r"(\d+) frames drawn in ([\d.]+) s", line)
+            if m:
+                with self.lock:
+                    self.frames.append((now, int(m.group(1)), float(m.group(2))))
+
+    def measure(self, seconds, during=None):
+        t0, c0 = time.monotonic(), cpu_seconds(self.proc.pid)
+        with self.lock:
+            n0 = len(self.frames)
+        end = t0 + seconds
+        while time.monotonic() < end:
+            if during:
+                during()
+            time.sleep(0.3 if during else 0.1)
+        t1, c1 = time.monotonic(), cpu_seconds(self.proc.pid)
+        with self.lock:
+            spans = self.frames[n0:]
+        drawn = sum(n for _, n, _ in spans)
+        span = sum(s for _, _, s in spans)
+        return {"cpu_percent": 100.0 * (c1 - c0) / (t1 - t0), "fps": drawn / span if span else 0.0,
+                "peak_rss_mb": peak_rss_mb(self.proc.pid)}
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def window_id(display, pid):
+    for _ in range(100):
+        out = subprocess.run(["xdotool", "search", "--pid", str(pid), "--onlyvisible", "--name", "Kwirlo"],
+                             env=dict(os.environ, DISPLAY=display), capture_output=True, text=True).stdout.split()
+        if out:
+            return out[-1]
+        time.sleep(0.1)
+    return None
+
+
+def continue_button(probe, width, height):
+    """Where the start menu's Continue button is in a window of this size."""
+    out = subprocess.run([probe, "--window", f"{width}x{height}"], input="dump\n", capture_output=True,
+                         text=True).stdout
+    d = json.loads(out.splitlines()[0])
+    rect = next(b["rect"] for b in d["ui_buttons"] if b["id"] == "menu_continue")
+    k, (cx, cy) = d["pixel_scale"], d["content"][:2]
+    return int(cx + (rect[0] + rect[2] / 2) * k), int(cy + (rect[1] + rect[3] / 2) * k)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(os.path.dirname(here))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--game", default=os.path.join(root, "build", "kwirlo"))
+    ap.add_argument("--probe", default=os.path.join(root, "build", "kwirlo-probe"))
+    ap.add_argument("--seconds", type=float, default=10.0)
+    ap.add_argument("--display", default=":97")
+    ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the game ('' keeps yours)")
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            sys.exit(f"window_load: needs {tool} (apt-get install xvfb xdotool)")
+
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    home = tempfile.mkdtemp(prefix="kwirlo-measure-")
+    try:
+        time.sleep(1.0)
+        data = os.path.join(home, ".local", "share", "kwirlo")
+        os.makedirs(data)
+        with open(os.path.join(data, "kwirlo_progress.cfg"), "w") as f:
+            f.write("[progress]\ncurrent_level=30\nhighest_level=30\ncoins=0\n")
+        game = Game(args.game, args.display, home, args.audio)
+        try:
+            wid = window_id(args.display, game.proc.pid)
+            if not wid:
+                sys.exit("window_load: the game's window did not appear")
+            time.sleep(2.0)  # start-up settles
+            menu = game.measure(args.seconds)
+            env = dict(os.environ, DISPLAY=args.display)
+            geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
+                                 text=True).stdout
+            size = dict(line.split("=") for line in geo.split())
+            x, y = continue_button(args.probe, int(size["WIDTH"]), int(size["HEIGHT"]))
+            subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"], env=env)
+            time.sleep(1.5)
+            keys = iter("rybrybrybrybrybrybrybrybrybrybrybryb" * 4)
+
+            def launch():
+                subprocess.run(["xdotool", "key", "--window", wid, next(keys)], env=env)
+
+            for _ in range(6):  # a few balls in the air before measuring
+                launch()
+                time.sleep(0.3)
+            busy = game.measure(args.seconds, during=launch)
+        finally:
+            game.stop()
+        print(f"first frame drawn {game.first_frame_ms:.0f} ms after start" if game.first_frame_ms is not None
+              else "first frame: not reported")
+        for name, r in (("start menu", menu), ("busy level", busy)):
+            print(f"{name}: {r['cpu_percent']:.1f} % of a core, {r['fps']:.1f} frames a second, "
+                  f"peak resident {r['peak_rss_mb']:.1f} MB ({args.seconds:.0f} s)")
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
