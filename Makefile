@@ -7,6 +7,8 @@
 #   make install   installs under PREFIX (/usr/local), honouring DESTDIR
 #   make uninstall removes what the last make install wrote
 #   make package   builds kwirlo_<version>_<arch>.deb into build/
+#   make soak      random input through the sanitizer probe, state checked
+#                  at every step (SOAK_SECONDS=600, or SOAK_EVENTS=N; SOAK_SEED=N)
 #   make assets / make audio-assets   regenerate the committed art / audio
 
 DEB_PACKAGES := build-essential cmake ninja-build pkg-config \
@@ -25,7 +27,7 @@ JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test sanitize debug bench install uninstall package assets audio-assets clean
+.PHONY: all deps build run test sanitize sanitize-build debug bench soak install uninstall package assets audio-assets clean
 
 all: build
 
@@ -54,9 +56,11 @@ debug: deps
 	cmake --build build-debug -j $(JOBS)
 	./build-debug/kwirlo
 
-sanitize: deps
+sanitize-build: deps
 	@[ -f build-sanitize/CMakeCache.txt ] || cmake -S . -B build-sanitize $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWIRLO_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
+
+sanitize: sanitize-build
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
@@ -74,6 +78,16 @@ package: build
 
 bench: build
 	./build/kwirlo-bench
+
+# Not part of the suite: it runs for a set time or number of events. A failing
+# session's seed is printed and its script written to build-sanitize/soak/.
+SOAK_SECONDS ?= 600
+soak: sanitize-build
+	@command -v python3 >/dev/null 2>&1 || { $(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq python3; }
+	python3 tools/soak/soak.py \
+		$(if $(SOAK_EVENTS),--events $(SOAK_EVENTS),--seconds $(SOAK_SECONDS)) \
+		$(if $(SOAK_SEED),--seed $(SOAK_SEED)) $(if $(SOAK_JOBS),--jobs $(SOAK_JOBS))
 
 assets:
 	bash tools/art/generate.sh

@@ -34,6 +34,7 @@ nlohmann::json dump_state(Main& g, Platform& platform) {
     j["trial_end"] = g.trial_end_active;
     j["help"] = g.powerup_help_active ? g.powerup_help_id : std::string();
     j["confirm"] = g.powerup_confirm_active ? g.powerup_confirm_id : std::string();
+    j["dialog_lines"] = g._open_dialog_lines();
     j["armed_special"] = g.armed_special_kind;
     j["furball_armed"] = g.furball_shot_armed;
     j["aimer_armed"] = g.aimer_armed;

@@ -4,8 +4,10 @@
 #include <cctype>
 
 #include "audio/audio_constants.h"
+#include "dump_state.h"
 #include "game_fixture.h"
 #include "powerups/prices.h"
+#include "test_effects_recorder.h"
 #include "ui/complete_panel_constants.h"
 #include "ui/text_fit.h"
 #include "ui/text_tables.h"
@@ -497,9 +499,10 @@ TEST_P(DialogFitTest, EveryDialogTextFitsItsPanelAndButton) {
     m.settings_language = GetParam();
     for (const ShownDialog& d : every_dialog()) {
         // Opened in the language of the moment.
-        if (d.intro_level)
+        if (d.intro_level) {
             EXPECT_EQ(d.text.title == Main::_level_intro_for_level(d.intro_level)->title, GetParam() == "en")
                 << d.what;
+        }
         expect_fits(m, p().canvas(), d.what, d.panel, d.button, d.text, d.inner_left, d.inner_right, d.inner_top);
     }
 }
@@ -644,6 +647,67 @@ TEST_F(DialogTest, ConfirmTitlesAndPrices) {
         EXPECT_TRUE(Main::_powerup_help_for_id(id)) << id;
     EXPECT_FALSE(Main::_powerup_help_for_id("bomb_red"));
     EXPECT_EQ(Main::_powerup_help_for_id("crystal")->lines.size(), 5u);
+}
+
+// ---- The probe's view of the open dialog -----------------------------------------
+
+// `dialog_lines` must be the body lines the dialog on top really drew: the
+// texts drawn right after its title, up to its button's label.
+class DialogLinesTest : public RecordedGameTest {
+protected:
+    void expect_dump_matches_drawing(const std::string& what, const std::string& title, const std::string& button) {
+        const nlohmann::json dumped = dump_state(g(), p())["dialog_lines"];
+        canvas().forget();
+        g().draw();
+        const auto& texts = canvas().texts;
+        std::size_t at = texts.size();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].text == title) at = i;  // the last one drawn is on top
+        ASSERT_LT(at, texts.size()) << what;
+        ASSERT_FALSE(dumped.empty()) << what;
+        ASSERT_LT(at + dumped.size() + 1, texts.size()) << what;
+        for (std::size_t k = 0; k < dumped.size(); ++k)
+            EXPECT_EQ(dumped[k].get<std::string>(), texts[at + 1 + k].text) << what << " line " << k;
+        EXPECT_EQ(texts[at + dumped.size() + 1].text, button) << what;
+    }
+};
+
+TEST_F(DialogLinesTest, DumpGivesTheLinesOfTheDialogOnTopAsDrawn) {
+    EXPECT_TRUE(dump_state(g(), p())["dialog_lines"].empty()) << "the start menu shows no dialog";
+    g()._choose_language("zh");
+    g().current_level = 26;
+    g()._start_level();
+    expect_dump_matches_drawing("intro", g().level_intro_title, g()._t("OK"));
+    // The colour formulas stay whole, as drawn.
+    const nlohmann::json lines = dump_state(g(), p())["dialog_lines"];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "红+蓝=紫。"), lines.end()) << lines.dump();
+
+    g()._clear_level_intro();
+    EXPECT_TRUE(dump_state(g(), p())["dialog_lines"].empty()) << "live play";
+    const auto help = *Main::_powerup_help_for_id("furball");
+    g().powerup_help_active = true;
+    g().powerup_help_id = "furball";
+    g().powerup_help_title = g()._t(help.title);
+    g().powerup_help_lines.clear();
+    for (const std::string& line : help.lines) g().powerup_help_lines.push_back(g()._t(line));
+    g()._layout_powerup_help_dialog();
+    expect_dump_matches_drawing("help", g().powerup_help_title, g()._t("OK"));
+    g().powerup_help_active = false;
+
+    g().coin_count = 0;
+    g().shots_used = g().shot_limit;
+    g()._check_level_failed();
+    ASSERT_TRUE(g().level_failed);
+    expect_dump_matches_drawing("failed", g()._t("OUT OF SHOTS"), g()._t("RETRY"));
+
+    // The demo-complete dialog over the level-complete panel: its own lines.
+    g()._choose_language("zh_hant");
+    g().current_level = 30;
+    g()._start_level();
+    g().level_complete = true;
+    g()._start_level_complete_panel();
+    g()._show_trial_end_dialog();
+    expect_dump_matches_drawing("demo complete", g()._t("DEMO COMPLETE!"), g()._t("OK"));
 }
 
 }  // namespace

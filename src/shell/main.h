@@ -642,6 +642,10 @@ public:
     DialogTextFit _fit_info_dialog_text(const Rect& panel, const Rect& button, const std::string& title,
                                         const std::vector<std::string>& lines, double inner_left,
                                         double inner_right, double inner_top);
+    // The display lines of the dialog painted on top (a later dialog of the
+    // draw pass over an earlier one), as the form fits them; none when no
+    // dialog is open.
+    std::vector<std::string> _open_dialog_lines();
     // What the confirm dialog shows of a power-up (ui/dialog_powerup_text.cpp).
     std::string _bomb_slot_title(const std::string& color_name) const;
     std::string _powerup_confirm_title() const;  // of the open dialog

@@ -234,6 +234,38 @@ void Main::_draw_info_dialog(const Rect& panel, const Rect& button, const std::s
     _draw_confirm_button(_ui_press_rect(press_id, button), button_text.empty() ? _t("OK") : button_text);
 }
 
+std::vector<std::string> Main::_open_dialog_lines() {
+    // Each dialog as its own draw shows it, in the reverse of the draw order:
+    // failed, confirm, help, intro, demo complete. The start menu hides them all.
+    if (menu_active) return {};
+    const auto fitted = [&](const Rect& panel, const Rect& button, const DialogText& d, double x0 = TUTORIAL_INNER_X0,
+                            double x1 = TUTORIAL_INNER_X1, double y0 = TUTORIAL_INNER_Y0) {
+        return _fit_info_dialog_text(panel, button, d.title, d.lines, x0, x1, y0).lines;
+    };
+    if (level_failed) {
+        if (!level_failed_ok_rect.laid_out()) _layout_level_failed_dialog();
+        return fitted(level_failed_dialog_rect, level_failed_ok_rect, _level_failed_dialog_text());
+    }
+    if (powerup_confirm_active) {
+        if (!powerup_confirm_ok_rect.laid_out()) _layout_powerup_confirm_dialog();
+        return fitted(powerup_confirm_dialog_rect, powerup_confirm_ok_rect, _powerup_confirm_dialog_text());
+    }
+    if (powerup_help_active) {
+        if (!powerup_help_ok_rect.laid_out()) _layout_powerup_help_dialog();
+        return fitted(powerup_help_dialog_rect, powerup_help_ok_rect, dialog_text(powerup_help_title, powerup_help_lines));
+    }
+    if (level_intro_active) {
+        if (!level_intro_ok_rect.laid_out()) _layout_level_intro_dialog();
+        return fitted(level_intro_dialog_rect, level_intro_ok_rect, dialog_text(level_intro_title, level_intro_lines));
+    }
+    if (trial_end_active) {
+        if (!trial_end_ok_rect.laid_out()) _layout_trial_end_dialog();
+        return fitted(trial_end_dialog_rect, trial_end_ok_rect, _trial_end_dialog_text(), COMPLETE_INNER_X0,
+                      COMPLETE_INNER_X1, COMPLETE_INNER_Y0);
+    }
+    return {};
+}
+
 // ---- Level intro -------------------------------------------------------
 
 void Main::_start_level_intro_if_needed() {
