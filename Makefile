@@ -9,6 +9,7 @@
 #   make package   builds kwirlo_<version>_<arch>.deb into build/
 #   make soak      random input through the sanitizer probe, state checked
 #                  at every step (SOAK_SECONDS=600, or SOAK_EVENTS=N; SOAK_SEED=N)
+#   make fuzz      libFuzzer on the progress loader for FUZZ_SECONDS (120), with clang
 #   make assets / make audio-assets   regenerate the committed art / audio
 
 DEB_PACKAGES := build-essential cmake ninja-build pkg-config \
@@ -27,7 +28,7 @@ JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test sanitize sanitize-build debug bench soak install uninstall package assets audio-assets clean
+.PHONY: all deps build run test sanitize sanitize-build debug bench soak fuzz install uninstall package assets audio-assets clean
 
 all: build
 
@@ -89,6 +90,27 @@ soak: sanitize-build
 		$(if $(SOAK_EVENTS),--events $(SOAK_EVENTS),--seconds $(SOAK_SECONDS)) \
 		$(if $(SOAK_SEED),--seed $(SOAK_SEED)) $(if $(SOAK_JOBS),--jobs $(SOAK_JOBS))
 
+# The progress loader under libFuzzer, built with clang in build-fuzz/. New
+# inputs worth keeping go to build-fuzz/corpus/; the committed seed corpus of
+# real progress files is only read. A crash leaves its input in build-fuzz/.
+FUZZ_SECONDS ?= 120
+FUZZ_PACKAGES := clang libclang-rt-dev
+fuzz: deps
+	@missing=$$(for p in $(FUZZ_PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:" $$missing; \
+		$(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+	@[ -f build-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWIRLO_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target kwirlo-fuzz-progress
+	mkdir -p build-fuzz/corpus/progress
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 ./kwirlo-fuzz-progress -max_total_time=$(FUZZ_SECONDS) \
+		-dict=../fuzz/progress.dict -max_len=8192 -print_final_stats=1 corpus/progress ../fuzz/corpus/progress
+
 assets:
 	bash tools/art/generate.sh
 
@@ -96,4 +118,4 @@ audio-assets:
 	bash tools/audio/generate.sh
 
 clean:
-	rm -rf build build-debug build-sanitize
+	rm -rf build build-debug build-sanitize build-fuzz

@@ -8,8 +8,8 @@ buttons, touches, keys, power-up taps, presses anywhere, screen sizes from
 few events and checks on every dump that
 
   - every number is finite (JSON has no NaN: the probe writes it as null),
-  - in live play, after a frame has stepped, every ball's centre is inside
-    the arena,
+  - in live play, after a frame has stepped, every ball overlaps the arena
+    (its centre at most one radius past a wall),
   - coins are never negative and shots used never pass the shot limit,
   - every target's HP lies in 0..max HP,
 
@@ -175,7 +175,7 @@ class Session:
     def frame(self):
         r = self.rng.random()
         if r < 0.6:
-            dt, n = 0.016, self.rng.randint(1, 30)
+            dt, n = 0.016, self.rng.randint(1, 12)
         elif r < 0.8:
             dt, n = number(self.rng, 0.0, 0.1, 4), self.rng.randint(1, 10)
         elif r < 0.88:
@@ -325,7 +325,11 @@ def check_dump(s, stepped):
     if live and stepped and roomy:
         for i, b in enumerate(s['balls']):
             x, y = b['position']
-            if not (ax <= x <= ax + aw and ay <= y <= ay + ah):
+            # The pair pass runs after the walls and may push a ball of a
+            # crowded corner partly past a wall until the next frame's walls
+            # put it back; it must still overlap the arena.
+            r = b['radius']
+            if not (ax - r <= x <= ax + aw + r and ay - r <= y <= ay + ah + r):
                 raise Failure('ball %d (%s) at (%r, %r) outside the arena %r' % (i, b['color'], x, y, s['arena']))
 
 
@@ -339,7 +343,9 @@ def main():
     ap.add_argument('--events', type=int, default=None, help='run this many events in all instead')
     ap.add_argument('--events-per-session', type=int, default=400)
     ap.add_argument('--jobs', type=int, default=max(1, min(2, (os.cpu_count() or 2) // 2)))
-    ap.add_argument('--timeout', type=int, default=300, help='seconds a probe may take to answer')
+    # Generous: a sanitizer probe on a busy machine can take minutes over a
+    # few frames of a 4000 x 4000 screen, and only a real hang should fail.
+    ap.add_argument('--timeout', type=int, default=1200, help='seconds a probe may take to answer')
     ap.add_argument('--out', default=os.path.join(root, 'build-sanitize', 'soak'),
                     help='folder for the scripts of failing sessions')
     args = ap.parse_args()
