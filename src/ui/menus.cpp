@@ -485,10 +485,11 @@ void Main::_draw_settings_menu() {
     // 6
     const Rect back = _button_rect(settings_buttons, "back");
     _draw_confirm_button(_ui_press_rect("settings_back", back), _t("BACK"));
-    // A short notice under the panel's last button, such as a failed save.
+    // A short notice on the frame's lower rail, such as a failed save.
     if (_now_seconds() < settings_notice_until) {
-        canvas.draw_text(pixel_font, {panel.x, back.y + back.h + 28.0 * s}, settings_notice_text,
-                         int(std::max(14.0, 18.0 * s)), LIGHT_TEXT, HAlign::Center, panel.w, outline, DARK_OUTLINE);
+        canvas.draw_text(pixel_font, {panel.x, panel.y + SETTINGS_VERSION_BASELINE * panel.h}, settings_notice_text,
+                         int(std::max(12.0, 15.0 * s)), LIGHT_TEXT, HAlign::Center, panel.w, int(std::max(2.0, 3.0 * s)),
+                         DARK_OUTLINE);
         return;
     }
     // Else the version, small on the frame's bottom rail (where a notice
