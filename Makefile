@@ -108,7 +108,7 @@ fuzz: deps
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWIRLO_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target kwirlo-fuzz-progress
 	mkdir -p build-fuzz/corpus/progress
-	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 ./kwirlo-fuzz-progress -max_total_time=$(FUZZ_SECONDS) \
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 fuzz/kwirlo-fuzz-progress -max_total_time=$(FUZZ_SECONDS) \
 		-dict=../fuzz/progress.dict -max_len=8192 -print_final_stats=1 corpus/progress ../fuzz/corpus/progress
 
 assets:
