@@ -37,19 +37,11 @@ def alpha(img):
 def source_text_chars(src):
     """Every character inside a string literal of the game's sources: the texts
     the game can show (the translation tables live there too)."""
-    import re
-    chars = set()
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from subset_font import game_characters
     if not os.path.isdir(src):
-        return chars
-    lit = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
-    for dirpath, _, files in os.walk(src):
-        for f in files:
-            if not f.endswith(('.cpp', '.h')):
-                continue
-            with open(os.path.join(dirpath, f), encoding='utf-8') as fh:
-                for m in lit.finditer(fh.read()):
-                    chars.update(ch for ch in m.group(1) if ord(ch) > 0x7f)
-    return chars
+        return set()
+    return game_characters([src])
 
 
 def check_frame(img):

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """Put the game's pixel font and its licence texts into assets/fonts/.
 
-The font is GNU Unifont as Debian's fonts-unifont ships it, copied whole: it
-has every Latin and CJK glyph the game shows. It is a separate file beside the
-game, loaded at run time.
+The font is GNU Unifont as Debian's fonts-unifont ships it, cut down by
+subset_font.py to the characters the game's texts use (a few hundred glyphs
+of its sixty thousand). It is a separate file beside the game, loaded at run
+time.
 """
 
 import argparse
 import os
 import shutil
+import subprocess
+import sys
 
 UNIFONT = '/usr/share/fonts/opentype/unifont/unifont.otf'
 DEBIAN_COPYRIGHT = '/usr/share/doc/fonts-unifont/copyright'
@@ -35,7 +38,8 @@ def main():
     ap.add_argument('--out', required=True)
     out = ap.parse_args().out
     os.makedirs(out, exist_ok=True)
-    shutil.copyfile(UNIFONT, os.path.join(out, 'fusion_pixel.otf'))
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'subset_font.py'),
+                    '--font', UNIFONT, '--out', os.path.join(out, 'fusion_pixel.otf')], check=True)
     shutil.copyfile(DEBIAN_COPYRIGHT, os.path.join(out, 'fusion_pixel.COPYRIGHT'))
     shutil.copyfile(GPL2, os.path.join(out, 'fusion_pixel.GPL-2'))
     with open(os.path.join(out, 'fusion_pixel.FONT-EXCEPTION'), 'w') as f:
