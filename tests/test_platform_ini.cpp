@@ -259,6 +259,19 @@ TEST_F(DirFileStoreTest, FailedSaveLeavesTheOldFileByteIdentical) {
     EXPECT_TRUE(fs::is_directory(dir / "p.cfg.tmp"));  // not someone's folder removed
 }
 
+TEST_F(DirFileStoreTest, WritingOnTheSpotAsksForNoThreadAndPassesOnGoodSaves) {
+    DirFileStore store(dir.string());
+    EXPECT_TRUE(store.saves_in_background());
+    std::vector<std::string> seen;  // the file as the hook finds it
+    store.write_on_the_spot([&] { seen.push_back(slurp(dir / "p.cfg")); });
+    EXPECT_FALSE(store.saves_in_background());
+    ASSERT_TRUE(store.save("p.cfg", sample(4)));
+    store.saved("p.cfg", true);
+    store.saved("p.cfg", false);  // a failed write is nothing to pass on
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], sample(4).serialize());
+}
+
 TEST_F(DirFileStoreTest, SaveOverADirectoryFailsAndCleansUp) {
     DirFileStore store(dir.string());
     fs::create_directories(dir / "p.cfg" / "inner");

@@ -142,4 +142,8 @@ bool DirFileStore::save(const std::string& name, const IniData& data) {
     return true;
 }
 
+void DirFileStore::saved(const std::string&, bool ok) {
+    if (ok && after_save_) after_save_();
+}
+
 }  // namespace kw

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/file_store.h"
@@ -27,10 +28,23 @@ public:
     bool set_aside(const std::string& name, const std::string& backup) override;
     void remove_file(const std::string& name) override;
 
+    bool saves_in_background() const override { return in_background_; }
+    void saved(const std::string& name, bool ok) override;
+
+    // For a platform without threads: saves are written on the spot, and
+    // `after_save` runs after each one that reached the folder (a browser
+    // keeps the folder in memory and writes it through to lasting storage).
+    void write_on_the_spot(std::function<void()> after_save) {
+        in_background_ = false;
+        after_save_ = std::move(after_save);
+    }
+
 private:
     std::string path_of(const std::string& name) const;
     std::string dir_;
     std::string why_;
+    bool in_background_ = true;
+    std::function<void()> after_save_;
 };
 
 // Reads a whole file of at most `limit` bytes; nothing when it is missing,

@@ -57,6 +57,11 @@ public:
 
     // Sound output: a silent stand-in unless a real one is set (before run).
     void set_audio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
+    // For a host without threads: progress is written on the spot, and
+    // `after_save` runs after each save that reached the data folder.
+    void write_saves_on_the_spot(std::function<void()> after_save) {
+        file_store_.write_on_the_spot(std::move(after_save));
+    }
 
     Vec2 viewport_size() const override { return viewport_; }
     std::int64_t ticks_ms() const override;
