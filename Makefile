@@ -11,6 +11,8 @@
 #                  at every step (SOAK_SECONDS=600, or SOAK_EVENTS=N; SOAK_SEED=N)
 #   make fuzz      libFuzzer on the progress loader for FUZZ_SECONDS (120), with clang
 #   make assets / make audio-assets   regenerate the committed art / audio
+#   make web       the browser version into build-web/ (serve it with any static server)
+#   make web-test  drives the browser version in headless Chromium
 
 DEB_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
@@ -28,7 +30,7 @@ JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test sanitize sanitize-build debug bench soak fuzz install uninstall package assets audio-assets clean
+.PHONY: all deps build run test sanitize sanitize-build debug bench soak fuzz install uninstall package assets audio-assets clean web web-deps web-test
 
 all: build
 
@@ -117,5 +119,22 @@ assets:
 audio-assets:
 	bash tools/audio/generate.sh
 
+# The browser version. SDL2 and its companions are built from Debian's source
+# packages once per machine, into a cache outside the tree (build-deps.sh).
+web-deps:
+	@bash tools/web/install-deps.sh
+
+web: web-deps
+	@prefix=$$(JOBS=$(JOBS) bash tools/web/build-deps.sh) && \
+	export NODE_PATH=/usr/share/nodejs && \
+	{ [ -f build-web-obj/CMakeCache.txt ] || emcmake cmake -S web -B build-web-obj -G "Unix Makefiles" \
+		-DCMAKE_BUILD_TYPE=Release -DKWIRLO_WEB_PREFIX="$$prefix" -DKWIRLO_WEB_OUT="$(CURDIR)/build-web" > /dev/null; } && \
+	cmake --build build-web-obj -j $(JOBS)
+
+web-test: web
+	@bash tools/web/install-deps.sh test
+	@cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --silent --no-audit --no-fund; }
+	node tests/web/run.mjs build-web
+
 clean:
-	rm -rf build build-debug build-sanitize build-fuzz
+	rm -rf build build-debug build-sanitize build-fuzz build-web build-web-obj

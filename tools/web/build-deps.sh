@@ -8,8 +8,8 @@
 # ${XDG_CACHE_HOME:-$HOME/.cache}/kwirlo-web). Its folder name carries the emcc version and
 # every source package version, so a new Debian upload or a new emscripten builds afresh
 # while an unchanged machine reuses the libraries (SDL's configure alone takes minutes).
-# Each library is marked done with a hash of its build options, so changing one library's
-# options rebuilds that library alone.
+# Each library is marked done with a hash of its build options and of our patches to it
+# (tools/web/patches/NAME-*.patch), so changing one library rebuilds that library alone.
 set -euo pipefail
 
 export NODE_PATH=/usr/share/nodejs
@@ -33,15 +33,19 @@ prefix="$top/prefix"
 srcdir="$top/src"
 mkdir -p "$prefix" "$srcdir" "$top/build"
 
-fetch() {  # fetch SOURCE-PACKAGE NAME: download and unpack it once (with Debian's patches)
+fetch() {  # fetch SOURCE-PACKAGE NAME: unpack it afresh (with Debian's patches and ours)
   local pkg="$1" dir="$srcdir/$2"
-  if [ ! -f "$dir/.unpacked" ]; then
-    rm -rf "$dir"
+  if ! ls "$srcdir/dl-$2"/*.dsc > /dev/null 2>&1; then
     mkdir -p "$srcdir/dl-$2"
-    (cd "$srcdir/dl-$2" && apt-get source --download-only "$pkg" 2>&1 | tail -1 >&2)
-    dpkg-source --no-check -x "$(ls "$srcdir/dl-$2"/*.dsc | head -1)" "$dir" > /dev/null
-    touch "$dir/.unpacked"
+    (cd "$srcdir/dl-$2" && apt-get source --download-only "$pkg" 2>&1 | grep -v '^W: Download is performed unsandboxed' | tail -1 >&2)
   fi
+  rm -rf "$dir"
+  dpkg-source --no-check -x "$(ls "$srcdir/dl-$2"/*.dsc | head -1)" "$dir" > /dev/null
+  local p
+  for p in "$here"/patches/"$2"-*.patch; do
+    [ -f "$p" ] || continue
+    patch -s -d "$dir" -p1 < "$p" >&2
+  done
   echo "$dir"
 }
 
@@ -52,7 +56,7 @@ common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$
 build() {  # build NAME SOURCE-PACKAGE CMAKE-OPTIONS...
   local name="$1" pkg="$2"; shift 2
   local hash marker dir
-  hash="$(printf '%s\n' "${common[@]}" "$@" | md5sum | cut -c1-10)"
+  hash="$({ printf '%s\n' "${common[@]}" "$@"; cat "$here"/patches/"$name"-*.patch 2> /dev/null || true; } | md5sum | cut -c1-10)"
   marker="$top/.done-$name-$hash"
   if [ -f "$marker" ]; then return 0; fi
   dir="$(fetch "$pkg" "$name")"
@@ -88,5 +92,11 @@ build sdl2_mixer libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=ON &
 build sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF &
 wait_all
+
+# nlohmann-json is headers only: the host package's copy serves, placed in the
+# prefix so the web build never puts the host's /usr/include on its path.
+if [ ! -f "$prefix/include/nlohmann/json.hpp" ]; then
+  cp -r /usr/include/nlohmann "$prefix/include/"
+fi
 
 echo "$prefix"

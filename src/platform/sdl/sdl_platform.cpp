@@ -244,6 +244,7 @@ void SdlPlatform::handle_window_event(const SDL_WindowEvent& event, Game& game) 
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:  // a browser tab in the background
             game.focus_changed(false);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

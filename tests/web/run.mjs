@@ -1,0 +1,326 @@
+// The browser version driven in headless Chromium, as a player would use it:
+//   node tests/web/run.mjs [BUILD-DIR]       (make web-test)
+// A phone-shaped page (390 x 844 CSS px, device pixel ratio 3, touch) plays
+// into level 1 by taps and a pull on the red button, changes the language,
+// reloads, and starts again with the server gone; a desktop-shaped page does
+// the same first steps with the mouse. Screenshots go to KWIRLO_WEB_SHOTS
+// (default: build-web-obj/shots). Any console error fails the run.
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { serve } from './serve.mjs';
+
+const root = resolve(process.argv[2] || 'build-web');
+const shots = resolve(process.env.KWIRLO_WEB_SHOTS || 'build-web-obj/shots');
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+mkdirSync(shots, { recursive: true });
+
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures += 1;
+  return ok;
+}
+
+// Console errors and uncaught exceptions of every page, with where they came from.
+const problems = [];
+function watch(page, label) {
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`${label}: console error: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`${label}: ${e.message}`));
+}
+
+async function dump(page) {
+  return JSON.parse(await page.evaluate(() => Module.kwirloDump()));
+}
+
+async function waitFor(page, what, test, timeout = 15000) {
+  const until = Date.now() + timeout;
+  let d;
+  while (Date.now() < until) {
+    d = await dump(page);
+    if (test(d)) return d;
+    await page.waitForTimeout(100);
+  }
+  check(false, `${what} (timed out)`);
+  return d;
+}
+
+async function started(page) {
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.kwirloDump &&
+                                   document.getElementById('loading').style.display === 'none',
+                             null, { timeout: 90000 });
+  return dump(page);
+}
+
+// Viewport coordinates of the game to CSS pixels of the page.
+function toPage(d, css, x, y) {
+  const k = css.width / d.window[0];
+  return { x: (d.content[0] + x * d.pixel_scale) * k, y: (d.content[1] + y * d.pixel_scale) * k };
+}
+
+function buttonCentre(d, id) {
+  const b = d.ui_buttons.find((u) => u.id === id);
+  if (!b) return null;
+  return { x: b.rect[0] + b.rect[2] / 2, y: b.rect[1] + b.rect[3] / 2 };
+}
+
+// A shape of input: taps and drags by touch (through the DevTools protocol,
+// which sends real touch events) or by the mouse.
+function touchInput(page, cdp) {
+  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1 }] });
+  return {
+    async tap(p) { await touch('touchStart', p); await page.waitForTimeout(60); await touch('touchEnd', p); },
+    async drag(from, to, steps = 12) {
+      await touch('touchStart', from);
+      for (let i = 1; i <= steps; i++) {
+        await page.waitForTimeout(30);
+        await touch('touchMove', { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps });
+      }
+      await page.waitForTimeout(80);
+      await touch('touchEnd', to);
+    },
+  };
+}
+
+function mouseInput(page) {
+  return {
+    async tap(p) { await page.mouse.click(p.x, p.y, { delay: 60 }); },
+    async drag(from, to, steps = 12) {
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      for (let i = 1; i <= steps; i++) {
+        await page.waitForTimeout(30);
+        await page.mouse.move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+      }
+      await page.waitForTimeout(80);
+      await page.mouse.up();
+    },
+  };
+}
+
+async function press(page, input, css, id) {
+  const d = await dump(page);
+  const c = buttonCentre(d, id);
+  if (!check(c !== null, `button ${id} is on screen`)) return false;
+  await input.tap(toPage(d, css, c.x, c.y));
+  return true;
+}
+
+// Pulls a launcher button away from `aim` (viewport coordinates) and lets go.
+async function shoot(page, input, css, color, aim = null) {
+  const d = await dump(page);
+  const [bx, by] = d.buttons[color];
+  let dx = 0;
+  let dy = -1;
+  if (aim) {
+    const len = Math.hypot(aim[0] - bx, aim[1] - by) || 1;
+    dx = (aim[0] - bx) / len;
+    dy = (aim[1] - by) / len;
+  }
+  const pull = 2.4 * d.button_radius;
+  await input.drag(toPage(d, css, bx, by), toPage(d, css, bx - dx * pull, by - dy * pull));
+}
+
+// The fraction of sampled canvas pixels that are not near black: a drawn
+// screen is far from empty.
+async function drawnShare(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const probe = document.createElement('canvas');
+    probe.width = 60;
+    probe.height = 130;
+    const ctx = probe.getContext('2d');
+    ctx.drawImage(c, 0, 0, probe.width, probe.height);
+    const px = ctx.getImageData(0, 0, probe.width, probe.height).data;
+    let lit = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 60) lit += 1;
+    return lit / (px.length / 4);
+  });
+}
+
+async function framesPerSecond(page, seconds = 3) {
+  return page.evaluate((s) => new Promise((done) => {
+    let n = 0;
+    const t0 = performance.now();
+    const tick = () => { n += 1; if (performance.now() - t0 < s * 1000) requestAnimationFrame(tick); else done(n / s); };
+    requestAnimationFrame(tick);
+  }), seconds);
+}
+
+// Into level 1 from the start menu: CONTINUE, the level, the intro's OK.
+async function intoLevelOne(page, input, css, label) {
+  await waitFor(page, `${label}: start menu`, (d) => d.menu && d.ui_buttons.some((b) => b.id === 'menu_continue'));
+  await press(page, input, css, 'menu_continue');
+  await waitFor(page, `${label}: level select`, (d) => d.level_select && d.ui_buttons.some((b) => b.id === 'level_pick_1'));
+  await press(page, input, css, 'level_pick_1');
+  const intro = await waitFor(page, `${label}: level 1 intro`, (d) => !d.menu && d.level === 1 && d.intro);
+  check(intro.level === 1 && intro.intro, `${label}: level 1 opens with its intro`);
+  await press(page, input, css, 'intro_ok');
+  const live = await waitFor(page, `${label}: live play`, (d) => !d.intro && !d.menu);
+  check(!live.intro && live.balls.some((b) => b.target), `${label}: level 1 in play with its targets`);
+}
+
+async function launchesRed(page, input, css, label) {
+  await shoot(page, input, css, 'red');
+  const d = await waitFor(page, `${label}: red ball launched`, (s) => s.balls.some((b) => !b.target), 5000);
+  check(d.balls.some((b) => !b.target && b.color === 'red') && d.shots_used === 1,
+        `${label}: a pull and release on red launches a red ball (shots used ${d.shots_used})`);
+}
+
+async function phone(server) {
+  const profile = mkdtempSync(join(tmpdir(), 'kwirlo-web-'));
+  const css = { width: 390, height: 844 };
+  const options = { executablePath: chromiumPath, headless: true, viewport: css, deviceScaleFactor: 3,
+                    isMobile: true, hasTouch: true, args: ['--no-sandbox', '--autoplay-policy=user-gesture-required'] };
+  let context = await chromium.launchPersistentContext(profile, options);
+  try {
+    let page = context.pages()[0] || await context.newPage();
+    watch(page, 'phone');
+    const cdp = await context.newCDPSession(page);
+    const touch = touchInput(page, cdp);
+    await page.goto(server.url);
+    let d = await started(page);
+    check(await page.evaluate(() => [canvas.width, canvas.height].join('x')) === '1170x2532',
+          'phone: the canvas has every device pixel (1170 x 2532)');
+    await page.waitForTimeout(800);
+    check((await drawnShare(page)) > 0.5, 'phone: the start menu is drawn');
+    await page.screenshot({ path: join(shots, 'phone-menu.png') });
+
+    await intoLevelOne(page, touch, css, 'phone');
+    await launchesRed(page, touch, css, 'phone');
+    // A page sent to the background pauses live play.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    d = await waitFor(page, 'phone: hidden page pauses', (s) => s.paused, 3000);
+    check(d.paused, 'phone: a hidden page pauses live play');
+    await page.evaluate(() => {
+      delete document.hidden;
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await press(page, touch, css, 'pause');
+    d = await waitFor(page, 'phone: play resumes', (s) => !s.paused, 3000);
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: join(shots, 'phone-level.png') });
+
+    // Clear the tutorial level: each colour in its order, aimed at its target.
+    for (const color of ['yellow', 'blue', 'red', 'yellow', 'blue']) {
+      d = await dump(page);
+      if (d.complete || d.complete_pending || d.failed) break;
+      const target = d.balls.find((b) => b.target && b.color === color);
+      if (!target) continue;
+      await shoot(page, touch, css, color, target.position);
+      await page.waitForTimeout(1500);
+    }
+    d = await waitFor(page, 'phone: level complete', (s) => s.complete || s.failed, 12000);
+    if (check(d.complete, 'phone: level 1 cleared by touch')) {
+      await page.waitForTimeout(2500);
+      await page.screenshot({ path: join(shots, 'phone-complete.png') });
+    }
+
+    // The language survives a reload (IndexedDB).
+    await page.reload();
+    d = await started(page);
+    await waitFor(page, 'phone: menu after reload', (s) => s.menu && s.ui_buttons.some((b) => b.id === 'menu_settings'));
+    await press(page, touch, css, 'menu_settings');
+    await waitFor(page, 'phone: settings', (s) => s.settings && s.ui_buttons.some((b) => b.id === 'settings_lang_zh'));
+    await press(page, touch, css, 'settings_lang_zh');
+    d = await waitFor(page, 'phone: language 简体中文', (s) => s.language === 'zh');
+    const level = d.highest_level;
+    await page.waitForTimeout(500);  // the write-through to IndexedDB
+    await page.reload();
+    d = await started(page);
+    check(d.language === 'zh', `phone: 简体中文 kept over a reload (language ${d.language})`);
+    check(d.highest_level === level, `phone: progress kept over a reload (highest level ${d.highest_level})`);
+
+    // The installed game starts with no network.
+    const active = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      return !!reg.active && reg.active.state === 'activated';
+    });
+    check(active, 'phone: the service worker is active');
+    const closed = new Promise((done) => server.server.close(done));
+    server.server.closeAllConnections();
+    await closed;
+    await page.reload();
+    d = await started(page);
+    check(d.menu && d.language === 'zh', 'phone: a second load works with the server stopped');
+
+    // A browser restart with the same profile keeps the progress too.
+    await context.close();
+    context = await chromium.launchPersistentContext(profile, options);
+    page = context.pages()[0] || await context.newPage();
+    watch(page, 'phone restarted');
+    await page.goto(server.url);
+    d = await started(page);
+    check(d.language === 'zh' && d.highest_level === level, 'phone: progress kept over a browser restart (offline)');
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function desktop(server) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+  try {
+    const css = { width: 1280, height: 800 };
+    const context = await browser.newContext({ viewport: css, deviceScaleFactor: 1 });
+    const page = await context.newPage();
+    watch(page, 'desktop');
+    await page.goto(server.url);
+    await started(page);
+    await page.waitForTimeout(500);
+    check((await drawnShare(page)) > 0.2, 'desktop: the start menu is drawn');
+    await page.screenshot({ path: join(shots, 'desktop-menu.png') });
+    const mouse = mouseInput(page);
+    await intoLevelOne(page, mouse, css, 'desktop');
+    await launchesRed(page, mouse, css, 'desktop');
+    await page.screenshot({ path: join(shots, 'desktop-level.png') });
+    if (process.env.KWIRLO_WEB_FPS) {
+      console.log(`info desktop software renderer: ${(await framesPerSecond(page)).toFixed(1)} fps`);
+    }
+    await context.close();
+  } finally {
+    await browser.close();
+  }
+}
+
+// Frame rate of a level on the phone page with each renderer (information only).
+async function measure(url) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+  try {
+    for (const renderer of ['software', 'webgl']) {
+      const css = { width: 390, height: 844 };
+      const context = await browser.newContext({ viewport: css, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      const page = await context.newPage();
+      await page.goto(`${url}?renderer=${renderer}`);
+      await started(page);
+      await intoLevelOne(page, touchInput(page, await context.newCDPSession(page)), css, renderer);
+      console.log(`info ${renderer}: ${(await framesPerSecond(page, 5)).toFixed(1)} fps in level 1 at 1170 x 2532`);
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
+const started_at = Date.now();
+let server = await serve(root);
+try {
+  if (process.env.KWIRLO_WEB_FPS) await measure(server.url);
+  await desktop(server);
+  await phone(server);
+} catch (e) {
+  check(false, `the run ended early: ${e.stack || e}`);
+} finally {
+  server.server.close();
+}
+for (const p of problems) console.log(`FAIL ${p}`);
+failures += problems.length;
+console.log(`${failures ? 'FAILED' : 'passed'} in ${((Date.now() - started_at) / 1000).toFixed(0)} s; screenshots in ${shots}`);
+process.exit(failures ? 1 : 0);

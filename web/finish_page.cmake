@@ -1,0 +1,31 @@
+# After the module is linked: the page's own files beside it, and the service
+# worker with the list of every file and a version from their contents.
+#   cmake -DSRC=web -DROOT=. -DOUT=build-web -P finish_page.cmake
+foreach(f index.html manifest.webmanifest icon-192.png icon-512.png)
+  configure_file(${SRC}/${f} ${OUT}/${f} COPYONLY)
+endforeach()
+# The font's licence travels with the font.
+file(MAKE_DIRECTORY ${OUT}/licences)
+file(GLOB licences ${ROOT}/assets/fonts/*.COPYRIGHT ${ROOT}/assets/fonts/*.GPL-2 ${ROOT}/assets/fonts/*.FONT-EXCEPTION)
+foreach(f ${licences})
+  get_filename_component(name ${f} NAME)
+  configure_file(${f} ${OUT}/licences/${name} COPYONLY)
+endforeach()
+
+set(files "./")
+set(digests "")
+file(GLOB shipped_licences RELATIVE ${OUT} ${OUT}/licences/*)
+foreach(f index.html kwirlo.js kwirlo.wasm kwirlo.data manifest.webmanifest icon-192.png icon-512.png ${shipped_licences})
+  if(NOT EXISTS ${OUT}/${f})
+    message(FATAL_ERROR "the page is missing ${f}")
+  endif()
+  file(MD5 ${OUT}/${f} digest)
+  string(APPEND digests "${digest}")
+  list(APPEND files "${f}")
+endforeach()
+string(MD5 KWIRLO_VERSION "${digests}")
+string(SUBSTRING ${KWIRLO_VERSION} 0 12 KWIRLO_VERSION)
+list(TRANSFORM files PREPEND "'")
+list(TRANSFORM files APPEND "'")
+list(JOIN files ", " KWIRLO_FILES)
+configure_file(${SRC}/sw.js.in ${OUT}/sw.js @ONLY)

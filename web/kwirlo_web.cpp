@@ -1,0 +1,72 @@
+// kwirlo in a web page: the same game and SDL platform as the desktop window,
+// with the browser owning the frame loop.
+//
+// The page (shell.html) has mounted the persistent progress folder before
+// main runs; after every save the file store asks the page to write it
+// through to IndexedDB.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "dump_state.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_platform.h"
+#include "shell/main.h"
+
+namespace {
+
+struct WebGame {
+    std::unique_ptr<kw::SdlPlatform> platform;
+    std::unique_ptr<kw::Main> game;
+};
+
+WebGame* running = nullptr;
+
+void frame(void* arg) {
+    auto* web = static_cast<WebGame*>(arg);
+    if (!web->platform->run_frame(*web->game)) emscripten_cancel_main_loop();
+}
+
+// The page asks for WebGL with ?renderer=webgl; anything else draws with
+// SDL's software renderer.
+bool page_wants_webgl() {
+    return EM_ASM_INT({ return (typeof Module !== "undefined" && Module.kwirloRenderer === "webgl") ? 1 : 0; }) != 0;
+}
+
+}  // namespace
+
+// The game's state as the probe's `dump` prints it; the page reads it as
+// Module.kwirloDump(). The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kwirlo_dump_json() {
+    static std::string text;
+    text = running ? kw::dump_state(*running->game, *running->platform).dump() : std::string("null");
+    return text.c_str();
+}
+
+int main() {
+    // Without a GPU, WebGL in the browser is a software rasteriser too, and
+    // SDL's own software renderer drew our frames faster there; a page with a
+    // real GPU may ask for WebGL.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, page_wants_webgl() ? "opengles2" : "software");
+
+    auto* web = new WebGame;
+    web->platform = std::make_unique<kw::SdlPlatform>();
+    if (!web->platform->ok()) {
+        EM_ASM({ Module.kwirloFailed && Module.kwirloFailed(UTF8ToString($0)); },
+               web->platform->error().c_str());
+        return 1;
+    }
+    web->platform->write_saves_on_the_spot([] { EM_ASM({ Module.kwirloSync && Module.kwirloSync(); }); });
+    web->platform->set_audio(kw::open_sdl_audio());
+    web->game = std::make_unique<kw::Main>(*web->platform);
+    if (!web->platform->start(*web->game)) return 1;
+    running = web;
+    EM_ASM({ Module.kwirloStarted && Module.kwirloStarted(); });
+    // 0 fps: once per display frame. main returns and the runtime lives on.
+    emscripten_set_main_loop_arg(frame, web, 0, 0);
+    return 0;
+}
