@@ -163,10 +163,31 @@ async function intoLevelOne(page, input, css, label) {
 }
 
 async function launchesRed(page, input, css, label) {
+  const before = (await dump(page)).balls.filter((b) => b.target && b.color === 'red').length;
   await shoot(page, input, css, 'red');
-  const d = await waitFor(page, `${label}: red ball launched`, (s) => s.balls.some((b) => !b.target), 5000);
-  check(d.balls.some((b) => !b.target && b.color === 'red') && d.shots_used === 1,
-        `${label}: a pull and release on red launches a red ball (shots used ${d.shots_used})`);
+  // The ball may pop its target before the next look: either shows the launch.
+  const d = await waitFor(page, `${label}: red ball launched`, (s) => s.shots_used >= 1, 5000);
+  const flying = d.balls.some((b) => !b.target && b.color === 'red');
+  const popped = d.balls.filter((b) => b.target && b.color === 'red').length < before;
+  check(d.shots_used === 1 && (flying || popped),
+        `${label}: a pull and release on red launches a red ball (shots used ${d.shots_used}, ` +
+        `${flying ? 'in flight' : popped ? 'popped its target' : 'not seen'})`);
+}
+
+// Plays the tutorial level to its end: the first colour of red, yellow, blue
+// that still has a target, aimed at it, and again when a shot went astray.
+async function clearLevel(page, input, css) {
+  for (let shot = 0; shot < 8; shot++) {
+    let d = await dump(page);
+    if (d.complete || d.complete_pending || d.failed) return;
+    // Wait for balls in flight to finish first: a colour may not be fired again while its ball flies.
+    d = await waitFor(page, 'no ball in flight', (s) => s.complete || s.complete_pending || !s.balls.some((b) => !b.target), 8000);
+    const color = ['red', 'yellow', 'blue'].find((c) => d.balls.some((b) => b.target && b.color === c));
+    if (!color || d.complete || d.complete_pending) return;
+    const target = d.balls.find((b) => b.target && b.color === color);
+    await shoot(page, input, css, color, target.position);
+    await page.waitForTimeout(600);
+  }
 }
 
 async function phone(server) {
@@ -208,15 +229,7 @@ async function phone(server) {
     await page.waitForTimeout(400);
     await page.screenshot({ path: join(shots, 'phone-level.png') });
 
-    // Clear the tutorial level: each colour in its order, aimed at its target.
-    for (const color of ['yellow', 'blue', 'red', 'yellow', 'blue']) {
-      d = await dump(page);
-      if (d.complete || d.complete_pending || d.failed) break;
-      const target = d.balls.find((b) => b.target && b.color === color);
-      if (!target) continue;
-      await shoot(page, touch, css, color, target.position);
-      await page.waitForTimeout(1500);
-    }
+    await clearLevel(page, touch, css);
     d = await waitFor(page, 'phone: level complete', (s) => s.complete || s.failed, 12000);
     if (check(d.complete, 'phone: level 1 cleared by touch')) {
       await page.waitForTimeout(2500);
