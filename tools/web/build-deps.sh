@@ -26,7 +26,9 @@ if [ "$(echo "$dsc_names" | grep -c . || true)" -ne "${#sources[@]}" ]; then
   log "the source packages are not in the package index: run tools/web/install-deps.sh first"
   exit 1
 fi
-emcc_version="$(emcc --version | head -1 | grep -o '[0-9][0-9.]*' | head -1)"
+# All of emcc's output is read: cutting it short would break its pipe and fail the run.
+emcc_banner="$(emcc --version)"
+emcc_version="$(printf '%s\n' "$emcc_banner" | sed -n '1s/[^0-9]*\([0-9][0-9.]*\).*/\1/p')"
 stamp="emcc-${emcc_version}_$(echo "$dsc_names" | sed 's/\.dsc$//' | tr '\n' '_' | sed 's/_$//')"
 top="$cache_root/$stamp"
 prefix="$top/prefix"
