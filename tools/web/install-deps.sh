@@ -21,7 +21,11 @@ for p in "${packages[@]}"; do
 done
 
 updated=0
-has_sources() { apt-get source --print-uris libsdl2 2> /dev/null | grep -q "\.dsc'"; }
+has_sources() {
+  local uris
+  uris="$(apt-get source --print-uris libsdl2 2> /dev/null || true)"
+  [[ "$uris" == *".dsc'"* ]]
+}
 if ! has_sources; then
   echo "web: adding Debian source entries"
   list=/etc/apt/sources.list.d/kwirlo-deb-src.sources
