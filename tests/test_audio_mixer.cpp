@@ -16,6 +16,7 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/platform.h"
 #include "platform/sdl/data_dir.h"
+#include "platform/sdl/file_length.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace kw {
@@ -181,9 +182,7 @@ TEST(HeadlessLengths, OneShotsOfEitherFormatEndWhenTheirLengthHasPlayed) {
         double seconds;
     } cases[] = {{SFX_FURBALL_POP_STREAM, 34523.0 / 44100.0}, {SFX_GLASS_SHATTER_STREAM, 42090.0 / 44100.0}};
     for (const auto& c : cases) {
-        EXPECT_NEAR(c.seconds, c.path == std::string(SFX_FURBALL_POP_STREAM) ? mp3_duration(asset_file(c.path))
-                                                                              : ogg_vorbis_duration(asset_file(c.path)),
-                    1e-9);
+        EXPECT_NEAR(c.seconds, audio_file_seconds(asset_file(c.path)), 1e-9);
         const PlayerId p = audio.create_file_player(c.path, false);
         audio.play(p);
         audio.advance(c.seconds - 0.001);
@@ -192,9 +191,9 @@ TEST(HeadlessLengths, OneShotsOfEitherFormatEndWhenTheirLengthHasPlayed) {
         EXPECT_FALSE(audio.is_playing(p)) << c.path;
     }
     // The loops are exactly as long as they were cut.
-    EXPECT_DOUBLE_EQ(mp3_duration(asset_file(MEOW_LOOP_STREAM)), 3.2);
-    EXPECT_DOUBLE_EQ(mp3_duration(asset_file(CHARGING_LOOP_STREAM)), 3.0);
-    EXPECT_LT(mp3_duration(asset_file("assets/audio/none.mp3")), 0.0);
+    EXPECT_DOUBLE_EQ(audio_file_seconds(asset_file(MEOW_LOOP_STREAM)), 3.2);
+    EXPECT_DOUBLE_EQ(audio_file_seconds(asset_file(CHARGING_LOOP_STREAM)), 3.0);
+    EXPECT_LT(audio_file_seconds(asset_file("assets/audio/none.mp3")), 0.0);
 }
 
 // The real device, opened on SDL's dummy driver where tests run.
@@ -217,16 +216,15 @@ TEST_F(DeviceTest, EveryFileDecodesToTheLengthItWasMadeWith) {
     } exact[] = {{MEOW_LOOP_STREAM, 141120}, {CHARGING_LOOP_STREAM, 132300}, {SFX_MISSILE_FLIGHT_STREAM, 105840},
                  {MENU_BGM_STREAM, 2688000}, {LEVEL_BGM_PLAYLIST[0], 2419200}};
     for (const auto& e : exact) EXPECT_EQ(device->decoded_frames(e.path), e.frames) << e.path;
-    // Every other file: as long as its headers say, which the headless
-    // audio reads to know when a one-shot ends.
+    // Every other file: decoded whole, as long as the mixer says it plays,
+    // which is how the headless audio knows when a one-shot ends.
     std::vector<std::string> all = {VICTORY_MUSIC_STREAM,     SFX_FREEZE_STREAM,       SFX_DEMO_COMPLETE_STREAM,
                                     SFX_ANTIMATTER_STREAM,    SFX_GLASS_SHATTER_STREAM, SFX_FURBALL_POP_STREAM,
                                     SFX_MISSILE_EXPLOSION_STREAM, MEOW_LOOP_STREAM,     CHARGING_LOOP_STREAM};
     for (const auto& [text, voice] : PRAISE_VOICE_STREAMS) all.push_back(voice);
     for (const std::string& path : all) {
         const std::string file = asset_file(path);
-        const bool mp3 = path.ends_with(".mp3");
-        const double seconds = mp3 ? mp3_duration(file) : ogg_vorbis_duration(file);
+        const double seconds = audio_file_seconds(file);
         ASSERT_GT(seconds, 0.0) << path;
         EXPECT_NEAR(double(device->decoded_frames(path)), seconds * 44100.0, 0.5) << path;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_audio.h"
+#include "platform/sdl/data_dir.h"
 #include "platform/sdl/silent_audio.h"
 #include "wav_writer.h"
 
@@ -118,31 +119,12 @@ TEST(HeadlessAudio, RecordsEveryRequest) {
 }
 
 TEST(HeadlessAudio, FilePlayersPlayUntilStoppedOrFinished) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "kwirlo_audio_test";
-    fs::create_directories(dir);
-    // The smallest Ogg Vorbis shape we read: an identification page at
-    // 22,050 Hz and a last page whose granule position is 44,100 samples.
-    std::vector<unsigned char> ogg(58 + 27, 0);
-    auto page = [&](std::size_t at, unsigned long long granule, int segments) {
-        std::copy_n("OggS", 4, ogg.begin() + long(at));
-        for (int i = 0; i < 8; ++i) ogg[at + 6 + i] = (granule >> (8 * i)) & 0xff;
-        ogg[at + 26] = (unsigned char)segments;
-    };
-    page(0, 0, 1);
-    ogg[27] = 30;
-    ogg[28] = 1;
-    std::copy_n("vorbis", 6, ogg.begin() + 29);
-    const unsigned rate = 22050;
-    for (int i = 0; i < 4; ++i) ogg[28 + 12 + i] = (rate >> (8 * i)) & 0xff;
-    page(58, 44100, 0);
-    std::ofstream(dir / "two_seconds.ogg", std::ios::binary).write(reinterpret_cast<char*>(ogg.data()), long(ogg.size()));
-    EXPECT_NEAR(kw::ogg_vorbis_duration((dir / "two_seconds.ogg").string()), 2.0, 1e-9);
-
-    HeadlessAudio audio(dir.string());
-    const kw::PlayerId once = audio.create_file_player("two_seconds.ogg", false);
-    const kw::PlayerId looped = audio.create_file_player("two_seconds.ogg", true);
-    const kw::PlayerId unknown = audio.create_file_player("missing.mp3", false);
+    // The missile's flight loop is 2.4 s long, as SDL_mixer reads it.
+    const std::string flight = "assets/audio/sfx/sfx_missile_flight.ogg";
+    HeadlessAudio audio(kw::find_data_dir());
+    const kw::PlayerId once = audio.create_file_player(flight, false);
+    const kw::PlayerId looped = audio.create_file_player(flight, true);
+    const kw::PlayerId unknown = audio.create_file_player("assets/audio/missing.mp3", false);
     for (auto p : {once, looped, unknown}) {
         EXPECT_FALSE(audio.is_playing(p));
         audio.play(p);
@@ -153,7 +135,9 @@ TEST(HeadlessAudio, FilePlayersPlayUntilStoppedOrFinished) {
     audio.advance(5.0);  // a paused player keeps its place
     EXPECT_TRUE(audio.is_playing(once));
     audio.set_paused(once, false);
-    audio.advance(0.6);
+    audio.advance(0.8);
+    EXPECT_TRUE(audio.is_playing(once));
+    audio.advance(0.2);
     EXPECT_FALSE(audio.is_playing(once));
     EXPECT_TRUE(audio.is_playing(looped));
     EXPECT_TRUE(audio.is_playing(unknown));
@@ -161,7 +145,6 @@ TEST(HeadlessAudio, FilePlayersPlayUntilStoppedOrFinished) {
     EXPECT_FALSE(audio.is_playing(looped));
     audio.play(once);  // from the start again
     EXPECT_TRUE(audio.is_playing(once));
-    fs::remove_all(dir);
 }
 
 TEST(WavWriter, WritesAHeaderAndClippedSamples) {

@@ -2,119 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 #include "platform/sdl/asset_files.h"
+#include "platform/sdl/file_length.h"
 
 namespace kw {
-
-namespace {
-
-std::uint64_t read_le(const unsigned char* p, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-}  // namespace
-
-double ogg_vorbis_duration(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return -1.0;
-    unsigned char head[512];
-    const std::size_t got = std::fread(head, 1, sizeof head, f);
-    // First page: "OggS", 27-byte header, segment table, then the
-    // identification packet "\x01vorbis" with the sample rate at offset 12.
-    double rate = 0.0;
-    if (got >= 28 && std::memcmp(head, "OggS", 4) == 0) {
-        const std::size_t body = 27 + head[26];
-        if (body + 16 <= got && head[body] == 1 && std::memcmp(head + body + 1, "vorbis", 6) == 0)
-            rate = double(read_le(head + body + 12, 4));
-    }
-    double result = -1.0;
-    if (rate > 0.0 && std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        const long tail_len = std::min<long>(size, 65536);
-        std::vector<unsigned char> tail(static_cast<std::size_t>(tail_len));
-        if (tail_len > 27 && std::fseek(f, size - tail_len, SEEK_SET) == 0 &&
-            std::fread(tail.data(), 1, tail.size(), f) == tail.size()) {
-            // The last page's granule position is the stream's sample count.
-            for (long i = tail_len - 27; i >= 0; --i) {
-                if (std::memcmp(tail.data() + i, "OggS", 4) == 0) {
-                    const std::uint64_t granule = read_le(tail.data() + i + 6, 8);
-                    if (granule != ~std::uint64_t(0)) result = double(granule) / rate;
-                    break;
-                }
-            }
-        }
-    }
-    std::fclose(f);
-    return result;
-}
-
-double mp3_duration(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return -1.0;
-    std::vector<unsigned char> data(65536);
-    data.resize(std::fread(data.data(), 1, data.size(), f));
-    long file_size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) file_size = std::ftell(f);
-    std::fclose(f);
-    std::size_t at = 0;
-    // An ID3v2 tag in front: ten bytes and a size in 7-bit bytes.
-    if (data.size() >= 10 && std::memcmp(data.data(), "ID3", 3) == 0) {
-        at = 10 + ((std::size_t(data[6] & 0x7f) << 21) | (std::size_t(data[7] & 0x7f) << 14) |
-                   (std::size_t(data[8] & 0x7f) << 7) | std::size_t(data[9] & 0x7f));
-    }
-    // The first frame header.
-    while (at + 4 <= data.size() && !(data[at] == 0xff && (data[at + 1] & 0xe0) == 0xe0)) ++at;
-    if (at + 4 > data.size()) return -1.0;
-    const unsigned char* h = data.data() + at;
-    const int version = (h[1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-    const int layer = (h[1] >> 1) & 3;    // 1: layer III
-    const int bitrate_index = h[2] >> 4;
-    const int rate_index = (h[2] >> 2) & 3;
-    const bool mono = (h[3] >> 6) == 3;
-    if (version == 1 || layer != 1 || rate_index == 3 || bitrate_index == 0 || bitrate_index == 15) return -1.0;
-    static const int rates[3] = {44100, 48000, 32000};
-    const int rate = rates[rate_index] / (version == 3 ? 1 : version == 2 ? 2 : 4);
-    const int frame_samples = version == 3 ? 1152 : 576;
-    static const int kbps_v1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-    static const int kbps_v2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
-    const int kbps = (version == 3 ? kbps_v1 : kbps_v2)[bitrate_index];
-    // A Xing or Info header in the first frame counts the frames, and the
-    // encoder's tag after it tells the delay and padding that a gapless
-    // decoder trims.
-    const std::size_t side = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    const std::size_t xing = at + 4 + side;
-    if (xing + 8 <= data.size() &&
-        (std::memcmp(data.data() + xing, "Xing", 4) == 0 || std::memcmp(data.data() + xing, "Info", 4) == 0)) {
-        auto be32 = [&](std::size_t i) {
-            return (std::uint32_t(data[i]) << 24) | (std::uint32_t(data[i + 1]) << 16) |
-                   (std::uint32_t(data[i + 2]) << 8) | std::uint32_t(data[i + 3]);
-        };
-        const std::uint32_t flags = be32(xing + 4);
-        std::size_t field = xing + 8;
-        if ((flags & 1) && field + 4 <= data.size()) {
-            const double frames = double(be32(field));
-            field += 4;
-            if (flags & 2) field += 4;
-            if (flags & 4) field += 100;
-            if (flags & 8) field += 4;
-            double trimmed = 0.0;
-            if (field + 24 <= data.size() && std::memcmp(data.data() + field, "LAME", 4) == 0) {
-                const unsigned char* d = data.data() + field + 21;
-                trimmed = double((int(d[0]) << 4) | (d[1] >> 4)) + double(((d[1] & 0x0f) << 8) | d[2]);
-            }
-            return std::max(0.0, frames * frame_samples - trimmed) / rate;
-        }
-    }
-    // A constant bit rate without a header: the size tells the length.
-    if (file_size <= long(at) || kbps <= 0) return -1.0;
-    return double(file_size - long(at)) * 8.0 / (kbps * 1000.0);
-}
 
 HeadlessAudio::HeadlessAudio(std::string data_dir) : data_dir_(std::move(data_dir)) {}
 
@@ -138,10 +30,8 @@ double HeadlessAudio::duration_of(const std::string& asset_path) {
     if (it != durations_.end()) return it->second;
     std::string full = asset_path;
     if (asset_path.front() != '/' && !data_dir_.empty()) full = data_dir_ + "/" + asset_path;
-    double d = -1.0;
-    if (!is_asset_file(full)) full.clear();  // a folder or a huge file is as missing as no file
-    if (full.size() >= 4 && full.compare(full.size() - 4, 4, ".ogg") == 0) d = ogg_vorbis_duration(full);
-    if (full.size() >= 4 && full.compare(full.size() - 4, 4, ".mp3") == 0) d = mp3_duration(full);
+    // A folder or a huge file is as missing as no file.
+    const double d = is_asset_file(full) ? audio_file_seconds(full) : -1.0;
     durations_[asset_path] = d;
     return d;
 }

@@ -88,12 +88,4 @@ private:
     PlayerId next_id_ = 1;
 };
 
-// The length in seconds of an Ogg Vorbis file from its headers and last
-// page, or below 0 when it cannot be told cheaply (other formats included).
-double ogg_vorbis_duration(const std::string& path);
-// The length in seconds of an MP3 file as a gapless decoder plays it, from
-// its Xing/Info and encoder tags (or its size at a constant bit rate);
-// below 0 when it cannot be told.
-double mp3_duration(const std::string& path);
-
 }  // namespace kw
