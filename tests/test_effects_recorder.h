@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,7 +115,11 @@ public:
         texts.push_back({text, at, size, color, align, width, font.embolden});
         inner_.draw_text(font, at, text, size, color, align, width, outline, outline_color);
     }
-    double text_width(const FontRef& f, const std::string& t, int s) override { return inner_.text_width(f, t, s); }
+    std::map<std::string, int> measured;  // text -> times its width was asked
+    double text_width(const FontRef& f, const std::string& t, int s) override {
+        ++measured[t];
+        return inner_.text_width(f, t, s);
+    }
     double font_ascent(const FontRef& f, int s) override { return inner_.font_ascent(f, s); }
     double font_height(const FontRef& f, int s) override { return inner_.font_height(f, s); }
     Vec2 size() const override { return inner_.size(); }

@@ -104,9 +104,8 @@ bool Main::_powerup_slot_charging(const std::string& id) const {
     return is_charging_id(id) && _powerup_slot_look(id).active;
 }
 
-void Main::_draw_powerup_bar() {
+void Main::_draw_powerup_bar() const {
     if (menu_active) return;
-    if (powerup_slots.empty()) _layout_powerup_slots();
     _draw_powerup_bar_track();
     std::vector<std::pair<std::string, PowerupSlotLook>> looks;
     for (const std::string& id : _visible_powerup_slot_ids()) looks.emplace_back(id, _powerup_slot_look(id));
@@ -124,7 +123,7 @@ void Main::_draw_powerup_bar() {
     _draw_powerup_scroll_hints();
 }
 
-void Main::_draw_powerup_bar_track() {
+void Main::_draw_powerup_bar_track() const {
     if (!powerup_bar_rect.laid_out() || powerup_bar_rect.h <= 0.0) return;
     // Square corners on purpose: a rounded translucent box this wide costs
     // the software renderer a tenth of a frame.
@@ -135,7 +134,7 @@ void Main::_draw_powerup_bar_track() {
     canvas.draw_rect_outline(track, TRACK_EDGE, std::max(1.0, 1.5 * s));
 }
 
-void Main::_draw_powerup_scroll_hints() {
+void Main::_draw_powerup_scroll_hints() const {
     if (powerup_scroll_max <= 1.0 || !powerup_bar_rect.laid_out()) return;
     const double s = layout_scale;
     const Rect& win = powerup_bar_rect;
@@ -158,7 +157,7 @@ void Main::_draw_powerup_scroll_hints() {
 }
 
 void Main::_draw_powerup_slot(const std::string& id, Color tint, const std::string& title, int price,
-                              bool active, const std::string& active_footer) {
+                              bool active, const std::string& active_footer) const {
     Rect sq = _powerup_slot_rect(id);
     if (!sq.laid_out() || !_powerup_slot_is_visible(sq)) return;
     Canvas& canvas = platform.canvas();
@@ -214,7 +213,7 @@ void Main::_draw_powerup_slot(const std::string& id, Color tint, const std::stri
     }
 }
 
-void Main::_draw_powerup_charging_aura(const Rect& card, Color tint) {
+void Main::_draw_powerup_charging_aura(const Rect& card, Color tint) const {
     const double pulse = 0.5 + 0.5 * std::sin(5.5 * effects_anim_time);
     const double q = card.w;
     // Two passes: the card hides the bright middle, only the rim shows.
@@ -224,7 +223,7 @@ void Main::_draw_powerup_charging_aura(const Rect& card, Color tint) {
     _draw_glow(halo, c);
 }
 
-void Main::_draw_powerup_charging_flames(const Rect& card, Color tint) {
+void Main::_draw_powerup_charging_flames(const Rect& card, Color tint) const {
     Canvas& canvas = platform.canvas();
     const double q = card.w;
     const double t = effects_anim_time;
@@ -251,7 +250,7 @@ void Main::_draw_powerup_charging_flames(const Rect& card, Color tint) {
     }
 }
 
-void Main::_draw_powerup_frozen_overlay(const Rect& card) {
+void Main::_draw_powerup_frozen_overlay(const Rect& card) const {
     Canvas& canvas = platform.canvas();
     const double q = card.w;
     const double t = effects_anim_time;
@@ -275,7 +274,7 @@ void Main::_draw_powerup_frozen_overlay(const Rect& card) {
     if (left > 0.0) canvas.fill_rect({card.x + 0.1 * q, y, 0.8 * q * left, 3.0}, ICE_COLOR);
 }
 
-void Main::_draw_powerup_ripple(const Rect& card, Color tint, double remaining) {
+void Main::_draw_powerup_ripple(const Rect& card, Color tint, double remaining) const {
     Canvas& canvas = platform.canvas();
     const double p = std::clamp(1.0 - remaining / POWERUP_RIPPLE_SECONDS, 0.0, 1.0);
     const double q = card.w;

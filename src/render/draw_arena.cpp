@@ -23,17 +23,17 @@ const char* tube_image(std::string_view color_name) {
 
 }  // namespace
 
-TextureRef Main::_glow_texture() {
-    if (!glow_texture) {
-        // White everywhere; only the alpha falls off, so a tint colours it freely.
-        const Color w{1, 1, 1, 1};
-        glow_texture = platform.canvas().make_radial_gradient(
-            128, {{0.0, w}, {0.35, w.with_alpha(0.62f)}, {0.68, w.with_alpha(0.2f)}, {1.0, w.with_alpha(0.0f)}});
-    }
-    return glow_texture;
+void Main::_make_glow_texture() {
+    if (glow_texture) return;
+    // White everywhere; only the alpha falls off, so a tint colours it freely.
+    const Color w{1, 1, 1, 1};
+    glow_texture = platform.canvas().make_radial_gradient(
+        128, {{0.0, w}, {0.35, w.with_alpha(0.62f)}, {0.68, w.with_alpha(0.2f)}, {1.0, w.with_alpha(0.0f)}});
 }
 
-void Main::_draw_glow(const Rect& rect, Color color) {
+TextureRef Main::_glow_texture() const { return glow_texture; }
+
+void Main::_draw_glow(const Rect& rect, Color color) const {
     if (color.a <= 0.0f || rect.w <= 0.0 || rect.h <= 0.0) return;
     platform.canvas().draw_texture(_glow_texture(), rect, color);
 }
@@ -66,7 +66,7 @@ const StyleBox& Main::_cap_mouth_style_box() {
     return box;
 }
 
-void Main::_draw_arena() {
+void Main::_draw_arena() const {
     Canvas& canvas = platform.canvas();
     const double fc = fc_scale;
     const double W = arena.w;
@@ -93,7 +93,7 @@ void Main::_draw_arena() {
     for (std::string_view c : COLOR_ORDER) _draw_pipe_cap(std::string(c));
 }
 
-void Main::_draw_frame_console() {
+void Main::_draw_frame_console() const {
     Canvas& canvas = platform.canvas();
     const TextureRef frame = canvas.load_texture(FRAME_CONSOLE_IMAGE);
     if (!frame) return;
@@ -104,7 +104,7 @@ void Main::_draw_frame_console() {
     canvas.draw_texture_region(frame, fc_bottom_rect, {FC_SRC_X, FC_BOTTOM_SRC_Y, FC_SRC_W, FC_BOTTOM_SRC_H});
 }
 
-void Main::_draw_pipe_cap(const std::string& color_name) {
+void Main::_draw_pipe_cap(const std::string& color_name) const {
     const int i = primary_color_index(color_name);
     if (i < 0) return;
     const auto it = cap_openness.find(color_name);
@@ -124,7 +124,7 @@ void Main::_draw_pipe_cap(const std::string& color_name) {
                                {src.x + opening * src.w, src.y, visible * src.w, src.h});
 }
 
-void Main::_draw_wall_flash(const Rect& tube, const std::string& color_name, double timer) {
+void Main::_draw_wall_flash(const Rect& tube, const std::string& color_name, double timer) const {
     const double strength =
         std::clamp(timer / WALL_FLASH_SECONDS, 0.0, 1.0) * (0.78 + 0.22 * std::sin(42.0 * effects_anim_time));
     if (strength <= 0.0) return;

@@ -21,7 +21,7 @@ constexpr const char* BLACK_HOLE_IMAGE = "assets/ui/black_hole.png";
 
 }  // namespace
 
-TextureRef Main::_ball_texture(const std::string& key) {
+TextureRef Main::_ball_texture(const std::string& key) const {
     // By colour name, plus "crystal" and "dark" (the antimatter ball).
     static const std::array<std::pair<std::string_view, const char*>, 8> images = {{
         {"red", "assets/ui/ball_red.png"},
@@ -38,7 +38,7 @@ TextureRef Main::_ball_texture(const std::string& key) {
     return nullptr;
 }
 
-void Main::_draw_textured_orb(const TextureRef& texture, Vec2 center, double radius, double rotation, Color tint) {
+void Main::_draw_textured_orb(const TextureRef& texture, Vec2 center, double radius, double rotation, Color tint) const {
     if (!texture || !(radius > 0.0)) return;
     Canvas& canvas = platform.canvas();
     canvas.set_transform(center, rotation);
@@ -46,12 +46,12 @@ void Main::_draw_textured_orb(const TextureRef& texture, Vec2 center, double rad
     canvas.reset_transform();
 }
 
-void Main::_draw_metal_orb_halo(Vec2 center, double radius, Color color) {
+void Main::_draw_metal_orb_halo(Vec2 center, double radius, Color color) const {
     const double side = 3.8 * radius;
     _draw_glow({center.x - side / 2, center.y - side / 2, side, side}, lightened(color, 0.35).with_alpha(0.3f));
 }
 
-void Main::_draw_metal_orb_fx(Vec2 center, double R) {
+void Main::_draw_metal_orb_fx(Vec2 center, double R) const {
     Canvas& canvas = platform.canvas();
     const Vec2 glint = center + Vec2{-0.38 * R, -0.44 * R};
     const double side = 0.84 * R;
@@ -61,14 +61,14 @@ void Main::_draw_metal_orb_fx(Vec2 center, double R) {
     canvas.draw_arc(center, 0.84 * R, 0.3, 1.35, 18 + 1, Color{1.0f, 0.95f, 0.8f, 0.38f}, std::max(1.5, 0.1 * R));
 }
 
-void Main::_draw_glass_orb_fx(Vec2 center, double R) {
+void Main::_draw_glass_orb_fx(Vec2 center, double R) const {
     const Vec2 sheen = center + Vec2{-0.32 * R, -0.4 * R};
     _draw_glow({sheen.x - 0.525 * R, sheen.y - 0.39 * R, 1.05 * R, 0.78 * R}, Color{1, 1, 1, 0.3f});
     const Vec2 rim = center + Vec2{0.18 * R, 0.55 * R};
     _draw_glow({rim.x - 0.425 * R, rim.y - 0.19 * R, 0.85 * R, 0.38 * R}, Color{0.75f, 0.9f, 1.0f, 0.15f});
 }
 
-void Main::_draw_balls() {
+void Main::_draw_balls() const {
     const bool hp_shown = _level_has_target_hp();
     for (const GameBall& ball : balls) {
         const double r = ball.radius;
@@ -93,7 +93,7 @@ void Main::_draw_balls() {
     }
 }
 
-void Main::_draw_merged_target_spikes(const GameBall& ball) {
+void Main::_draw_merged_target_spikes(const GameBall& ball) const {
     const double e = spike_extension(ball);
     if (e <= 0.02 || ball.spike_count <= 0) return;
     Canvas& canvas = platform.canvas();
@@ -114,7 +114,7 @@ void Main::_draw_merged_target_spikes(const GameBall& ball) {
     }
 }
 
-void Main::_draw_target_hp(const GameBall& ball) {
+void Main::_draw_target_hp(const GameBall& ball) const {
     Canvas& canvas = platform.canvas();
     const double r = ball.radius;
     canvas.fill_circle(ball.position, 0.48 * r, Color{0, 0, 0, 0.5f});
@@ -123,7 +123,7 @@ void Main::_draw_target_hp(const GameBall& ball) {
                      Color{1, 1, 1, 1}, HAlign::Center, 2.0 * r);
 }
 
-void Main::_draw_furball_body(Vec2 center, double r, double rotation) {
+void Main::_draw_furball_body(Vec2 center, double r, double rotation) const {
     Canvas& canvas = platform.canvas();
     const double t = effects_anim_time;
     const double halo = 4.4 * r;
@@ -149,7 +149,7 @@ void Main::_draw_furball_body(Vec2 center, double r, double rotation) {
     _draw_glow({glint.x - r / 2, glint.y - r / 2, r, r}, Color{1.0f, 0.94f, 0.98f, 0.55f});
 }
 
-void Main::_draw_furball(const GameBall& ball) {
+void Main::_draw_furball(const GameBall& ball) const {
     _draw_furball_body(ball.position, ball.radius, ball.spin_angle);
     const double r = ball.radius;
     const double seconds = ball.furball_life < 0.0 ? PINK_FURBALL_LIFETIME : ball.furball_life;
@@ -159,7 +159,7 @@ void Main::_draw_furball(const GameBall& ball) {
                                 HAlign::Center, 2.0 * r);
 }
 
-void Main::_draw_crystal_ball(const GameBall& ball) {
+void Main::_draw_crystal_ball(const GameBall& ball) const {
     Canvas& canvas = platform.canvas();
     const double r = ball.radius;
     canvas.fill_circle(ball.position, r + 5.2, Color{0.86f, 1.0f, 1.0f, 0.84f});
@@ -169,12 +169,12 @@ void Main::_draw_crystal_ball(const GameBall& ball) {
                      size, Color::rgb8(0x1b, 0x59, 0x61), HAlign::Center, 2.0 * r);
 }
 
-void Main::_draw_antimatter_ball(const GameBall& ball) {
+void Main::_draw_antimatter_ball(const GameBall& ball) const {
     platform.canvas().fill_circle(ball.position, ball.radius + 4.8, Color{0.42f, 0.24f, 0.62f, 0.55f});
     _draw_textured_orb(_ball_texture("dark"), ball.position, ball.radius + 1.8, ball.spin_angle);
 }
 
-void Main::_draw_missile_ball(const GameBall& ball) {
+void Main::_draw_missile_ball(const GameBall& ball) const {
     Canvas& canvas = platform.canvas();
     const TextureRef image = canvas.load_texture(MISSILE_IMAGE);
     const Color c = color_value(ball.color_name);
@@ -194,7 +194,7 @@ void Main::_draw_missile_ball(const GameBall& ball) {
     _draw_glow({ball.position.x - side / 2, ball.position.y - side / 2, side, side}, c.with_alpha(0.18f));
 }
 
-void Main::_draw_black_hole() {
+void Main::_draw_black_hole() const {
     if (!black_hole_active) return;
     Canvas& canvas = platform.canvas();
     const double t = effects_anim_time;
@@ -204,7 +204,7 @@ void Main::_draw_black_hole() {
     _draw_textured_orb(canvas.load_texture(BLACK_HOLE_IMAGE), black_hole_position, half, 0.7 * t);
 }
 
-void Main::_draw_disco_lights() {
+void Main::_draw_disco_lights() const {
     const bool furball_loose =
         std::any_of(balls.begin(), balls.end(), [](const GameBall& b) { return !b.is_target && b.is_furball; });
     if (!furball_loose || arena.w <= 0.0) return;
@@ -224,7 +224,7 @@ void Main::_draw_disco_lights() {
                                            float(0.07 + 0.07 * strobe)));
 }
 
-void Main::_draw_missile_locks() {
+void Main::_draw_missile_locks() const {
     Canvas& canvas = platform.canvas();
     const double t = effects_anim_time;
     const bool on = frac(2.6 * t) < 0.55;

@@ -22,11 +22,11 @@ Vec2 Main::_launcher_spawn_point(const std::string& color_name) const {
     return {_button_center(color_name).x, arena.y + arena.h - LAUNCH_RADIUS - SPAWN_FLOOR_GAP};
 }
 
-void Main::_draw_launcher() {
+void Main::_draw_launcher() const {
     for (std::string_view c : COLOR_ORDER) _draw_launcher_button(std::string(c));
 }
 
-void Main::_draw_launcher_button(const std::string& color_name) {
+void Main::_draw_launcher_button(const std::string& color_name) const {
     Canvas& canvas = platform.canvas();
     const Vec2 C = _button_center(color_name);
     const double r = button_radius * 0.78;
@@ -39,7 +39,7 @@ void Main::_draw_launcher_button(const std::string& color_name) {
     _draw_textured_orb(_ball_texture(color_name), C, r, 0.0);
 }
 
-void Main::_draw_launcher_bands() {
+void Main::_draw_launcher_bands() const {
     if (!drag_active) return;
     if (drag_mix_locked) {
         _draw_locked_mix_launch();
@@ -51,7 +51,7 @@ void Main::_draw_launcher_bands() {
     _draw_aimer_guide(drag_color, drag_position);
 }
 
-void Main::_draw_launcher_band(const std::string& color_name, Vec2 P, double tension) {
+void Main::_draw_launcher_band(const std::string& color_name, Vec2 P, double tension) const {
     const Vec2 C = _button_center(color_name);
     const double r = button_radius * 0.78;
     const Color color = color_value(color_name);
@@ -67,7 +67,7 @@ void Main::_draw_launcher_band(const std::string& color_name, Vec2 P, double ten
     _draw_metal_orb_fx(P, rho);
 }
 
-void Main::_draw_band_strap(Vec2 A, Vec2 P, double w, Color accent, double alpha) {
+void Main::_draw_band_strap(Vec2 A, Vec2 P, double w, Color accent, double alpha) const {
     Canvas& canvas = platform.canvas();
     const float a = float(alpha);
     canvas.draw_line(A, P, Color{0.16f, 0.1f, 0.05f, a}, w + 3.0, true);
@@ -79,7 +79,7 @@ void Main::_draw_band_strap(Vec2 A, Vec2 P, double w, Color accent, double alpha
     canvas.draw_arc(P, LAUNCH_RADIUS * 1.12, 0.0, 2.0 * PI, 32 + 1, Color{0, 0, 0, 1}, 2.0);
 }
 
-void Main::_draw_charge_ripples(Vec2 center, double b, Color color) {
+void Main::_draw_charge_ripples(Vec2 center, double b, Color color) const {
     Canvas& canvas = platform.canvas();
     const double t = effects_anim_time;
     for (int i = 0; i < 3; ++i) {
@@ -92,7 +92,7 @@ void Main::_draw_charge_ripples(Vec2 center, double b, Color color) {
     }
 }
 
-void Main::_draw_aimer_guide(const std::string& color_name, Vec2 P) {
+void Main::_draw_aimer_guide(const std::string& color_name, Vec2 P) const {
     if (!aimer_armed || aimer_charges < 1) return;
     Canvas& canvas = platform.canvas();
     const double t = effects_anim_time;
@@ -116,7 +116,7 @@ void Main::_draw_aimer_guide(const std::string& color_name, Vec2 P) {
     }
 }
 
-void Main::_draw_mix_connection_dots() {
+void Main::_draw_mix_connection_dots() const {
     if (!drag_active || !_level_has_color_mixing()) return;
     Vec2 start, end;
     if (drag_mix_locked) {
@@ -157,7 +157,7 @@ void Main::_draw_mix_connection_dots() {
     }
 }
 
-void Main::_draw_locked_mix_launch() {
+void Main::_draw_locked_mix_launch() const {
     const std::string& M = drag_mix_result_color;
     if (M.empty()) return;
     Canvas& canvas = platform.canvas();
@@ -202,7 +202,7 @@ void Main::_draw_locked_mix_launch() {
     else if (tension > 0.02) _draw_mix_aim_guide(drag_color, P, cm);
 }
 
-void Main::_draw_mix_aim_guide(const std::string& anchor_color, Vec2 P, Color cm) {
+void Main::_draw_mix_aim_guide(const std::string& anchor_color, Vec2 P, Color cm) const {
     Canvas& canvas = platform.canvas();
     const double t = effects_anim_time;
     const Vec2 S = _launcher_spawn_point(anchor_color);

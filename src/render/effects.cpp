@@ -144,7 +144,7 @@ void Main::_clear_floating_texts() {
 
 // ---- Drawing ------------------------------------------------------------
 
-void Main::_draw_particles() {
+void Main::_draw_particles() const {
     if (particles.empty()) return;
     Canvas& canvas = platform.canvas();
     const TextureRef glow = _glow_texture();

@@ -56,6 +56,7 @@ void Main::startup() {
     _load_progress();
     _apply_startup_fullscreen();
     _update_layout();
+    _make_glow_texture();
     _show_start_menu();
     // 7. Per-frame updates are enabled by the platform from here on.
 }

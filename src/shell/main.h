@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lru_map.h"
 #include "platform/platform.h"
 #include "render/layout_constants.h"
 #include "launcher/launcher_constants.h"
@@ -241,7 +242,10 @@ public:
     double layout_scale = 1.0;  // s: min(W / 540, H / 960)
     FontRef pixel_font;
     FontRef pixel_font_bold;
-    TextureRef glow_texture;  // made on first use, kept for good
+    TextureRef glow_texture;  // made at start-up, kept for good
+    // The fitted text of the dialogs lately shown, by text and place: a
+    // dialog's lines are measured when it first shows, not every frame.
+    mutable LruMap<std::string, DialogTextFit> dialog_fit_cache{32};
 
     // ---- Effect timers ------------------------------------------------
     double effects_anim_time = 0.0;
@@ -381,49 +385,50 @@ public:
     Rect _ui_press_rect(const std::string& id, const Rect& rect) const;
 
     // Arena drawing and shared drawing services (render/draw_arena.cpp)
-    void _draw_frame_console();
-    void _draw_pipe_cap(const std::string& color_name);
-    void _draw_wall_flash(const Rect& tube, const std::string& color_name, double timer);
-    TextureRef _glow_texture();
-    void _draw_glow(const Rect& rect, Color color);
+    void _draw_frame_console() const;
+    void _draw_pipe_cap(const std::string& color_name) const;
+    void _draw_wall_flash(const Rect& tube, const std::string& color_name, double timer) const;
+    void _make_glow_texture();  // at start-up: drawing never makes anything
+    TextureRef _glow_texture() const;
+    void _draw_glow(const Rect& rect, Color color) const;
     static const StyleBox& _powerup_tag_style_box();
     static const StyleBox& _cap_mouth_style_box();
     FontRef _make_pixel_font_bold() const;
 
     // Ball drawing (render/draw_balls.cpp)
-    TextureRef _ball_texture(const std::string& key);
+    TextureRef _ball_texture(const std::string& key) const;
     void _draw_textured_orb(const TextureRef& texture, Vec2 center, double radius, double rotation,
-                            Color tint = {});
-    void _draw_metal_orb_halo(Vec2 center, double radius, Color color);
-    void _draw_metal_orb_fx(Vec2 center, double radius);
-    void _draw_glass_orb_fx(Vec2 center, double radius);
-    void _draw_furball_body(Vec2 center, double radius, double rotation);
-    void _draw_merged_target_spikes(const GameBall& ball);
-    void _draw_furball(const GameBall& ball);
-    void _draw_crystal_ball(const GameBall& ball);
-    void _draw_antimatter_ball(const GameBall& ball);
-    void _draw_missile_ball(const GameBall& ball);
-    void _draw_target_hp(const GameBall& ball);
+                            Color tint = {}) const;
+    void _draw_metal_orb_halo(Vec2 center, double radius, Color color) const;
+    void _draw_metal_orb_fx(Vec2 center, double radius) const;
+    void _draw_glass_orb_fx(Vec2 center, double radius) const;
+    void _draw_furball_body(Vec2 center, double radius, double rotation) const;
+    void _draw_merged_target_spikes(const GameBall& ball) const;
+    void _draw_furball(const GameBall& ball) const;
+    void _draw_crystal_ball(const GameBall& ball) const;
+    void _draw_antimatter_ball(const GameBall& ball) const;
+    void _draw_missile_ball(const GameBall& ball) const;
+    void _draw_target_hp(const GameBall& ball) const;
 
     // Launcher drawing (render/draw_launcher.cpp)
     Vec2 _launcher_spawn_point(const std::string& color_name) const;
-    void _draw_launcher_button(const std::string& color_name);
-    void _draw_launcher_band(const std::string& color_name, Vec2 pull, double tension);
-    void _draw_band_strap(Vec2 anchor, Vec2 pull, double width, Color accent, double alpha);
-    void _draw_charge_ripples(Vec2 center, double base_radius, Color color);
-    void _draw_mix_connection_dots();
-    void _draw_locked_mix_launch();
-    void _draw_mix_aim_guide(const std::string& anchor_color, Vec2 pull, Color mix_color);
-    void _draw_aimer_guide(const std::string& color_name, Vec2 pull);
+    void _draw_launcher_button(const std::string& color_name) const;
+    void _draw_launcher_band(const std::string& color_name, Vec2 pull, double tension) const;
+    void _draw_band_strap(Vec2 anchor, Vec2 pull, double width, Color accent, double alpha) const;
+    void _draw_charge_ripples(Vec2 center, double base_radius, Color color) const;
+    void _draw_mix_connection_dots() const;
+    void _draw_locked_mix_launch() const;
+    void _draw_mix_aim_guide(const std::string& anchor_color, Vec2 pull, Color mix_color) const;
+    void _draw_aimer_guide(const std::string& color_name, Vec2 pull) const;
 
     // HUD pieces (ui/hud.cpp)
-    double _segments_width(const FontRef& font, const std::vector<TextSegment>& segments, int size);
+    double _segments_width(const FontRef& font, const std::vector<TextSegment>& segments, int size) const;
     void _draw_text_segments(const FontRef& font, Vec2 baseline_start, const std::vector<TextSegment>& segments,
-                             int size);
-    void _draw_coin_icon(Vec2 center, double radius, double opacity);
-    Rect _prompt_tag_rect(int& font_size);           // the tag and its font size for the current prompt
-    int _coin_plaque_font_size(const std::string& text);
-    int _stats_font_size(double& content_width);     // font size of the stats line, and its width
+                             int size) const;
+    void _draw_coin_icon(Vec2 center, double radius, double opacity) const;
+    Rect _prompt_tag_rect(int& font_size) const;           // the tag and its font size for the current prompt
+    int _coin_plaque_font_size(const std::string& text) const;
+    int _stats_font_size(double& content_width) const;     // font size of the stats line, and its width
 
     // Launcher: pull and release (launcher/launcher.cpp)
     Vec2 _button_center(const std::string& color_name) const;
@@ -571,29 +576,29 @@ public:
     std::string _special_word(const std::string& kind) const;
 
     // Draw pass layers, back to front (each draws only when its state asks)
-    void _draw_menu_background();       // ui/menus.cpp
-    void _draw_menu_background_over(const Rect& area);  // ui/menus.cpp: covering any area
-    void _draw_start_menu();            // ui/menus.cpp
-    void _draw_back_button();           // ui/hud.cpp
-    void _draw_arena();                 // render/draw_arena.cpp
-    void _draw_disco_lights();          // render/draw_balls.cpp
-    void _draw_top_hud();               // ui/hud.cpp
-    void _draw_black_hole();            // render/draw_balls.cpp
-    void _draw_balls();                 // render/draw_balls.cpp
-    void _draw_missile_locks();         // render/draw_balls.cpp
-    void _draw_particles();             // render/effects.cpp
-    void _draw_launcher();              // render/draw_launcher.cpp
-    void _draw_powerup_bar();           // powerups/powerup_bar.cpp
-    void _draw_launcher_bands();        // render/draw_launcher.cpp
-    void _draw_prompt_tag();            // ui/hud.cpp
-    void _draw_pause_overlay();         // ui/hud.cpp
-    void _draw_pause_button();          // ui/hud.cpp
-    void _draw_level_complete_panel();  // ui/complete_panel.cpp
-    void _draw_trial_end_dialog();      // ui/dialogs.cpp
-    void _draw_level_intro_dialog();    // ui/dialogs.cpp
-    void _draw_powerup_help_dialog();   // ui/dialogs.cpp
-    void _draw_powerup_confirm_dialog();// ui/dialogs.cpp
-    void _draw_level_failed_dialog();   // ui/dialogs.cpp
+    void _draw_menu_background() const;       // ui/menus.cpp
+    void _draw_menu_background_over(const Rect& area) const;  // ui/menus.cpp: covering any area
+    void _draw_start_menu() const;            // ui/menus.cpp
+    void _draw_back_button() const;           // ui/hud.cpp
+    void _draw_arena() const;                 // render/draw_arena.cpp
+    void _draw_disco_lights() const;          // render/draw_balls.cpp
+    void _draw_top_hud() const;               // ui/hud.cpp
+    void _draw_black_hole() const;            // render/draw_balls.cpp
+    void _draw_balls() const;                 // render/draw_balls.cpp
+    void _draw_missile_locks() const;         // render/draw_balls.cpp
+    void _draw_particles() const;             // render/effects.cpp
+    void _draw_launcher() const;              // render/draw_launcher.cpp
+    void _draw_powerup_bar() const;           // powerups/powerup_bar.cpp
+    void _draw_launcher_bands() const;        // render/draw_launcher.cpp
+    void _draw_prompt_tag() const;            // ui/hud.cpp
+    void _draw_pause_overlay() const;         // ui/hud.cpp
+    void _draw_pause_button() const;          // ui/hud.cpp
+    void _draw_level_complete_panel() const;  // ui/complete_panel.cpp
+    void _draw_trial_end_dialog() const;      // ui/dialogs.cpp
+    void _draw_level_intro_dialog() const;    // ui/dialogs.cpp
+    void _draw_powerup_help_dialog() const;   // ui/dialogs.cpp
+    void _draw_powerup_confirm_dialog() const;// ui/dialogs.cpp
+    void _draw_level_failed_dialog() const;   // ui/dialogs.cpp
 
     // Input holders of the routing (each returns nothing: its holder takes the event)
     void _handle_start_menu_press(Vec2 position);     // ui/menus.cpp
@@ -634,14 +639,14 @@ public:
                            const std::string& button_text = {},
                            const std::string& panel_texture = TUTORIAL_PANEL_TEXTURE,
                            double inner_left = TUTORIAL_INNER_X0, double inner_right = TUTORIAL_INNER_X1,
-                           double inner_top = TUTORIAL_INNER_Y0);
-    void _draw_confirm_button(const Rect& rect, const std::string& text);
-    Rect _confirm_button_capsule(const Rect& rect);  // the picture fitted into the rectangle
-    int _confirm_button_text_size(const Rect& capsule, const std::string& text);
+                           double inner_top = TUTORIAL_INNER_Y0) const;
+    void _draw_confirm_button(const Rect& rect, const std::string& text) const;
+    Rect _confirm_button_capsule(const Rect& rect) const;  // the picture fitted into the rectangle
+    int _confirm_button_text_size(const Rect& capsule, const std::string& text) const;
     // Sizes and display lines of a dialog's text, as the form draws them.
     DialogTextFit _fit_info_dialog_text(const Rect& panel, const Rect& button, const std::string& title,
                                         const std::vector<std::string>& lines, double inner_left,
-                                        double inner_right, double inner_top);
+                                        double inner_right, double inner_top) const;
     // The display lines of the dialog painted on top (a later dialog of the
     // draw pass over an earlier one), as the form fits them; none when no
     // dialog is open.
@@ -662,8 +667,8 @@ public:
     int _displayed_level_complete_coin_total() const;  // the balance the HUD shows while the panel counts
     std::string _level_complete_action_text() const;
     void _draw_complete_reward_row(const Rect& inner, double baseline, int size, const std::string& label,
-                                   const std::string& middle, const std::string& right, Color middle_color);
-    void _draw_complete_panel_sparkles(const Rect& panel, double s);
+                                   const std::string& middle, const std::string& right, Color middle_color) const;
+    void _draw_complete_panel_sparkles(const Rect& panel, double s) const;
 
     // Audio operations (audio/players.cpp): the ten players, their gains,
     // music, loops, one-shot samples and praise voices
@@ -739,14 +744,14 @@ public:
     bool _powerup_slot_held(const std::string& powerup_id) const;
     void _step_powerup_press_zoom(double delta);
     // Power-up bar drawing (powerups/powerup_bar_draw.cpp)
-    void _draw_powerup_bar_track();
-    void _draw_powerup_scroll_hints();
+    void _draw_powerup_bar_track() const;
+    void _draw_powerup_scroll_hints() const;
     void _draw_powerup_slot(const std::string& powerup_id, Color tint, const std::string& title, int price,
-                            bool active, const std::string& active_footer);
-    void _draw_powerup_charging_aura(const Rect& card, Color tint);
-    void _draw_powerup_charging_flames(const Rect& card, Color tint);
-    void _draw_powerup_frozen_overlay(const Rect& card);
-    void _draw_powerup_ripple(const Rect& card, Color tint, double remaining);
+                            bool active, const std::string& active_footer) const;
+    void _draw_powerup_charging_aura(const Rect& card, Color tint) const;
+    void _draw_powerup_charging_flames(const Rect& card, Color tint) const;
+    void _draw_powerup_frozen_overlay(const Rect& card) const;
+    void _draw_powerup_ripple(const Rect& card, Color tint, double remaining) const;
     std::string _powerup_slot_footer(int price, bool active, const std::string& active_text) const;
     PowerupSlotLook _powerup_slot_look(const std::string& powerup_id) const;
     std::string _powerup_slot_footer_text(const std::string& powerup_id) const;  // what the footer reads
@@ -756,13 +761,13 @@ public:
     void _layout_start_menu_buttons();
     void _layout_level_select();
     void _layout_settings_menu();
-    void _draw_level_select();
-    void _draw_settings_menu();
-    void _draw_menu_star_twinkles();
+    void _draw_level_select() const;
+    void _draw_settings_menu() const;
+    void _draw_menu_star_twinkles() const;
     void _draw_capsule_button(const Rect& rect, const std::string& text, const std::string& image,
-                              double sheen_phase = -1.0, Color tint = {});
-    void _draw_round_button(const Rect& rect, const std::string& text);
-    void _draw_button_sheen(const Rect& capsule, double phase);
+                              double sheen_phase = -1.0, Color tint = {}) const;
+    void _draw_round_button(const Rect& rect, const std::string& text) const;
+    void _draw_button_sheen(const Rect& capsule, double phase) const;
     int _settings_volume_percent() const;
     // The rectangle of the button with that id; not laid out when there is none.
     static Rect _button_rect(const std::vector<ScreenButton>& buttons, const std::string& id);

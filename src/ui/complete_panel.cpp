@@ -107,7 +107,7 @@ std::string Main::_level_complete_action_text() const {
 }
 
 void Main::_draw_complete_reward_row(const Rect& inner, double baseline, int size, const std::string& label,
-                                     const std::string& middle, const std::string& right, Color middle_color) {
+                                     const std::string& middle, const std::string& right, Color middle_color) const {
     Canvas& canvas = platform.canvas();
     const FontRef& font = pixel_font;
     const double gap = middle.empty() ? 24.0 : 48.0;
@@ -130,7 +130,7 @@ void Main::_draw_complete_reward_row(const Rect& inner, double baseline, int siz
     canvas.draw_text(font, {x, baseline}, middle, size, middle_color, HAlign::Left, -1.0, 2, kOutlineColor);
 }
 
-void Main::_draw_complete_panel_sparkles(const Rect& panel, double s) {
+void Main::_draw_complete_panel_sparkles(const Rect& panel, double s) const {
     const double t = level_complete_anim_time;
     const Vec2 c = panel.center();
     for (int i = 0; i < 8; ++i) {
@@ -142,11 +142,8 @@ void Main::_draw_complete_panel_sparkles(const Rect& panel, double s) {
     }
 }
 
-void Main::_draw_level_complete_panel() {
+void Main::_draw_level_complete_panel() const {
     if (!level_complete) return;
-    // Laid out every frame it shows, so a resize moves it without restarting
-    // the count.
-    _layout_level_complete_panel();
     Canvas& canvas = platform.canvas();
     const double s = layout_scale;
     const double t = level_complete_anim_time;

@@ -2,6 +2,7 @@
 // and demo complete. All five share one form (the info dialog): a dimmed
 // screen, a panel picture, a title, a block of wrapped lines and picture
 // buttons. The buttons are the only places a press can land.
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include <algorithm>
@@ -172,7 +173,7 @@ void Main::_layout_level_failed_dialog() {
 
 // ---- The shared form ---------------------------------------------------
 
-Rect Main::_confirm_button_capsule(const Rect& rect) {
+Rect Main::_confirm_button_capsule(const Rect& rect) const {
     // The capsule keeps the picture's proportions inside the rectangle.
     TextureRef tex = platform.canvas().load_texture(CONFIRM_BUTTON_TEXTURE);
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return rect;
@@ -181,13 +182,13 @@ Rect Main::_confirm_button_capsule(const Rect& rect) {
     return {rect.x + (rect.w - cw) / 2.0, rect.y + (rect.h - ch) / 2.0, cw, ch};
 }
 
-int Main::_confirm_button_text_size(const Rect& capsule, const std::string& text) {
+int Main::_confirm_button_text_size(const Rect& capsule, const std::string& text) const {
     // The text sits between the capsule's two rivets.
     return fit_text_size(platform.canvas(), pixel_font, text, int(std::max(18.0, 0.36 * capsule.h)), 12,
                          capsule.w * 0.52 - 8.0);
 }
 
-void Main::_draw_confirm_button(const Rect& rect, const std::string& text) {
+void Main::_draw_confirm_button(const Rect& rect, const std::string& text) const {
     if (!rect.laid_out()) return;
     Canvas& canvas = platform.canvas();
     const Rect cap = _confirm_button_capsule(rect);
@@ -201,17 +202,27 @@ void Main::_draw_confirm_button(const Rect& rect, const std::string& text) {
 
 DialogTextFit Main::_fit_info_dialog_text(const Rect& panel, const Rect& button, const std::string& title,
                                           const std::vector<std::string>& lines, double inner_left,
-                                          double inner_right, double inner_top) {
-    return fit_dialog_text(panel, button, title, lines, inner_left, inner_right, inner_top, layout_scale,
-                           [this](const std::string& text, int size) {
-                               return platform.canvas().text_width(pixel_font, text, size);
-                           });
+                                          double inner_right, double inner_top) const {
+    // Everything the fit depends on; the doubles in their shortest exact form.
+    std::string key = fmt::format("{} {} {} {} {} {} {} {} {} {} {} {}\x1e{}", panel.x, panel.y, panel.w, panel.h,
+                                  button.x, button.y, button.w, button.h, inner_left, inner_right, inner_top,
+                                  layout_scale, title);
+    for (const std::string& line : lines) {
+        key += '\x1f';
+        key += line;
+    }
+    if (const DialogTextFit* known = dialog_fit_cache.find(key)) return *known;
+    return dialog_fit_cache.put(
+        key, fit_dialog_text(panel, button, title, lines, inner_left, inner_right, inner_top, layout_scale,
+                             [this](const std::string& text, int size) {
+                                 return platform.canvas().text_width(pixel_font, text, size);
+                             }));
 }
 
 void Main::_draw_info_dialog(const Rect& panel, const Rect& button, const std::string& title,
                              const std::vector<std::string>& lines, const std::string& press_id,
                              const std::string& button_text, const std::string& panel_texture, double inner_left,
-                             double inner_right, double inner_top) {
+                             double inner_right, double inner_top) const {
     Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
     canvas.fill_rect({0.0, 0.0, vp.x, vp.y}, Color{0.0f, 0.0f, 0.0f, float(DIALOG_DIM_ALPHA)});
@@ -301,17 +312,15 @@ void Main::_clear_level_intro() {
     level_intro_ok_rect = {};
 }
 
-void Main::_draw_level_intro_dialog() {
+void Main::_draw_level_intro_dialog() const {
     if (!level_intro_active) return;
-    if (!level_intro_ok_rect.laid_out()) _layout_level_intro_dialog();
     _draw_info_dialog(level_intro_dialog_rect, level_intro_ok_rect, level_intro_title, level_intro_lines, "intro_ok");
 }
 
 // ---- Power-up help and confirm ------------------------------------------
 
-void Main::_draw_powerup_help_dialog() {
+void Main::_draw_powerup_help_dialog() const {
     if (!powerup_help_active) return;
-    if (!powerup_help_ok_rect.laid_out()) _layout_powerup_help_dialog();
     _draw_info_dialog(powerup_help_dialog_rect, powerup_help_ok_rect, powerup_help_title, powerup_help_lines,
                       "help_ok", _t("OK"));
     _draw_confirm_button(_ui_press_rect("help_cancel", powerup_help_cancel_rect), _t("CANCEL"));
@@ -325,9 +334,8 @@ Main::DialogText Main::_powerup_confirm_dialog_text() const {
     return d;
 }
 
-void Main::_draw_powerup_confirm_dialog() {
+void Main::_draw_powerup_confirm_dialog() const {
     if (!powerup_confirm_active) return;
-    if (!powerup_confirm_ok_rect.laid_out()) _layout_powerup_confirm_dialog();
     const DialogText d = _powerup_confirm_dialog_text();
     _draw_info_dialog(powerup_confirm_dialog_rect, powerup_confirm_ok_rect, d.title, d.lines, "confirm_ok", d.button);
 }
@@ -353,9 +361,8 @@ Main::DialogText Main::_level_failed_dialog_text() const {
     return d;
 }
 
-void Main::_draw_level_failed_dialog() {
+void Main::_draw_level_failed_dialog() const {
     if (!level_failed) return;
-    if (!level_failed_ok_rect.laid_out()) _layout_level_failed_dialog();
     const DialogText d = _level_failed_dialog_text();
     _draw_info_dialog(level_failed_dialog_rect, level_failed_ok_rect, d.title, d.lines, "failed_ok", d.button);
 }
@@ -395,9 +402,8 @@ Main::DialogText Main::_trial_end_dialog_text() const {
     return d;
 }
 
-void Main::_draw_trial_end_dialog() {
+void Main::_draw_trial_end_dialog() const {
     if (!trial_end_active) return;
-    if (!trial_end_ok_rect.laid_out()) _layout_trial_end_dialog();
     const DialogText d = _trial_end_dialog_text();
     _draw_info_dialog(trial_end_dialog_rect, trial_end_ok_rect, d.title, d.lines, "trial_end_ok", d.button,
                       COMPLETE_PANEL_TEXTURE, COMPLETE_INNER_X0, COMPLETE_INNER_X1, COMPLETE_INNER_Y0);

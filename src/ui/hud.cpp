@@ -36,7 +36,7 @@ Rect stats_plaque_rect(double W, double s) {
 
 // ------------------------------------------------------------ text pieces
 
-double Main::_segments_width(const FontRef& font, const std::vector<TextSegment>& segments, int size) {
+double Main::_segments_width(const FontRef& font, const std::vector<TextSegment>& segments, int size) const {
     Canvas& canvas = platform.canvas();
     double w = 0.0;
     for (const TextSegment& piece : segments) w += canvas.text_width(font, piece.text, size);
@@ -44,7 +44,7 @@ double Main::_segments_width(const FontRef& font, const std::vector<TextSegment>
 }
 
 void Main::_draw_text_segments(const FontRef& font, Vec2 baseline_start, const std::vector<TextSegment>& segments,
-                               int size) {
+                               int size) const {
     Canvas& canvas = platform.canvas();
     double x = baseline_start.x;
     for (const TextSegment& piece : segments) {
@@ -54,7 +54,7 @@ void Main::_draw_text_segments(const FontRef& font, Vec2 baseline_start, const s
     }
 }
 
-void Main::_draw_coin_icon(Vec2 center, double r, double opacity) {
+void Main::_draw_coin_icon(Vec2 center, double r, double opacity) const {
     if (opacity <= 0.0 || !(r > 0.0)) return;
     Canvas& canvas = platform.canvas();
     const float o = float(std::min(opacity, 1.0));
@@ -67,7 +67,7 @@ void Main::_draw_coin_icon(Vec2 center, double r, double opacity) {
 
 // ------------------------------------------------------------ sizing
 
-Rect Main::_prompt_tag_rect(int& font_size) {
+Rect Main::_prompt_tag_rect(int& font_size) const {
     Canvas& canvas = platform.canvas();
     const double s = layout_scale;
     const int size = fit_text_size(canvas, pixel_font, prompt_text, int(std::max(16.0, 20.0 * s)), 11, arena.w - 72.0 * s);
@@ -78,7 +78,7 @@ Rect Main::_prompt_tag_rect(int& font_size) {
     return {(platform.viewport_size().x - w) / 2.0, top, w, h};
 }
 
-int Main::_coin_plaque_font_size(const std::string& text) {
+int Main::_coin_plaque_font_size(const std::string& text) const {
     Canvas& canvas = platform.canvas();
     const double s = layout_scale;
     const double limit = 0.66 * coin_plaque_rect(platform.viewport_size().x, s).w;
@@ -107,7 +107,7 @@ bool uses_icon_stats(const Main& g) { return g.settings_language != "zh" && g.se
 
 }  // namespace
 
-int Main::_stats_font_size(double& content_width) {
+int Main::_stats_font_size(double& content_width) const {
     Canvas& canvas = platform.canvas();
     const double s = layout_scale;
     const double fit = 0.58 * stats_plaque_rect(platform.viewport_size().x, s).w - 4.0;
@@ -127,7 +127,7 @@ int Main::_stats_font_size(double& content_width) {
 
 // ------------------------------------------------------------ the HUD
 
-void Main::_draw_top_hud() {
+void Main::_draw_top_hud() const {
     if (menu_active) return;
     Canvas& canvas = platform.canvas();
     const double s = layout_scale;
@@ -201,7 +201,7 @@ void Main::_draw_top_hud() {
 
 // ------------------------------------------------------------ prompt tag
 
-void Main::_draw_prompt_tag() {
+void Main::_draw_prompt_tag() const {
     if (menu_active || prompt_text.empty()) return;
     int size = 0;
     const Rect tag = _prompt_tag_rect(size);
@@ -212,7 +212,7 @@ void Main::_draw_prompt_tag() {
 
 // ------------------------------------------------------------ buttons
 
-void Main::_draw_back_button() {
+void Main::_draw_back_button() const {
     if (menu_active || !back_button_rect.laid_out()) return;
     Canvas& canvas = platform.canvas();
     const Rect r = _ui_press_rect("back", back_button_rect);
@@ -223,7 +223,7 @@ void Main::_draw_back_button() {
                      HAlign::Center, r.w, int(std::max(3.0, 0.14 * size)), DARK_OUTLINE);
 }
 
-void Main::_draw_pause_button() {
+void Main::_draw_pause_button() const {
     if (menu_active || !pause_button_rect.laid_out()) return;
     Canvas& canvas = platform.canvas();
     const Rect r = _ui_press_rect("pause", pause_button_rect);
@@ -254,7 +254,7 @@ void Main::_draw_pause_button() {
     }
 }
 
-void Main::_draw_pause_overlay() {
+void Main::_draw_pause_overlay() const {
     if (menu_active || !game_paused) return;
     Canvas& canvas = platform.canvas();
     const double s = layout_scale;

@@ -252,13 +252,13 @@ void Main::_handle_settings_press(Vec2 position) {
 
 // ---- Drawing ---------------------------------------------------------------
 
-void Main::_draw_menu_background() {
+void Main::_draw_menu_background() const {
     const Vec2 vp = platform.viewport_size();
     platform.canvas().clear(Color::rgb8(16, 12, 24));
     _draw_menu_background_over({0.0, 0.0, vp.x, vp.y});
 }
 
-void Main::_draw_menu_background_over(const Rect& area) {
+void Main::_draw_menu_background_over(const Rect& area) const {
     Canvas& canvas = platform.canvas();
     const double W = area.w, H = area.h, m = menu_anim_time;
     TextureRef tex = canvas.load_texture(MENU_BACKGROUND_TEXTURE);
@@ -280,7 +280,7 @@ void Main::draw_backdrop(const Rect& area) {
     _draw_menu_background_over(area);
 }
 
-void Main::_draw_menu_star_twinkles() {
+void Main::_draw_menu_star_twinkles() const {
     Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
     const double s = layout_scale, m = menu_anim_time;
@@ -302,7 +302,7 @@ void Main::_draw_menu_star_twinkles() {
     }
 }
 
-void Main::_draw_button_sheen(const Rect& capsule, double phase) {
+void Main::_draw_button_sheen(const Rect& capsule, double phase) const {
     const double u = std::fmod(menu_anim_time + phase, 3.2) / 3.2;
     if (u < 0.0 || u > 0.45) return;
     const double p = u / 0.45;
@@ -326,7 +326,7 @@ void Main::_draw_button_sheen(const Rect& capsule, double phase) {
 }
 
 void Main::_draw_capsule_button(const Rect& rect, const std::string& text, const std::string& image,
-                                double sheen_phase, Color tint) {
+                                double sheen_phase, Color tint) const {
     if (!rect.laid_out()) return;
     Canvas& canvas = platform.canvas();
     TextureRef tex = canvas.load_texture(image);
@@ -344,7 +344,7 @@ void Main::_draw_capsule_button(const Rect& rect, const std::string& text, const
                      int(std::max(3.0, 0.06 * rect.h)), BUTTON_OUTLINE);
 }
 
-void Main::_draw_round_button(const Rect& rect, const std::string& text) {
+void Main::_draw_round_button(const Rect& rect, const std::string& text) const {
     if (!rect.laid_out()) return;
     Canvas& canvas = platform.canvas();
     TextureRef tex = canvas.load_texture(ROUND_BUTTON_TEXTURE);
@@ -354,11 +354,10 @@ void Main::_draw_round_button(const Rect& rect, const std::string& text) {
                      int(std::max(3.0, 0.08 * rect.h)), BUTTON_OUTLINE);
 }
 
-void Main::_draw_start_menu() {
+void Main::_draw_start_menu() const {
     Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
     const double W = vp.x, H = vp.y, s = layout_scale, m = menu_anim_time;
-    if (start_menu_buttons.empty()) _layout_start_menu_buttons();
     // 1
     _draw_menu_background();
     _draw_menu_star_twinkles();
@@ -415,11 +414,10 @@ void Main::_draw_start_menu() {
         _draw_level_select();
 }
 
-void Main::_draw_level_select() {
+void Main::_draw_level_select() const {
     Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
     const double s = layout_scale;
-    if (level_select_buttons.empty()) _layout_level_select();
     // 1
     canvas.fill_rect({0.0, 0.0, vp.x, vp.y}, Color{0.05f, 0.03f, 0.1f, 0.94f});
     // 2
@@ -445,11 +443,10 @@ void Main::_draw_level_select() {
                          _t("BACK"), BUTTON_BLUE_TEXTURE, 0.6);
 }
 
-void Main::_draw_settings_menu() {
+void Main::_draw_settings_menu() const {
     Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
     const double s = layout_scale;
-    if (settings_buttons.empty()) _layout_settings_menu();
     const Rect& panel = settings_panel_rect;
     // 1
     canvas.fill_rect({0.0, 0.0, vp.x, vp.y}, Color{0.0f, 0.0f, 0.0f, 0.4f});

@@ -868,14 +868,12 @@ double SdlCanvas::text_width(const FontRef& font, const std::string& text, int s
     if (text.empty()) return 0.0;
     const TextClock clock(text_ticks_, text_depth_);
     TextKey key{font.path, font.embolden, text, size, 0};
-    auto it = width_cache_.find(key);
-    if (it != width_cache_.end()) return it->second;
+    if (const double* known = width_cache_.find(key)) return *known;
     TTF_Font* f = font_for(font, size, 0);
     if (!f) return 0.0;
     int w = 0, h = 0;
     if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) w = 0;
-    if (width_cache_.size() > 4096) width_cache_.clear();
-    width_cache_[key] = w;
+    width_cache_.put(key, w);
     return w;
 }
 

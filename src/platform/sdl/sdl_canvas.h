@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/lru_map.h"
 #include "platform/presentation.h"
 #include "platform/sdl/disc_cache.h"
 #include "platform/sdl/stretch_cache.h"
@@ -191,7 +192,9 @@ private:
 
     std::list<TextEntry> text_lru_;  // most recent first
     std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> text_index_;
-    std::unordered_map<TextKey, double, TextKeyHash> width_cache_;
+    // Widths the game asks for again and again (every frame's HUD, the
+    // shrink-to-fit loops); the least recently asked go first.
+    LruMap<TextKey, double, TextKeyHash> width_cache_{4096};
     std::uint64_t text_rasterizations_ = 0;
     Uint64 text_ticks_ = 0;
     int text_depth_ = 0;
