@@ -549,16 +549,19 @@ TEST_F(EffectsDrawTest, WarmUpOnlyWithADisplayAndOnlyAtTheFirstStart) {
         EXPECT_EQ(q.velocity, Vec2{});
         EXPECT_FLOAT_EQ(q.color.a, 0.02f);
     }
-    ASSERT_EQ(g().floating_texts.size(), 1u);
-    const FloatingText& t = g().floating_texts[0];
-    EXPECT_FALSE(t.popup);
-    EXPECT_DOUBLE_EQ(t.life, 0.2);
-    EXPECT_EQ(t.element.position, (Vec2{8, -6}));
-    EXPECT_EQ(t.element.size, 46);
+    EXPECT_TRUE(g().floating_texts.empty());
+    EXPECT_DOUBLE_EQ(g().warm_up_text_timer, 0.2);
+    const auto t = p().list_text_layer().element(g().warm_up_text_label);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->position, (Vec2{8, -6}));
+    EXPECT_EQ(t->size, 46);
+    EXPECT_EQ(t->outline_size, 7);
+    EXPECT_FLOAT_EQ(t->color.a, 0.02f);
+    EXPECT_FLOAT_EQ(t->outline_color.a, 0.02f);
     std::string expected;
     for (const auto* list : {&perfect_praise_texts(), &perfect_praise_texts_zh(), &perfect_praise_texts_zh_hant()})
         for (const std::string& w : *list) expected += (expected.empty() ? "" : " ") + w;
-    EXPECT_EQ(t.element.text, expected + " +1-REZADA");
+    EXPECT_EQ(t->text, expected + " +1-REZADA");
     // The voice player was tried under silence and got its gain back.
     EXPECT_EQ(p().audio().stream(g().voice_player), "assets/audio/praise/zh_piaoliang.ogg");
     EXPECT_FALSE(p().audio().is_playing(g().voice_player));
@@ -568,6 +571,25 @@ TEST_F(EffectsDrawTest, WarmUpOnlyWithADisplayAndOnlyAtTheFirstStart) {
     start(3);
     EXPECT_TRUE(g().particles.empty());
     EXPECT_TRUE(g().floating_texts.empty());
+    EXPECT_EQ(g().warm_up_text_label, 0);
+}
+
+TEST_F(EffectsDrawTest, TheWarmUpTextIsGoneInAFifthOfASecondEvenBehindTheFirstIntro) {
+    make(true);
+    g().current_level = 1;
+    g()._start_level();
+    ASSERT_TRUE(g().level_intro_active);
+    const int label = g().warm_up_text_label;
+    ASSERT_GT(label, 0);
+    // The intro holds everything else still; the warm-up text fades anyway.
+    g().update(0.1);
+    const auto half = p().list_text_layer().element(label);
+    ASSERT_TRUE(half.has_value());
+    EXPECT_NEAR(half->opacity, 0.5, 1e-9);
+    g().update(0.11);
+    EXPECT_FALSE(p().list_text_layer().element(label).has_value());
+    EXPECT_EQ(g().warm_up_text_label, 0);
+    EXPECT_TRUE(g().level_intro_active);
 }
 
 }  // namespace

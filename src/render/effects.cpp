@@ -140,6 +140,7 @@ void Main::_clear_floating_texts() {
     for (const FloatingText& text : floating_texts)
         if (text.label > 0) platform.text_layer().release(text.label);
     floating_texts.clear();
+    _clear_warm_up_text();
 }
 
 // ---- Drawing ------------------------------------------------------------
@@ -382,10 +383,26 @@ void Main::_warm_up_effects() {
     e.outline_color = Color{0.0f, 0.0f, 0.0f, 0.02f};
     e.align = HAlign::Left;
     e.position = {8.0, -6.0};
-    const int label = platform.text_layer().create(e);
-    floating_texts.emplace_back(label, e, Vec2{}, false, 0.2);
+    warm_up_text = e;
+    warm_up_text_label = platform.text_layer().create(e);
+    warm_up_text_timer = WARM_UP_TEXT_SECONDS;
     // And both sample players, silently, so their decoders are warm too.
     _warm_up_audio();
+}
+
+void Main::_step_warm_up_text(double delta) {
+    if (warm_up_text_label <= 0) return;
+    warm_up_text_timer -= delta;
+    if (warm_up_text_timer <= 0.0) return _clear_warm_up_text();
+    // Fading as a floating text fades, from its 2 % down.
+    warm_up_text.opacity = std::clamp(warm_up_text_timer / WARM_UP_TEXT_SECONDS, 0.0, 1.0);
+    platform.text_layer().update(warm_up_text_label, warm_up_text);
+}
+
+void Main::_clear_warm_up_text() {
+    if (warm_up_text_label > 0) platform.text_layer().release(warm_up_text_label);
+    warm_up_text_label = 0;
+    warm_up_text_timer = 0.0;
 }
 
 }  // namespace kw

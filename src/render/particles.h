@@ -15,6 +15,8 @@ inline constexpr int PARTICLE_COUNT = 34;
 // The per-frame trails stop while more particles than this are alive; one-off
 // bursts always add theirs, a pop must never look thin.
 inline constexpr std::size_t TRAIL_PARTICLE_CAP = 260;
+// How long the first level start's faint warm-up text lives.
+inline constexpr double WARM_UP_TEXT_SECONDS = 0.2;
 
 struct BurstParticle {
     Vec2 position;

@@ -183,8 +183,10 @@ void Main::_update_frame(double delta) {
         platform.request_redraw();
         return;
     }
-    // 5. The effects clock runs in every in-level frame, paused or not.
+    // 5. The effects clock runs in every in-level frame, paused or not, and
+    // so does the warm-up's faint text.
     effects_anim_time += delta;
+    _step_warm_up_text(delta);
     // 6. Victory fade-out.
     _step_victory_fade(delta);
     // 7. The delay before a win takes effect runs paused and in dialogs too.

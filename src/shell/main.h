@@ -283,6 +283,14 @@ public:
 
     // ---- Warm-up ------------------------------------------------------
     bool effects_warmed = false;
+    // The faint line of every praise glyph: it lives its fraction of a
+    // second in every in-level frame, dialogs and pause included, unlike the
+    // floating texts, which a dialog holds still. The first level's intro
+    // would otherwise keep it over the dimmed screen for as long as the
+    // player reads, where even 2 % of white shows as a ghost strip.
+    int warm_up_text_label = 0;
+    double warm_up_text_timer = 0.0;
+    TextElement warm_up_text;
 
     // ==== Operations ===================================================
     // Random draws: uniform reals in a closed range, whole numbers inclusive.
@@ -725,6 +733,8 @@ public:
     void _step_floating_texts(double delta);
     void _clear_floating_texts();
     void _warm_up_effects();  // first level start only, and only with a display
+    void _step_warm_up_text(double delta);
+    void _clear_warm_up_text();
 
     // Power-up bar: layout, scrolling and touch (powerups/powerup_bar.cpp)
     static std::vector<std::string> _visible_color_bomb_order();
