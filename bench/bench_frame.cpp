@@ -1,6 +1,7 @@
 // One in-level frame, update and draw, on the software renderer: level 30's
 // twelve targets, ten player balls in flight and 300 particles, at the
-// design size and at a tall phone's full resolution.
+// design size, at a tall phone's viewport and at that phone's full
+// resolution.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +27,9 @@ void BM_LevelFrame(benchmark::State& state) {
     kw::ProbeOptions options;
     options.width = int(state.range(0));
     options.height = int(state.range(1));
+    // 1: the size is a window's, drawn through the presentation scale (a
+    // 1080 x 2340 phone shows the 540 x 1170 viewport at twice the detail).
+    options.window = state.range(2) != 0;
     kw::ProbeRunner runner(options);
     kw::Main& g = runner.game();
     fill_busy_frame(g);
@@ -59,6 +63,14 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["particles"] = double(particles.size());
     state.counters["text_rasterised"] = double(runner.platform().sdl_canvas().text_rasterizations());
 }
-BENCHMARK(BM_LevelFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+// The design size; a tall phone's viewport one pixel for one; a viewport
+// as large as that phone's screen (laid out at scale 2); and the phone's
+// screen as the game shows it, the 540 x 1170 viewport drawn at scale 2.
+BENCHMARK(BM_LevelFrame)
+    ->Args({540, 960, 0})
+    ->Args({540, 1170, 0})
+    ->Args({1080, 2340, 0})
+    ->Args({1080, 2340, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
