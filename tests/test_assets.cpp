@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRoot = KWIRLO_SOURCE_DATA_DIR;
+const fs::path SOURCE_ROOT = KWIRLO_SOURCE_DATA_DIR;
 
 // Collected from the code itself: every string literal that starts with
 // "assets/" in src/ and app/.
@@ -23,7 +23,7 @@ std::set<std::string> asset_paths_in_code() {
     std::set<std::string> paths;
     const std::regex literal("\"(assets/[^\"%]+)\"");
     for (const char* folder : {"src", "app"}) {
-        for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(SOURCE_ROOT / folder)) {
             const auto ext = entry.path().extension();
             if (ext != ".cpp" && ext != ".h") continue;
             std::ifstream in(entry.path());
@@ -52,7 +52,7 @@ TEST(Assets, EveryPathTheCodeNamesExistsAndDecodes) {
     ASSERT_EQ(TTF_Init(), 0);
     IMG_Init(IMG_INIT_PNG);
     for (const std::string& p : paths) {
-        const fs::path file = kRoot / p;
+        const fs::path file = SOURCE_ROOT / p;
         ASSERT_TRUE(fs::is_regular_file(file)) << p;
         const auto ext = file.extension();
         if (ext == ".png") {
@@ -80,7 +80,7 @@ TEST(Assets, EveryPathTheCodeNamesExistsAndDecodes) {
 // (the power-up bar's icons come with their screens); each must decode.
 TEST(Assets, EveryShippedImageDecodes) {
     int images = 0;
-    for (const auto& entry : fs::directory_iterator(kRoot / "assets/ui")) {
+    for (const auto& entry : fs::directory_iterator(SOURCE_ROOT / "assets/ui")) {
         if (entry.path().extension() != ".png") continue;
         SDL_Surface* image = IMG_Load(entry.path().string().c_str());
         ASSERT_NE(image, nullptr) << entry.path() << ": " << IMG_GetError();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 
 #include "audio/audio_constants.h"
 #include "game_fixture.h"
@@ -11,7 +12,7 @@
 namespace kw {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
 
 class EffectTest : public GameTest {
 protected:
@@ -216,10 +217,10 @@ std::vector<double> swallow_as_written(Main& m, std::mt19937_64 rng, int frames)
     double phase = 0.0;
     for (int n = 0; n < frames; ++n) {
         const double t = n / 44100.0, p = t / length;
-        phase += kTwoPi * (760.0 + (68.0 - 760.0) * std::pow(p, 0.55)) / 44100.0;
-        const double body = 0.55 * std::sin(phase * (1.0 + 0.22 * std::sin(kTwoPi * 13.0 * t)));
+        phase += TWO_PI * (760.0 + (68.0 - 760.0) * std::pow(p, 0.55)) / 44100.0;
+        const double body = 0.55 * std::sin(phase * (1.0 + 0.22 * std::sin(TWO_PI * 13.0 * t)));
         const double whoosh = 0.28 * m._randf_range(-1.0, 1.0) * (1.0 - p);
-        const double rumble = 0.35 * std::sin(kTwoPi * 46.0 * t) * p;
+        const double rumble = 0.35 * std::sin(TWO_PI * 46.0 * t) * p;
         const double e = std::min(t / 0.02, 1.0) * (1.0 - p * p * p);
         x.push_back(std::clamp(0.6 * e * (body + whoosh + rumble), -1.0, 1.0));
     }
@@ -271,9 +272,9 @@ TEST_F(EffectTest, PopChirpStartsAtItsColoursPitch) {
             const double snap = 0.6 * g()._randf_range(-1.0, 1.0) * std::exp(-140.0 * t);
             const double body = x[n] / 0.92 - snap;
             if (n == 0) {
-                EXPECT_NEAR(body, 0.78 * std::sin(kTwoPi * c.start_hz / 44100.0), 1e-6) << c.color;
+                EXPECT_NEAR(body, 0.78 * std::sin(TWO_PI * c.start_hz / 44100.0), 1e-6) << c.color;
             }
-            phase += kTwoPi * (c.start_hz - 110.0) * std::exp(-13.0 * t) / 44100.0 + kTwoPi * 110.0 / 44100.0;
+            phase += TWO_PI * (c.start_hz - 110.0) * std::exp(-13.0 * t) / 44100.0 + TWO_PI * 110.0 / 44100.0;
             if (std::abs(x[n]) < 0.9) {
                 EXPECT_NEAR(body, 0.78 * std::sin(phase) * std::exp(-24.0 * t), 2e-6) << c.color << " frame " << n;
             }
@@ -297,10 +298,10 @@ TEST_F(EffectTest, WallAndCollisionSoundsFollowTheirFormulasToTheLastFrame) {
         for (int n = 0; n < 7056; ++n) {
             const double t = n / 44100.0;
             const double snap = 0.55 * g()._randf_range(-1.0, 1.0) * std::exp(-520.0 * t);
-            const double bell = 0.62 * std::sin(kTwoPi * fb * t) * std::exp(-22.0 * t) +
-                                0.4 * std::sin(kTwoPi * 2.32 * fb * t) * std::exp(-34.0 * t) +
-                                0.24 * std::sin(kTwoPi * 3.86 * fb * t) * std::exp(-52.0 * t);
-            const double body = 0.3 * std::sin(kTwoPi * 420.0 * t) * std::exp(-60.0 * t);
+            const double bell = 0.62 * std::sin(TWO_PI * fb * t) * std::exp(-22.0 * t) +
+                                0.4 * std::sin(TWO_PI * 2.32 * fb * t) * std::exp(-34.0 * t) +
+                                0.24 * std::sin(TWO_PI * 3.86 * fb * t) * std::exp(-52.0 * t);
+            const double body = 0.3 * std::sin(TWO_PI * 420.0 * t) * std::exp(-60.0 * t);
             worst = std::max(worst, std::abs(x[n] - std::clamp(v * (snap + bell + body), -1.0, 1.0)));
         }
         std::swap(g().rng, rng);
@@ -322,9 +323,9 @@ TEST_F(EffectTest, WallAndCollisionSoundsFollowTheirFormulasToTheLastFrame) {
         for (int n = 0; n < 3263; ++n) {
             const double t = n / 44100.0;
             const double snap = 0.9 * g()._randf_range(-1.0, 1.0) * std::exp(-420.0 * t);
-            const double knock = 0.85 * std::sin(kTwoPi * fk * t) * std::exp(-62.0 * t) +
-                                 0.45 * std::sin(kTwoPi * fo * t) * std::exp(-95.0 * t);
-            const double ping = 0.3 * std::sin(kTwoPi * fp * t) * std::exp(-130.0 * t);
+            const double knock = 0.85 * std::sin(TWO_PI * fk * t) * std::exp(-62.0 * t) +
+                                 0.45 * std::sin(TWO_PI * fo * t) * std::exp(-95.0 * t);
+            const double ping = 0.3 * std::sin(TWO_PI * fp * t) * std::exp(-130.0 * t);
             worst = std::max(worst, std::abs(x[n] - std::clamp(v * (snap + knock + ping), -1.0, 1.0)));
         }
         std::swap(g().rng, rng);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "audio/audio_constants.h"
@@ -300,7 +301,7 @@ TEST(DiskDevice, WhatIsPushedComesOutOfTheDeviceAtItsGain) {
             audio->play(q);
             std::vector<float> tone;
             for (int n = 0; n < 4410; ++n) {
-                const float x = 0.6f * float(std::sin(6.283185307179586 * 441.0 * n / 44100.0));
+                const float x = 0.6f * float(std::sin(2.0 * std::numbers::pi * 441.0 * n / 44100.0));
                 tone.push_back(x);
                 tone.push_back(-x);
             }
@@ -329,7 +330,7 @@ TEST(DiskDevice, WhatIsPushedComesOutOfTheDeviceAtItsGain) {
     first = (first / 2 - 1) * 2;
     ASSERT_LT(first + 2 * 4410, frames.size());
     for (int n = 0; n < 4410; ++n) {
-        const float x = 0.3f * float(std::sin(6.283185307179586 * 441.0 * n / 44100.0));
+        const float x = 0.3f * float(std::sin(2.0 * std::numbers::pi * 441.0 * n / 44100.0));
         ASSERT_NEAR(frames[first + 2 * n], x, 1e-6f) << n;
         ASSERT_NEAR(frames[first + 2 * n + 1], -x, 1e-6f) << n;
     }

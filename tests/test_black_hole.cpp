@@ -7,8 +7,8 @@
 namespace kw {
 namespace {
 
-constexpr const char* kExpired = "Shot expired - pull again.";
-constexpr const char* kSuppressed = "Black hole suppressed 20s.";
+constexpr const char* EXPIRED_PROMPT = "Shot expired - pull again.";
+constexpr const char* SUPPRESSED_PROMPT = "Black hole suppressed 20s.";
 
 class BlackHoleTest : public GameTest {
 protected:
@@ -163,7 +163,7 @@ TEST_F(BlackHoleTest, DestructionSuppressesForTwentySecondsThenReturnsElsewhere)
     EXPECT_FALSE(g().black_hole_active);
     EXPECT_EQ(g().black_hole_timer, BLACK_HOLE_REFRESH_SECONDS);
     EXPECT_EQ(g().black_hole_respawn_cooldown, BLACK_HOLE_ANTIMATTER_RESPAWN_DELAY);
-    EXPECT_EQ(g().invalid_prompt_text, kSuppressed);
+    EXPECT_EQ(g().invalid_prompt_text, SUPPRESSED_PROMPT);
     // During the cooldown the relocation clock stands still.
     for (int i = 0; i < 199; ++i) g()._step_black_hole(0.1);
     EXPECT_FALSE(g().black_hole_active);
@@ -208,7 +208,7 @@ TEST_F(BlackHoleTest, SwallowsPlainMixedCrystalAndMissile) {
         const std::size_t particles_before = g().particles.size();
         steps(1, 0.12);  // past 0.4 s: gone, with the dark burst
         EXPECT_EQ(g().balls.size(), 1u);
-        EXPECT_NE(g().invalid_prompt_text, kExpired);
+        EXPECT_NE(g().invalid_prompt_text, EXPIRED_PROMPT);
         EXPECT_EQ(g().shots_used, shots_before);
         EXPECT_GT(g().particles.size(), particles_before);
     }
@@ -268,7 +268,7 @@ TEST_F(BlackHoleTest, FurballDestroysTheHoleAndFliesOn) {
     EXPECT_EQ(f.collision_count, 1);
     EXPECT_NEAR(f.speed, 300.0, 1e-9);
     EXPECT_LT(f.furball_life, 0.0);  // only targets light the fuse
-    EXPECT_EQ(g().invalid_prompt_text, kSuppressed);
+    EXPECT_EQ(g().invalid_prompt_text, SUPPRESSED_PROMPT);
     EXPECT_EQ(g().black_hole_respawn_cooldown, BLACK_HOLE_ANTIMATTER_RESPAWN_DELAY);
 }
 
@@ -279,7 +279,7 @@ TEST_F(BlackHoleTest, AntimatterVanishesWithTheHoleWhichReturnsTwentySecondsLate
     steps(1, 0.01);
     EXPECT_FALSE(g().black_hole_active);
     EXPECT_EQ(g().balls.size(), 1u);
-    EXPECT_NE(g().invalid_prompt_text, kExpired);
+    EXPECT_NE(g().invalid_prompt_text, EXPIRED_PROMPT);
     for (int i = 0; i < 199; ++i) g()._step_black_hole(0.1);
     EXPECT_FALSE(g().black_hole_active);
     g()._step_black_hole(0.1);
@@ -310,7 +310,7 @@ TEST_F(BlackHoleTest, SameStepOrderDecidesBetweenAntimatterAndAPlainBall) {
         // It still finishes its swallow, at the hole's last position.
         steps(30);
         EXPECT_EQ(g().balls.size(), 1u);
-        EXPECT_NE(g().invalid_prompt_text, kExpired);
+        EXPECT_NE(g().invalid_prompt_text, EXPIRED_PROMPT);
     }
 }
 
@@ -386,10 +386,10 @@ TEST_F(BlackHoleTest, CaughtMissileLosingItsTargetIsNoSpentShot) {
     g().balls.erase(g().balls.begin() + 1);  // the red target goes elsewhere
     steps(1, 0.05);
     ASSERT_EQ(g().balls.size(), 2u);
-    EXPECT_NE(g().invalid_prompt_text, kExpired);
+    EXPECT_NE(g().invalid_prompt_text, EXPIRED_PROMPT);
     steps(1, 0.4);
     EXPECT_EQ(g().balls.size(), 1u);
-    EXPECT_NE(g().invalid_prompt_text, kExpired);
+    EXPECT_NE(g().invalid_prompt_text, EXPIRED_PROMPT);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 
 #include "audio/audio_constants.h"
 #include "game_fixture.h"
@@ -518,7 +519,7 @@ TEST_F(EffectsDrawTest, RingWidensAndThinsWhilePuffsShrinkAndEmbersGlow) {
     EXPECT_NEAR(canvas().arcs[0].radius, 46 * 0.35, 1e-9);
     EXPECT_NEAR(canvas().arcs[0].width, 3.5, 1e-9);
     EXPECT_EQ(canvas().arcs[0].points, 40);
-    EXPECT_NEAR(canvas().arcs[0].end - canvas().arcs[0].start, 2 * 3.14159265358979, 1e-9);
+    EXPECT_NEAR(canvas().arcs[0].end - canvas().arcs[0].start, 2 * std::numbers::pi, 1e-9);
     ASSERT_EQ(canvas().circles.size(), 2u);
     EXPECT_NEAR(canvas().circles[0].radius, 6, 1e-9);
     const double f = 0.72 + 0.28 * std::sin(g().effects_anim_time * 31 + 270 * 0.11);

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool kDummyDrivers = [] {
+const bool DUMMY_DRIVERS = [] {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     return true;

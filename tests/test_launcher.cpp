@@ -1,6 +1,7 @@
 // The slingshot: hit test, pull clamp, tension, speed, direction, spawning
 // and the keyboard launch.
 #include <cmath>
+#include <numbers>
 
 #include "game_fixture.h"
 #include "launcher/pull.h"
@@ -38,7 +39,7 @@ TEST(PullRules, PullIsClampedToItsRegion) {
     // A button of the default 36 px radius near the left edge of a 540 px viewport.
     const Vec2 c{150, 700};
     const double P = max_pull_for_button_radius(36.0);
-    const double Q = P * std::tan(60.0 * M_PI / 180.0);
+    const double Q = P * std::tan(60.0 * std::numbers::pi / 180.0);
     EXPECT_NEAR(P, 91.8, 1e-9);
     EXPECT_NEAR(Q, 159.0, 0.01);
     struct Case { Vec2 in, out; };
@@ -83,11 +84,11 @@ TEST(PullRules, TensionAndDirection) {
         EXPECT_NEAR(d.length(), 1.0, 1e-12);
         EXPECT_GT(d.x, 0.0);
         EXPECT_LT(d.y, 0.0);
-        EXPECT_LE(std::atan2(d.x, -d.y), 60.0 * M_PI / 180.0 + 1e-9) << dx;
+        EXPECT_LE(std::atan2(d.x, -d.y), 60.0 * std::numbers::pi / 180.0 + 1e-9) << dx;
     }
     // The limit is reached exactly when the side part is large enough.
     const Vec2 far = launch_direction_for_pull({-400, 10});
-    EXPECT_NEAR(std::atan2(far.x, -far.y), M_PI / 3, 1e-9);
+    EXPECT_NEAR(std::atan2(far.x, -far.y), std::numbers::pi / 3, 1e-9);
 }
 
 TEST_F(LauncherTest, DragFeedsTensionAndDirection) {
@@ -103,7 +104,7 @@ TEST_F(LauncherTest, DragFeedsTensionAndDirection) {
     // The pointer is clamped first: far left and down flies at the 60 degree limit.
     g()._update_drag(c + Vec2{-400, 10});
     const Vec2 d = g()._launch_direction();
-    EXPECT_NEAR(std::atan2(d.x, -d.y), M_PI / 3, 1e-9);
+    EXPECT_NEAR(std::atan2(d.x, -d.y), std::numbers::pi / 3, 1e-9);
 }
 
 TEST_F(LauncherTest, ReleaseFiresAtTheRightSpeedAndSpawnsAboveTheFloor) {

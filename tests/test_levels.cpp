@@ -16,7 +16,7 @@ struct CatalogueRow {
 };
 
 // The thirty levels, row for row as the catalogue defines them.
-const CatalogueRow kCatalogue[] = {
+const CatalogueRow CATALOGUE_ROWS[] = {
     {1, 3, 9, "tutorial", 0, 0, false, false, false, false, false, 0},
     {2, 5, 12, "grid", 3, 2, false, false, false, false, false, 0},
     {3, 7, 15, "grid", 3, 3, false, false, false, false, false, 0},
@@ -52,7 +52,7 @@ const CatalogueRow kCatalogue[] = {
 class LevelTest : public GameTest {};
 
 TEST_F(LevelTest, EveryLevelStartsAsTheCatalogueSays) {
-    for (const CatalogueRow& row : kCatalogue) {
+    for (const CatalogueRow& row : CATALOGUE_ROWS) {
         SCOPED_TRACE("level " + std::to_string(row.level));
         start(row.level);
         EXPECT_EQ(g().shot_limit, row.shots);

@@ -8,7 +8,7 @@
 namespace kw {
 namespace {
 
-constexpr const char* kExpired = "Shot expired - pull again.";
+constexpr const char* EXPIRED_PROMPT = "Shot expired - pull again.";
 
 class SpecialsTest : public GameTest {
 protected:
@@ -73,7 +73,7 @@ TEST_F(SpecialsTest, CrystalShattersOnItsFifteenthImpactAfterPoppingTheTarget) {
     EXPECT_EQ(g().floating_texts.back().element.text, "0");
     g()._expire_spent_launcher_balls();
     g()._react_to_events();
-    EXPECT_NE(g().invalid_prompt_text, kExpired);  // shattering on a target gives no prompt
+    EXPECT_NE(g().invalid_prompt_text, EXPIRED_PROMPT);  // shattering on a target gives no prompt
 }
 
 TEST_F(SpecialsTest, CrystalDamagesTargetsWithHitPoints) {
@@ -98,7 +98,7 @@ TEST_F(SpecialsTest, CrystalLosingItsLastImpactOnTheCeilingShattersWithThePrompt
     g()._step_balls(0.01);
     g()._react_to_events();
     EXPECT_EQ(g().balls.size(), 1u);
-    EXPECT_EQ(g().invalid_prompt_text, kExpired);
+    EXPECT_EQ(g().invalid_prompt_text, EXPIRED_PROMPT);
 }
 
 // ---- Antimatter ball ---------------------------------------------------------
@@ -248,7 +248,7 @@ TEST_F(SpecialsTest, MissileWhoseLastTargetIsGoneExpiresWithThePrompt) {
     g()._react_to_events();
     EXPECT_EQ(targets(), 1);
     EXPECT_EQ(g().balls.size(), 1u);
-    EXPECT_EQ(g().invalid_prompt_text, kExpired);
+    EXPECT_EQ(g().invalid_prompt_text, EXPIRED_PROMPT);
 }
 
 // ---- Furball -----------------------------------------------------------------

@@ -15,7 +15,7 @@ struct Language {
     const TextTable& (*table)();
 };
 
-const Language kChinese[] = {{"zh", &zh_texts}, {"zh_hant", &zh_hant_texts}};
+const Language CHINESE_LANGUAGES[] = {{"zh", &zh_texts}, {"zh_hant", &zh_hant_texts}};
 
 // The printf directives of a template, in order. Anything after a '%' other
 // than d, s or % is kept as is, so a stray percent sign shows up as a mismatch.
@@ -62,7 +62,7 @@ TEST(TextTables, BothTablesHoldTheSameDistinctKeysInTheSameOrder) {
 }
 
 TEST(TextTables, TranslationsKeepTheirKeysPlaceholdersInOrder) {
-    for (const Language& lang : kChinese) {
+    for (const Language& lang : CHINESE_LANGUAGES) {
         for (const auto& [key, text] : lang.table()) {
             EXPECT_EQ(placeholders(text), placeholders(key)) << lang.name << " \"" << key << "\" -> \"" << text << "\"";
         }
@@ -77,7 +77,7 @@ TEST(TextTables, TranslationsKeepTheirKeysPlaceholdersInOrder) {
 // an untranslated fragment on screen.
 TEST(TextTables, TranslationsAreChineseWithFullWidthPunctuation) {
     const std::string_view allowed_ascii = "0123456789 $%+/=";
-    for (const Language& lang : kChinese) {
+    for (const Language& lang : CHINESE_LANGUAGES) {
         for (const auto& [key, text] : lang.table()) {
             const std::string shown = without_placeholders(text);
             EXPECT_FALSE(shown.empty()) << lang.name << " \"" << key << "\"";
@@ -102,7 +102,7 @@ TEST(TextTables, TranslationsAreChineseWithFullWidthPunctuation) {
 // A label that a number follows directly keeps its space; nothing else gains
 // or loses one at either end.
 TEST(TextTables, EdgeSpacesFollowTheKey) {
-    for (const Language& lang : kChinese) {
+    for (const Language& lang : CHINESE_LANGUAGES) {
         for (const auto& [key, text] : lang.table()) {
             ASSERT_FALSE(text.empty());
             EXPECT_EQ(text.back() == ' ', key.back() == ' ') << lang.name << " \"" << key << "\"";
@@ -207,7 +207,7 @@ TEST(TextTables, LookupIsExact) {
         {"Level", false},                   {"BALANCE", false},                 {"setting", false},
         {"Setting", false},                 {"No RED targets.", false},         {"", false},
     };
-    for (const Language& lang : kChinese) {
+    for (const Language& lang : CHINESE_LANGUAGES) {
         for (const Case& c : cases) {
             EXPECT_EQ(find_text(lang.table(), c.key) != nullptr, c.present) << lang.name << " \"" << c.key << "\"";
         }

@@ -4,6 +4,7 @@
 // and room checks keep a burst of contacts from piling up a backlog.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "audio/audio_constants.h"
@@ -13,8 +14,8 @@ namespace kw {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-constexpr double kRate = double(AUDIO_MIX_RATE);
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr double SAMPLE_RATE = double(AUDIO_MIX_RATE);
 
 double clamp1(double x) { return std::clamp(x, -1.0, 1.0); }
 
@@ -25,9 +26,9 @@ double clamp1(double x) { return std::clamp(x, -1.0, 1.0); }
 // closed form by less than 1e-12.
 struct DecayingSine {
     DecayingSine(double amplitude, double frequency, double decay_per_second)
-        : turn_cos(std::cos(kTwoPi * frequency / kRate)),
-          turn_sin(std::sin(kTwoPi * frequency / kRate)),
-          shrink(std::exp(-decay_per_second / kRate)),
+        : turn_cos(std::cos(TWO_PI * frequency / SAMPLE_RATE)),
+          turn_sin(std::sin(TWO_PI * frequency / SAMPLE_RATE)),
+          shrink(std::exp(-decay_per_second / SAMPLE_RATE)),
           amp(amplitude) {}
     double next() {
         const double value = amp * im;
@@ -43,7 +44,7 @@ struct DecayingSine {
 
 // a · e^(−k t), frame by frame.
 struct Decay {
-    Decay(double amplitude, double decay_per_second) : shrink(std::exp(-decay_per_second / kRate)), amp(amplitude) {}
+    Decay(double amplitude, double decay_per_second) : shrink(std::exp(-decay_per_second / SAMPLE_RATE)), amp(amplitude) {}
     double next() {
         const double value = amp;
         amp *= shrink;
@@ -61,7 +62,7 @@ int push_effect(Audio& audio, PlayerId queue, int frames, SampleAt&& sample_at) 
     static thread_local std::vector<float> buffer;
     buffer.resize(std::size_t(frames) * 2);
     for (int n = 0; n < frames; ++n) {
-        const float x = float(sample_at(n, double(n) / kRate));
+        const float x = float(sample_at(n, double(n) / SAMPLE_RATE));
         buffer[2 * std::size_t(n)] = x;
         buffer[2 * std::size_t(n) + 1] = x;
     }
@@ -82,7 +83,7 @@ double explosion_base_frequency(const std::string& color_name) {
 void Main::_play_ui_click_sound() {
     // Never skipped: when the queue is nearly full the click is cut short.
     const int pushed = push_effect(platform.audio(), audio_player, UI_CLICK_FRAMES, [](int, double t) {
-        return 0.5 * std::exp(-90.0 * t) * (0.6 * std::sin(kTwoPi * 1350.0 * t) + 0.25 * std::sin(kTwoPi * 2400.0 * t));
+        return 0.5 * std::exp(-90.0 * t) * (0.6 * std::sin(TWO_PI * 1350.0 * t) + 0.25 * std::sin(TWO_PI * 2400.0 * t));
     });
     if (pushed > 0) _log_sound("ui_click");
 }
@@ -115,16 +116,16 @@ void Main::_play_swallow_sound() {
     if (frames <= EFFECT_MIN_FRAMES) return;
     // Short of room, the whole fall is squeezed into what fits rather than
     // cut off halfway down.
-    const double length = double(frames) / kRate;
+    const double length = double(frames) / SAMPLE_RATE;
     double phase = 0.0;
     const int pushed = push_effect(audio, audio_player, frames, [&](int, double t) {
         const double p = t / length;
         const double f = 760.0 + (68.0 - 760.0) * std::pow(p, 0.55);
-        phase += kTwoPi * f / kRate;
-        const double wobble = 1.0 + 0.22 * std::sin(kTwoPi * 13.0 * t);
+        phase += TWO_PI * f / SAMPLE_RATE;
+        const double wobble = 1.0 + 0.22 * std::sin(TWO_PI * 13.0 * t);
         const double body = 0.55 * std::sin(phase * wobble);
         const double whoosh = 0.28 * _randf_range(-1.0, 1.0) * (1.0 - p);
-        const double rumble = 0.35 * std::sin(kTwoPi * 46.0 * t) * p;
+        const double rumble = 0.35 * std::sin(TWO_PI * 46.0 * t) * p;
         const double envelope = std::min(t / 0.02, 1.0) * (1.0 - p * p * p);
         return clamp1(0.6 * envelope * (body + whoosh + rumble));
     });
@@ -140,18 +141,18 @@ void Main::_play_warning_sound() {
         else return 0.0;
         const double envelope = std::min(tau / 0.012, 1.0) * std::exp(-9.0 * tau);
         return 0.55 * envelope *
-               (0.5 * std::sin(kTwoPi * 392.0 * tau) + 0.5 * std::sin(kTwoPi * 466.16 * tau) +
-                0.35 * std::sin(kTwoPi * 196.0 * tau));
+               (0.5 * std::sin(TWO_PI * 392.0 * tau) + 0.5 * std::sin(TWO_PI * 466.16 * tau) +
+                0.35 * std::sin(TWO_PI * 196.0 * tau));
     });
     if (pushed > 0) _log_sound("warning");
 }
 
 void Main::_play_powerup_press_sound() {
     const int pushed = push_effect(platform.audio(), audio_player, POWERUP_PRESS_FRAMES, [](int, double t) {
-        double x = 0.3 * std::sin(kTwoPi * 523.25 * t) * std::exp(-34.0 * t);
+        double x = 0.3 * std::sin(TWO_PI * 523.25 * t) * std::exp(-34.0 * t);
         if (t > 0.035) {
             const double tau = t - 0.035;
-            x += (0.34 * std::sin(kTwoPi * 784.0 * tau) + 0.13 * std::sin(kTwoPi * 1568.0 * tau)) *
+            x += (0.34 * std::sin(TWO_PI * 784.0 * tau) + 0.13 * std::sin(TWO_PI * 1568.0 * tau)) *
                  std::exp(-26.0 * tau);
         }
         return x;
@@ -170,7 +171,7 @@ void Main::_play_explosion_sound(const std::string& color_name) {
     Decay chirp(pop, 13.0), body_envelope(0.78, 24.0), snap_envelope(0.6, 140.0);
     const int pushed = push_effect(audio, audio_player, frames, [&](int, double) {
         const double f = chirp.next() + 110.0;
-        phase += kTwoPi * f / kRate;
+        phase += TWO_PI * f / SAMPLE_RATE;
         const double body = std::sin(phase) * body_envelope.next();
         const double snap = _randf_range(-1.0, 1.0) * snap_envelope.next();
         return 0.92 * clamp1(body + snap);
@@ -189,7 +190,7 @@ void Main::_play_coin_chime(int step) {
     const int pushed = push_effect(audio, audio_player, frames, [f](int, double t) {
         const double p = std::clamp(t / COIN_CHIME_DURATION, 0.0, 1.0);
         const double envelope = std::pow(1.0 - p, 1.8);
-        return 0.18 * envelope * (0.82 * std::sin(kTwoPi * f * t) + 0.18 * std::sin(kTwoPi * 2.0 * f * t));
+        return 0.18 * envelope * (0.82 * std::sin(TWO_PI * f * t) + 0.18 * std::sin(TWO_PI * 2.0 * f * t));
     });
     if (pushed > 0) _log_sound("coin_chime");
 }

@@ -95,11 +95,6 @@ Vec2 Main::_clamped_pull_position_for_color(Vec2 position, const std::string& co
     return clamped_pull_position(position, _button_center(color_name), _max_pull(), platform.viewport_size().x);
 }
 
-double Main::_current_pull() const {
-    if (!drag_active || drag_color.empty()) return 0.0;
-    return std::max(0.0, drag_position.y - _button_center(drag_color).y);
-}
-
 double Main::_pull_tension() const {
     if (!drag_active || drag_color.empty()) return 0.0;
     return pull_tension(drag_position, _button_center(drag_color), _max_pull());

@@ -24,7 +24,6 @@ constexpr Color TRACK_FILL{0.02f, 0.03f, 0.07f, 0.32f};
 constexpr Color TRACK_EDGE{0.79f, 0.64f, 0.35f, 0.55f};
 constexpr Color FOOTER_PRICE_COLOR = Color::rgb8(0xff, 0xe3, 0x8a);
 constexpr Color FOOTER_ACTIVE_COLOR = Color::rgb8(0x8d, 0xff, 0x9c);
-constexpr Color FOOTER_OUTLINE = Color::rgb8(0x1c, 0x12, 0x06);
 constexpr Color ICE_COLOR = Color::rgb8(0x9f, 0xe8, 0xff);
 constexpr Color HINT_COLOR{0.04f, 0.04f, 0.08f, 0.72f};
 constexpr Color HINT_RIM{0.95f, 0.85f, 0.6f, 0.55f};
@@ -117,7 +116,7 @@ void Main::_draw_powerup_bar() const {
     for (const bool zoomed : {false, true}) {
         for (const auto& [id, look] : looks) {
             if ((zoom_of(id) > POWERUP_ZOOM_EPSILON) != zoomed) continue;
-            _draw_powerup_slot(id, look.tint, look.title, look.price, look.active, look.active_footer);
+            _draw_powerup_slot(id, look.tint, look.title, look.price);
         }
     }
     _draw_powerup_scroll_hints();
@@ -156,8 +155,7 @@ void Main::_draw_powerup_scroll_hints() const {
     }
 }
 
-void Main::_draw_powerup_slot(const std::string& id, Color tint, const std::string& title, int price,
-                              bool active, const std::string& active_footer) const {
+void Main::_draw_powerup_slot(const std::string& id, Color tint, const std::string& title, int price) const {
     Rect sq = _powerup_slot_rect(id);
     if (!sq.laid_out() || !_powerup_slot_is_visible(sq)) return;
     Canvas& canvas = platform.canvas();
@@ -166,7 +164,7 @@ void Main::_draw_powerup_slot(const std::string& id, Color tint, const std::stri
     if (zoom != powerup_press_zoom.end() && zoom->second > POWERUP_ZOOM_EPSILON)
         sq = scaled_about_centre(sq, zoom->second);
     const double q = sq.w;
-    const bool charging = active && is_charging_id(id);
+    const bool charging = _powerup_slot_charging(id);
 
     if (charging) _draw_powerup_charging_aura(sq, tint);
     canvas.draw_texture(canvas.load_texture(CARD_IMAGE), sq.grown(2.0));
@@ -197,13 +195,12 @@ void Main::_draw_powerup_slot(const std::string& id, Color tint, const std::stri
     // Footer: the aim guide always counts its uses and the furball its fuse;
     // the rest show READY while armed, else the price.
     const std::string price_text = _powerup_slot_footer(price, false, {});
-    const std::string footer =
-        id == "aimer" && aimer_charges > 0 ? active_footer : _powerup_slot_footer(price, active, active_footer);
+    const std::string footer = _powerup_slot_footer_text(id);
     const bool is_price = footer == price_text;
     const int footer_size = int(std::max(10.0, 0.19 * q));
     canvas.draw_text(pixel_font, {sq.x, sq.y + 0.84 * q}, footer, footer_size,
                      is_price ? FOOTER_PRICE_COLOR : FOOTER_ACTIVE_COLOR, HAlign::Center, q,
-                     int(std::max(2.0, 0.14 * footer_size)), FOOTER_OUTLINE);
+                     int(std::max(2.0, 0.14 * footer_size)), DARK_OUTLINE_COLOR);
 
     if (charging) _draw_powerup_charging_flames(sq, tint);
     if (id == "freeze" && target_freeze_timer > 0.0) _draw_powerup_frozen_overlay(sq);

@@ -14,7 +14,6 @@ namespace kw {
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
 constexpr const char* FURBALL_IMAGE = "assets/ui/ball_furball.png";
 constexpr const char* MISSILE_IMAGE = "assets/ui/icon_rocket.png";
 constexpr const char* BLACK_HOLE_IMAGE = "assets/ui/black_hole.png";
@@ -101,7 +100,7 @@ void Main::_draw_merged_target_spikes(const GameBall& ball) const {
     const int n = ball.spike_count;
     const double h = 0.15 * r;
     for (int i = 0; i < n; ++i) {
-        const Vec2 d = Vec2::from_angle(ball.spin_angle + 2.0 * PI * i / n);
+        const Vec2 d = Vec2::from_angle(ball.spin_angle + 2.0 * std::numbers::pi * i / n);
         const Vec2 b = ball.position + d * (0.9 * r);
         const Vec2 tip = b + d * (0.6 * r * e);
         const Vec2 side{d.y, -d.x};  // a quarter turn counter-clockwise on screen
@@ -185,7 +184,7 @@ void Main::_draw_missile_ball(const GameBall& ball) const {
     const double L = 3.2 * r;
     const double width = image && image->height() > 0 ? L * image->width() / image->height() : L * 0.5;
     // The image's nose is its top edge: turn it a quarter further than the heading.
-    canvas.set_transform(ball.position, heading.angle() + PI / 2.0);
+    canvas.set_transform(ball.position, heading.angle() + std::numbers::pi / 2.0);
     const double e = width * (0.9 + 0.35 * f);
     _draw_glow({-e / 2, 0.3 * L, e, e}, Color{1.0f, 0.6f, 0.16f, float(0.7 * f)});
     canvas.draw_texture(image, {-width / 2, -L / 2, width, L}, mixed(Color{1, 1, 1, 1}, c, 0.3).with_alpha(1.0f));
@@ -213,7 +212,7 @@ void Main::_draw_disco_lights() const {
     const double spin = 1.9 * t;
     const double strobe = 0.5 + 0.5 * std::sin(9.0 * t);
     for (int i = 0; i < 6; ++i) {
-        const double phi = spin + 2.0 * PI * i / 6.0;
+        const double phi = spin + 2.0 * std::numbers::pi * i / 6.0;
         const Vec2 spot = C + Vec2{std::cos(phi) * 0.38 * arena.w, std::sin(1.31 * phi + i) * 0.36 * arena.h};
         const double radius = arena.w * (0.3 + 0.08 * std::sin(3.7 * t + 2.1 * i));
         _draw_glow({spot.x - radius, spot.y - radius, 2 * radius, 2 * radius},

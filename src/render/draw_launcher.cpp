@@ -13,7 +13,6 @@ namespace kw {
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
 constexpr Color LEATHER_ACCENT = Color::rgb8(0x6b, 0x4a, 0x20);
 
 }  // namespace
@@ -76,7 +75,7 @@ void Main::_draw_band_strap(Vec2 A, Vec2 P, double w, Color accent, double alpha
     canvas.fill_circle(A, std::max(3.2, 0.6 * w), Color{0.79f, 0.63f, 0.35f, a});
     canvas.fill_circle(A, std::max(1.8, 0.32 * w), Color{0.5f, 0.37f, 0.18f, a});
     // Drawn under the ball, this ring becomes its thin dark outline in the pouch.
-    canvas.draw_arc(P, LAUNCH_RADIUS * 1.12, 0.0, 2.0 * PI, 32 + 1, Color{0, 0, 0, 1}, 2.0);
+    canvas.draw_arc(P, LAUNCH_RADIUS * 1.12, 0.0, 2.0 * std::numbers::pi, 32 + 1, Color{0, 0, 0, 1}, 2.0);
 }
 
 void Main::_draw_charge_ripples(Vec2 center, double b, Color color) const {
@@ -86,7 +85,7 @@ void Main::_draw_charge_ripples(Vec2 center, double b, Color color) const {
         const double p = frac(1.4 * t + i / 3.0);
         const double alpha = 0.85 * (1.0 - p) * (1.0 - p);
         if (alpha <= 0.02) continue;
-        canvas.draw_arc(center, b * lerp(1.2, 3.4, p), 0.0, 2.0 * PI, 44 + 1,
+        canvas.draw_arc(center, b * lerp(1.2, 3.4, p), 0.0, 2.0 * std::numbers::pi, 44 + 1,
                         lightened(color, 0.45).with_alpha(float(alpha)), std::max(1.6, 0.14 * b * (1.0 - 0.6 * p)),
                         true);
     }
@@ -103,7 +102,7 @@ void Main::_draw_aimer_guide(const std::string& color_name, Vec2 P) const {
         const Vec2 dot = S + D * (28.0 + 106.6 * u);
         const double rho = lerp(6.4, 2.4, u);
         // A wave of brightness runs outward along the ray.
-        const double m = 0.5 + 0.5 * std::sin(7.0 * t - 2.6 * PI * u);
+        const double m = 0.5 + 0.5 * std::sin(7.0 * t - 2.6 * std::numbers::pi * u);
         canvas.fill_circle(dot, 1.55 * rho, Color{0.1f, 0.08f, 0.05f, 0.4f});
         canvas.fill_circle(dot, 2.0 * rho, Color{1, 1, 1, float(0.08 + 0.1 * m)});
         canvas.fill_circle(dot, rho, Color{1, 1, 1, float(0.78 + 0.22 * m)});
@@ -151,7 +150,7 @@ void Main::_draw_mix_connection_dots() const {
     for (int k = 0; k <= n; ++k) {
         const double u = double(k) / n;
         const Vec2 p = start + dir * (a + U * u);
-        const double m = 0.55 + 0.45 * std::sin(6.0 * t - 2.0 * PI * u);
+        const double m = 0.55 + 0.45 * std::sin(6.0 * t - 2.0 * std::numbers::pi * u);
         canvas.fill_circle(p, 4.4, Color{0.1f, 0.08f, 0.05f, float(0.3 * m)});
         canvas.fill_circle(p, 3.0, Color{1, 1, 1, float(0.85 * m)});
     }
@@ -187,7 +186,7 @@ void Main::_draw_locked_mix_launch() const {
     _draw_textured_orb(_ball_texture(M), S, rs, 1.6 * t, PLAYER_BALL_TINT);
     _draw_metal_orb_fx(S, rs);
     for (int k = 0; k < 4; ++k) {
-        const Vec2 p = S + Vec2::from_angle(2.4 * t + k * PI / 2.0) * (1.45 * rs);
+        const Vec2 p = S + Vec2::from_angle(2.4 * t + k * std::numbers::pi / 2.0) * (1.45 * rs);
         const double a = 0.35 + 0.65 * (0.5 + 0.5 * std::sin(9.0 * t + 1.7 * k));
         const double ray = 0.42 * rs * (0.6 + 0.4 * a);
         const Color white{1, 1, 1, float(a)};
@@ -212,7 +211,7 @@ void Main::_draw_mix_aim_guide(const std::string& anchor_color, Vec2 P, Color cm
         const double u = i / 5.0;
         const Vec2 dot = S + D * (28.0 + 53.4 * u);
         const double rho = lerp(5.6, 2.2, u);
-        const double m = 0.5 + 0.5 * std::sin(7.0 * t - 2.6 * PI * u);
+        const double m = 0.5 + 0.5 * std::sin(7.0 * t - 2.6 * std::numbers::pi * u);
         canvas.fill_circle(dot, 1.5 * rho, Color{0.1f, 0.08f, 0.05f, 0.35f});
         canvas.fill_circle(dot, 1.9 * rho, cb.with_alpha(float(0.1 + 0.1 * m)));
         canvas.fill_circle(dot, rho, cb.with_alpha(float(0.72 + 0.28 * m)));

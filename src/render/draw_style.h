@@ -18,8 +18,14 @@ inline constexpr std::array<Color, 6> DISCO_COLORS = {
 
 // Numbers of the HUD, the start-menu plaque and the level-complete panel.
 inline constexpr Color STAT_NUMBER_COLOR = Color::rgb8(0x44, 0xff, 0x66);
-// Plain words on plaques and tags.
+// Plain words on plaques, tags and dialogs.
 inline constexpr Color PARCHMENT_TEXT_COLOR = Color::rgb8(0xf3, 0xe9, 0xcf);
+// The outline around every emphasised text.
+inline constexpr Color DARK_OUTLINE_COLOR = Color::rgb8(0x1c, 0x12, 0x06);
+// Dialog titles and the settings' selection marks.
+inline constexpr Color WARM_GOLD_COLOR = Color::rgb8(0xff, 0xd8, 0x73);
+// Menu titles and the level-complete panel's call to action.
+inline constexpr Color LABEL_GOLD_COLOR = Color::rgb8(0xf5, 0xd3, 0x6a);
 
 // Every channel moves toward white by `x`; alpha stays.
 constexpr Color lightened(Color c, double x) {

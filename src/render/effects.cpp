@@ -6,6 +6,7 @@
 // run repeats exactly.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "audio/audio_constants.h"
 #include "shell/main.h"
@@ -15,11 +16,11 @@ namespace kw {
 
 namespace {
 
-constexpr double kTau = 6.28318530717958647692;
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 // A life counted down by frame times that add up to it exactly on paper can
 // miss zero by a rounding crumb; a nanosecond's slack ends it on time.
-constexpr double kLifeSlack = 1e-9;
+constexpr double LIFE_SLACK = 1e-9;
 
 constexpr Color hex(unsigned rgb) {
     return Color::rgb8(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
@@ -56,7 +57,7 @@ struct BurstRow {
 
 void add_burst(Main& g, Vec2 point, const BurstRow& row) {
     for (int i = 0; i < row.count; ++i) {
-        const Vec2 dir = Vec2::from_angle(g._randf_range(0.0, kTau));
+        const Vec2 dir = Vec2::from_angle(g._randf_range(0.0, TWO_PI));
         Vec2 velocity = dir * g._randf_range(row.speed_lo, row.speed_hi);
         if (row.lift_hi > 0.0) velocity.y -= g._randf_range(row.lift_lo, row.lift_hi);
         Color color = row.from.lerp(row.to, float(g._randf_range(row.blend_lo, row.blend_hi)));
@@ -93,7 +94,7 @@ void Main::_step_particles(double delta) {
     for (std::size_t n = particles.size(); n-- > 0;) {
         BurstParticle& p = particles[n];
         p.life -= delta;
-        if (p.life <= kLifeSlack) continue;
+        if (p.life <= LIFE_SLACK) continue;
         p.position += p.velocity * delta;
         if (p.kind == "spark") {
             p.velocity *= 0.9;
@@ -105,7 +106,7 @@ void Main::_step_particles(double delta) {
             p.velocity *= 0.94;
         }
     }
-    std::erase_if(particles, [](const BurstParticle& p) { return p.life <= kLifeSlack; });
+    std::erase_if(particles, [](const BurstParticle& p) { return p.life <= LIFE_SLACK; });
 }
 
 void Main::_step_floating_texts(double delta) {
@@ -126,14 +127,14 @@ void Main::_step_floating_texts(double delta) {
                 t.element.position += t.velocity * delta;
             }
             t.element.opacity = std::clamp(t.life / std::max(t.max_life, 1e-9), 0.0, 1.0);
-            if (t.life > kLifeSlack) layer.update(t.label, t.element);
+            if (t.life > LIFE_SLACK) layer.update(t.label, t.element);
         }
-        if (t.life <= kLifeSlack && t.label > 0) {
+        if (t.life <= LIFE_SLACK && t.label > 0) {
             layer.release(t.label);
             t.label = 0;
         }
     }
-    std::erase_if(floating_texts, [](const FloatingText& t) { return t.life <= kLifeSlack; });
+    std::erase_if(floating_texts, [](const FloatingText& t) { return t.life <= LIFE_SLACK; });
 }
 
 void Main::_clear_floating_texts() {
@@ -156,7 +157,7 @@ void Main::_draw_particles() const {
         if (p.kind == "spark") {
             // Fast sparks are long streaks that shorten as they slow down.
             canvas.draw_line(p.position, p.position - p.velocity * 0.05, c, std::max(1.4, p.radius), true);
-            Color core = c.lerp(kWhite, 0.65f);
+            Color core = c.lerp(WHITE, 0.65f);
             core.a = c.a;
             canvas.draw_line(p.position, p.position - p.velocity * 0.022, core, std::max(1.0, p.radius * 0.6), true);
         } else if (p.kind == "ember") {
@@ -168,7 +169,7 @@ void Main::_draw_particles() const {
             // Swells while it fades.
             draw_glow(canvas, glow, p.position, p.radius * (0.55 + 0.65 * (1.0 - a)), c);
         } else if (p.kind == "ring") {
-            canvas.draw_arc(p.position, p.radius * (0.35 + 0.65 * (1.0 - a)), 0.0, kTau, 40, c,
+            canvas.draw_arc(p.position, p.radius * (0.35 + 0.65 * (1.0 - a)), 0.0, TWO_PI, 40, c,
                             std::max(1.5, 3.5 * a), true);
         } else {
             // A puff shrinks while it fades.
@@ -224,19 +225,19 @@ void Main::_spawn_hp_change_text(const std::string& text, Vec2 point, Color colo
 void Main::_create_explosion(Vec2 point, const std::string& color_name) {
     _play_explosion_sound(color_name);
     const Color base = color_value(color_name);
-    add_burst(*this, point, {PARTICLE_COUNT, "puff", 110, 360, base, kWhite, 0.0, 0.38, -1, -1, 3.0, 7.0, 0.42, 0.42});
+    add_burst(*this, point, {PARTICLE_COUNT, "puff", 110, 360, base, WHITE, 0.0, 0.38, -1, -1, 3.0, 7.0, 0.42, 0.42});
     add_burst(*this, point, {22, "spark", 320, 760, base, hex(0xfff6cc), 0.35, 0.85, -1, -1, 1.4, 2.6, 0.32, 0.55});
     add_burst(*this, point,
               {12, "ember", 90, 300, hex(0xffb23b), base, 0.0, 0.55, -1, -1, 1.6, 3.2, 0.45, 0.75, 40, 160});
     add_still(*this, point, Color{1.0f, 0.98f, 0.88f, 0.95f}, 62.0, "flash", 0.13);
-    add_still(*this, point, kWhite.with_alpha(0.9f), 46.0, "ring", 0.28);
+    add_still(*this, point, WHITE.with_alpha(0.9f), 46.0, "ring", 0.28);
 }
 
 void Main::_create_missile_explosion(Vec2 point, const std::string& color_name) {
     _play_sfx(SFX_MISSILE_EXPLOSION_STREAM);
     _create_explosion(point, color_name);
     _spawn_hp_change_text("BOOM", point, hex(0xffae3d));
-    add_burst(*this, point, {36, "puff", 140, 560, hex(0xff8f2a), kWhite, 0.0, 0.45, 0.75, 0.95, 4.0, 12.0, 0.5, 1.1});
+    add_burst(*this, point, {36, "puff", 140, 560, hex(0xff8f2a), WHITE, 0.0, 0.45, 0.75, 0.95, 4.0, 12.0, 0.5, 1.1});
     add_burst(*this, point,
               {18, "ember", 180, 520, hex(0xffd27a), hex(0xff5a1f), 0.0, 1.0, -1, -1, 2.2, 4.6, 0.7, 1.3});
     add_burst(*this, point,
@@ -248,7 +249,7 @@ void Main::_create_missile_explosion(Vec2 point, const std::string& color_name) 
 void Main::_create_crystal_shatter(Vec2 point, double radius) {
     add_burst(*this, point,
               {30, "spark", 160, 420, hex(0xeafcff), hex(0x9fdcf0), 0.0, 0.85, 0.92, 0.92, 1.6, 3.4, 0.3, 0.55});
-    add_burst(*this, point, {10, "puff", 60, 150, kWhite, kWhite, 0.0, 0.0, 0.85, 0.85, 2.4, 4.6, 0.35, 0.6});
+    add_burst(*this, point, {10, "puff", 60, 150, WHITE, WHITE, 0.0, 0.0, 0.85, 0.85, 2.4, 4.6, 0.35, 0.6});
     add_still(*this, point, Color{0.92f, 0.99f, 1.0f, 0.95f}, 3.0 * radius, "flash", 0.14);
 }
 
@@ -259,13 +260,13 @@ void Main::_create_furball_final_burst(Vec2 point, double radius) {
         // hangs near the middle and only a few tufts fly far.
         const double shell = std::min(_randf_range(0.0, 1.0), std::nextafter(1.0, 0.0));
         const double speed = (12.0 + (320.0 - 12.0) * shell * shell) * _randf_range(0.55, 1.45);
-        const Vec2 dir = Vec2::from_angle(_randf_range(0.0, kTau));
+        const Vec2 dir = Vec2::from_angle(_randf_range(0.0, TWO_PI));
         const Color from = palette[_randi_range(0, 4)];
-        Color color = from.lerp(kWhite, float(_randf_range(0.0, 0.35)));
+        Color color = from.lerp(WHITE, float(_randf_range(0.0, 0.35)));
         color.a = float(_randf_range(0.55, 0.9));
         const double size = _randf_range(1.6, 9.0);
         const double life = _randf_range(2.4, 4.2);
-        const Vec2 start = point + Vec2::from_angle(_randf_range(0.0, kTau)) * _randf_range(0.0, 0.9 * radius);
+        const Vec2 start = point + Vec2::from_angle(_randf_range(0.0, TWO_PI)) * _randf_range(0.0, 0.9 * radius);
         particles.emplace_back(start, dir * speed, color, size, "puff", life);
     }
     add_burst(*this, point,
@@ -281,7 +282,7 @@ void Main::_create_full_charge_muzzle(Vec2 point, Vec2 direction, const std::str
     for (int i = 0; i < 16; ++i) {
         const Vec2 dir = forward.rotated(_randf_range(-0.55, 0.55));
         const double speed = _randf_range(260.0, 620.0);
-        const Color color = base.lerp(kWhite, float(_randf_range(0.25, 0.7)));
+        const Color color = base.lerp(WHITE, float(_randf_range(0.25, 0.7)));
         const double size = _randf_range(1.8, 3.4);
         const double life = _randf_range(0.25, 0.45);
         particles.emplace_back(point + dir * LAUNCH_RADIUS, dir * speed, color, size, "spark", life);
@@ -298,7 +299,7 @@ void Main::_emit_burst_trail(Vec2 position, Vec2 velocity, double radius, const 
         const Vec2 start = position - d * (radius * (1.1 + _randf_range(0.0, 0.5))) +
                            side * _randf_range(-4.0, 4.0);
         const Vec2 velocity = -d * _randf_range(60.0, 160.0) + side * _randf_range(-30.0, 30.0);
-        const Color color = base.lerp(kWhite, float(_randf_range(0.2, 0.6))).with_alpha(0.8f);
+        const Color color = base.lerp(WHITE, float(_randf_range(0.2, 0.6))).with_alpha(0.8f);
         particles.emplace_back(start, velocity, color, _randf_range(1.8, 3.6), "spark", 0.28);
     }
 }
@@ -333,24 +334,24 @@ void Main::_emit_missile_trail(Vec2 position, Vec2 velocity, double radius) {
 
 void Main::_create_shot_expire_feedback(Vec2 point, const std::string& color_name) {
     const Color base = color_value(color_name);
-    add_puffs(*this, point, 12, 55, 150, base, kWhite, 0.54, 0.54, 0.74, 2.0, 4.6);
+    add_puffs(*this, point, 12, 55, 150, base, WHITE, 0.54, 0.54, 0.74, 2.0, 4.6);
 }
 
 void Main::_create_recolor_feedback(Vec2 point, const std::string& color_name) {
     const Color base = color_value(color_name);
-    add_puffs(*this, point, 8, 70, 170, base, kWhite, 0.12, 0.42, 0.84, 2.2, 5.0);
+    add_puffs(*this, point, 8, 70, 170, base, WHITE, 0.12, 0.42, 0.84, 2.2, 5.0);
 }
 
 void Main::_create_mix_feedback(Vec2 point, const std::string& color_name) {
     const Color base = color_value(color_name);
     _spawn_hp_change_text("MIX", point, lightened(base, 0.18));
-    add_puffs(*this, point, 14, 80, 220, base, kWhite, 0.12, 0.46, 0.88, 3.0, 6.8);
+    add_puffs(*this, point, 14, 80, 220, base, WHITE, 0.12, 0.46, 0.88, 3.0, 6.8);
 }
 
 void Main::_create_merge_feedback(Vec2 point, const std::string& color_name) {
     const Color base = color_value(color_name);
     _spawn_hp_change_text("BIG", point, lightened(base, 0.16));
-    add_puffs(*this, point, 16, 80, 210, base, kWhite, 0.18, 0.48, 0.88, 3.2, 7.2);
+    add_puffs(*this, point, 16, 80, 210, base, WHITE, 0.18, 0.48, 0.88, 3.2, 7.2);
 }
 
 void Main::_create_black_hole_feedback(Vec2 point, bool neutralized) {
@@ -370,7 +371,7 @@ void Main::_warm_up_effects() {
     const Vec2 c = arena.center();
     particles.emplace_back(c, Vec2{}, Color{1.0f, 0.82f, 0.9f, 0.02f}, 5.0, "puff", 0.25);
     particles.emplace_back(c, Vec2{}, Color{1.0f, 0.85f, 0.55f, 0.02f}, 3.0, "spark", 0.25);
-    particles.emplace_back(c, Vec2{}, kWhite.with_alpha(0.02f), 8.0, "flash", 0.2);
+    particles.emplace_back(c, Vec2{}, WHITE.with_alpha(0.02f), 8.0, "flash", 0.2);
     std::string all;
     for (const auto* list : {&perfect_praise_texts(), &perfect_praise_texts_zh(), &perfect_praise_texts_zh_hant()})
         for (const std::string& word : *list) all += (all.empty() ? "" : " ") + word;
@@ -378,7 +379,7 @@ void Main::_warm_up_effects() {
     e.text = all + " +1-REZADA";
     e.font = pixel_font;
     e.size = 46;
-    e.color = kWhite.with_alpha(0.02f);
+    e.color = WHITE.with_alpha(0.02f);
     e.outline_size = 7;
     e.outline_color = Color{0.0f, 0.0f, 0.0f, 0.02f};
     e.align = HAlign::Left;

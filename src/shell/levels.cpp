@@ -1,13 +1,13 @@
 // The level catalogue, the level start and the spawning of targets.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "shell/main.h"
 
 namespace kw {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 int clamp_level(int level) { return std::clamp(level, 1, LEVEL_COUNT); }
 }  // namespace
 
@@ -26,10 +26,6 @@ bool Main::_level_has_black_holes() const {
 }
 bool Main::_level_has_target_merging() const { return current_level >= TARGET_MERGE_LEVEL_START; }
 bool Main::_level_has_color_mixing() const { return current_level >= COLOR_MIX_LEVEL_START; }
-bool Main::_level_has_intro() const {
-    return std::find(LEVEL_INTRO_LEVELS.begin(), LEVEL_INTRO_LEVELS.end(), current_level) !=
-           LEVEL_INTRO_LEVELS.end();
-}
 
 int Main::_remaining_target_count() const {
     return int(std::count_if(balls.begin(), balls.end(), [](const GameBall& b) { return b.is_target; }));
@@ -40,53 +36,40 @@ void Main::_start_level() {
     menu_active = false;
     current_level = clamp_level(current_level);
     _save_progress(current_level);
-    // 3
     _play_bgm(_level_bgm_stream(current_level));
-    // 4
     _update_layout();
-    // 5
     balls.clear();
     particles.clear();
     frame_events.clear();
     _clear_floating_texts();
-    // 6
     drag_active = false;
     drag_color.clear();
     drag_mix_locked = false;
-    // 7, 8
     tutorial_step = 0;
     level_complete = false;
     level_complete_pending = false;
     level_complete_delay_timer = 0.0;
-    // 9
     _fade_out_victory_music();
-    // 10, 11
     level_failed = false;
     game_paused = false;
     _clear_powerup_confirm();
     _clear_trial_end_dialog();
-    // 12
     shots_used = 0;
     shot_limit = _base_shot_limit_for_level(current_level);
     extra_shot_purchases = 0;
     // 13: an unfired special is lost; the furball and aimer charges carry over.
     armed_special_kind.clear();
-    // 14
     powerup_scroll_offset = 0.0;
     _clear_powerup_touch();
     // The layout above still had the old level's scroll in it.
     _layout_powerup_slots();
-    // 15
     target_freeze_timer = 0.0;
     pending_color_bombs.clear();
-    // 16
     _stop_level_loops();
-    // 17
     black_hole_enabled = _level_has_black_holes();
     black_hole_active = false;
     black_hole_timer = 0.0;
     black_hole_respawn_cooldown = 0.0;
-    // 18
     level_perfect_hits = 0;
     last_level_reward = 0;
     last_level_base_reward = 0;
@@ -94,23 +77,16 @@ void Main::_start_level() {
     last_level_remaining_shots = 0;
     last_level_shot_bonus = 0;
     last_level_coin_start = coin_count;
-    // 19
     _clear_level_complete_panel();
-    // 20, 21
     invalid_prompt_timer = 0.0;
     for (auto& [color, fired] : shots_fired) fired = false;
     tutorial_colors_fired.clear();
-    // 22
     _spawn_level_targets();
     // 23: after the targets, since the hole keeps clear of them.
     if (black_hole_enabled) _spawn_black_hole();
-    // 24
     _start_level_intro_if_needed();
-    // 25
     _clear_powerup_help();
-    // 26
     _update_prompt();
-    // 27
     _warm_up_effects();
 }
 
@@ -181,7 +157,7 @@ void Main::_spawn_tutorial_targets() {
 void Main::_spawn_target_ball(const std::string& color_name, Vec2 position, int index) {
     const int k = _randi_range(1, 3);
     const double speed = BASE_SPEED * TARGET_SPEED_MULTIPLIER * k;
-    const double a = _randf_range(0.0, 45.0) * kPi / 180.0;
+    const double a = _randf_range(0.0, 45.0) * std::numbers::pi / 180.0;
     const double side = _randi_range(0, 1) == 0 ? -1.0 : 1.0;
     const Vec2 velocity = Vec2{side * std::sin(a), std::cos(a)} * speed;
     GameBall ball(position, velocity, speed, TARGET_RADIUS, color_name, true);

@@ -41,24 +41,19 @@ int Main::_randi_range(int lo, int hi) {
 }
 
 void Main::startup() {
-    // 1. Seed the generator from an unpredictable source.
+    // Seed the generator from an unpredictable source.
     std::random_device device;
     std::seed_seq seq{device(), device(), device(), device()};
     rng.seed(seq);
-    // 2. The ten audio players.
+    // The ten audio players.
     _setup_audio();
-    // 3. The prompt line's holder: a hidden element whose text the tag draws.
-    TextElement prompt;
-    prompt.font = pixel_font;
-    prompt.opacity = 0.0;
-    prompt_label = platform.text_layer().create(prompt);
-    // 4. Progress (with the window as it was left), 5. layout, 6. the start menu.
+    // Progress (with the window as it was left), then the layout, then the start menu.
     _load_progress();
     _apply_startup_fullscreen();
     _update_layout();
     _make_glow_texture();
     _show_start_menu();
-    // 7. Per-frame updates are enabled by the platform from here on.
+    // Per-frame updates are enabled by the platform from here on.
 }
 
 void Main::_show_start_menu() {
@@ -168,33 +163,33 @@ void Main::update(double delta) {
 }
 
 void Main::_update_frame(double delta) {
-    // 1. Frame-gap diagnostic, then remember the frame start.
+    // Frame-gap diagnostic, then remember the frame start.
     _frame_gap_diagnostic();
-    // 2. Press flashes.
+    // Press flashes.
     _step_ui_press_flash(delta);
-    // 3. The back button's short delay before leaving the level.
+    // The back button's short delay before leaving the level.
     if (back_menu_delay_timer > 0.0) {
         back_menu_delay_timer = count_down(back_menu_delay_timer, delta);
         if (back_menu_delay_timer <= 0.0 && !menu_active) _return_to_start_menu();
     }
-    // 4. The start menu only animates.
+    // The start menu only animates.
     if (menu_active) {
         menu_anim_time += delta;
         platform.request_redraw();
         return;
     }
-    // 5. The effects clock runs in every in-level frame, paused or not, and
+    // The effects clock runs in every in-level frame, paused or not, and
     // so does the warm-up's faint text.
     effects_anim_time += delta;
     _step_warm_up_text(delta);
-    // 6. Victory fade-out.
+    // Victory fade-out.
     _step_victory_fade(delta);
-    // 7. The delay before a win takes effect runs paused and in dialogs too.
+    // The delay before a win takes effect runs paused and in dialogs too.
     if (level_complete_pending) {
         level_complete_delay_timer = count_down(level_complete_delay_timer, delta);
         if (level_complete_delay_timer <= 0.0) _finalize_level_complete();
     }
-    // 8. Prompt pulse and sound gates.
+    // Prompt pulse and sound gates.
     invalid_prompt_timer = count_down(invalid_prompt_timer, delta);
     for (auto it = powerup_ripple.begin(); it != powerup_ripple.end();) {
         it->second = count_down(it->second, delta);
@@ -202,7 +197,7 @@ void Main::_update_frame(double delta) {
     }
     collision_sound_timer = count_down(collision_sound_timer, delta);
     wall_sound_timer = count_down(wall_sound_timer, delta);
-    // 9. Level complete: effects and the panel still move.
+    // Level complete: effects and the panel still move.
     if (level_complete) {
         _step_particles(delta);
         _step_floating_texts(delta);
@@ -211,13 +206,13 @@ void Main::_update_frame(double delta) {
         platform.request_redraw();
         return;
     }
-    // 10. Dialogs hold everything still.
+    // Dialogs hold everything still.
     if (powerup_help_active || powerup_confirm_active || level_intro_active) {
         _update_prompt();
         platform.request_redraw();
         return;
     }
-    // 11. Failed: effects still move.
+    // Failed: effects still move.
     if (level_failed) {
         _step_particles(delta);
         _step_floating_texts(delta);
@@ -225,7 +220,7 @@ void Main::_update_frame(double delta) {
         platform.request_redraw();
         return;
     }
-    // 12. Paused.
+    // Paused.
     if (game_paused) {
         _pause_meow_loop();
         _stop_charging_audio();
@@ -233,33 +228,33 @@ void Main::_update_frame(double delta) {
         platform.request_redraw();
         return;
     }
-    // 13. The meow carries on where the pause left it.
+    // The meow carries on where the pause left it.
     _resume_meow_loop();
-    // 14. Freeze.
+    // Freeze.
     target_freeze_timer = count_down(target_freeze_timer, delta);
-    // 15. Furball fuses. Each step that records events is followed by the
+    // Furball fuses. Each step that records events is followed by the
     // reactions to them, so that effects draw their random numbers between
     // the steps' own draws, as they always have.
     _step_furball_lifetimes(delta);
     _react_to_events();
-    // 16. Colour bombs on their fuse.
+    // Colour bombs on their fuse.
     _step_pending_bombs(delta);
     _react_to_events();
-    // 17. Charging loop.
+    // Charging loop.
     _update_charging_audio();
-    // 18. Black hole timing.
+    // Black hole timing.
     _step_black_hole(delta);
-    // 19. Balls, with the effect timers and the flight loop that run with
+    // Balls, with the effect timers and the flight loop that run with
     // the simulation, so that a pause holds them too.
     _step_wall_flashes(delta);
     _step_cap_flips(delta);
     _update_missile_flight_audio();
     _step_balls(delta);
     _react_to_events();
-    // 20. Particles and floating texts.
+    // Particles and floating texts.
     _step_particles(delta);
     _step_floating_texts(delta);
-    // 21, 22.
+    // The prompt follows every frame's changes; the platform draws each frame.
     _update_prompt();
     platform.request_redraw();
 }
@@ -297,7 +292,7 @@ void Main::_route_input(const InputEvent& event) {
     if (_handle_window_key(event)) return;
     const bool primary = _is_primary_press(event);
     const Vec2 pos = _primary_press_position(event);
-    // 1. Start menu and its screens take every event.
+    // Start menu and its screens take every event.
     if (menu_active) {
         if (primary) {
             if (settings_active) _handle_settings_press(pos);
@@ -306,7 +301,7 @@ void Main::_route_input(const InputEvent& event) {
         }
         return;
     }
-    // 2, 3. Power-up dialogs take every event.
+    // Power-up dialogs take every event.
     if (powerup_confirm_active) {
         if (primary) _handle_powerup_confirm_press(pos);
         return;
@@ -315,14 +310,14 @@ void Main::_route_input(const InputEvent& event) {
         if (primary) _handle_powerup_help_press(pos);
         return;
     }
-    // 4. The back button.
+    // The back button.
     if (primary && _handle_back_button_press(pos)) return;
-    // 5. Level intro takes every event.
+    // Level intro takes every event.
     if (level_intro_active) {
         if (primary) _handle_level_intro_press(pos);
         return;
     }
-    // 6. Failed: only the dialog's button acts.
+    // Failed: only the dialog's button acts.
     if (level_failed) {
         if (primary) {
             if (!level_failed_ok_rect.laid_out()) _layout_level_failed_dialog();
@@ -333,12 +328,12 @@ void Main::_route_input(const InputEvent& event) {
         }
         return;
     }
-    // 7. Demo-complete takes every event.
+    // Demo-complete takes every event.
     if (trial_end_active) {
         if (primary) _handle_trial_end_press(pos);
         return;
     }
-    // 8. Level complete: any press moves on.
+    // Level complete: any press moves on.
     if (level_complete) {
         if (primary) {
             _play_ui_click_sound();
@@ -347,20 +342,20 @@ void Main::_route_input(const InputEvent& event) {
         }
         return;
     }
-    // 9. Pause button.
+    // Pause button.
     if (primary && pause_button_rect.contains(pos)) {
         _press_pause_button();
         return;
     }
-    // 10. Paused: nothing else reacts.
+    // Paused: nothing else reacts.
     if (game_paused) return;
     // A press the platform echoed from another kind of input is the same
     // finger or button again: the bar and the launcher act on the original
     // only, so every physical press is one action (and one sound).
     if (event.emulated) return;
-    // 11. The power-up bar.
+    // The power-up bar.
     if (_handle_powerup_input(event)) return;
-    // 12. The launcher. Touches are not told apart by finger.
+    // The launcher. Touches are not told apart by finger.
     switch (event.kind) {
         case EventKind::TouchPress:
             _begin_drag(event.position);

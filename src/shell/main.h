@@ -225,7 +225,6 @@ public:
     double invalid_prompt_timer = 0.0;
     std::string invalid_prompt_text;
     bool prompt_at_launcher = false;
-    int prompt_label = 0;        // hidden text element; the prompt tag draws its text
     std::string prompt_text;     // what the prompt line shows now, "" for none
     Rect back_button_rect;
     Rect pause_button_rect;
@@ -338,7 +337,6 @@ public:
     bool _level_has_black_holes() const;
     bool _level_has_target_merging() const;
     bool _level_has_color_mixing() const;
-    bool _level_has_intro() const;
     void _spawn_level_targets();
     void _spawn_grid_targets(int count, double top_frac, double span_frac, double jitter_x,
                              double jitter_y, const std::vector<std::string>& colors);
@@ -450,7 +448,6 @@ public:
     Vec2 _clamped_pull_position(Vec2 position) const;
     Vec2 _clamped_pull_position_for_color(Vec2 position, const std::string& color_name) const;
     double _max_pull() const;
-    double _current_pull() const;
     double _pull_tension() const;
     double _launch_tension() const;
     Vec2 _launch_direction() const;
@@ -756,8 +753,8 @@ public:
     // Power-up bar drawing (powerups/powerup_bar_draw.cpp)
     void _draw_powerup_bar_track() const;
     void _draw_powerup_scroll_hints() const;
-    void _draw_powerup_slot(const std::string& powerup_id, Color tint, const std::string& title, int price,
-                            bool active, const std::string& active_footer) const;
+    // The footer and the charging look follow the slot's state (the two members below).
+    void _draw_powerup_slot(const std::string& powerup_id, Color tint, const std::string& title, int price) const;
     void _draw_powerup_charging_aura(const Rect& card, Color tint) const;
     void _draw_powerup_charging_flames(const Rect& card, Color tint) const;
     void _draw_powerup_frozen_overlay(const Rect& card) const;

@@ -23,15 +23,15 @@ void Main::_step_wall_recolor_cooldown(GameBall& ball, double delta) {
 }
 
 void Main::_step_balls(double delta) {
-    // 1. The spike cycle runs also while targets are frozen.
+    // The spike cycle runs also while targets are frozen.
     _step_merged_target_spikes(delta);
-    // 2, 3. Tube flashes, caps and the missile's flight loop are the frame's
+    // Tube flashes, caps and the missile's flight loop are the frame's
     // business (shell/main.cpp), stepped just before this.
-    // 4. Each ball in list order.
+    // Each ball in list order.
     for (GameBall& ball : balls) {
         if (ball.swallow_timer >= 0.0) continue;
         _step_wall_recolor_cooldown(ball, delta);
-        // 4.3 Missiles steer even while targets are frozen.
+        // Missiles steer even while targets are frozen.
         if (!ball.is_target && ball.special_kind == "missile") {
             _step_missile_tracking(ball, delta);
             _record(event::MissileFlying{ball.position, ball.velocity, ball.radius});
@@ -53,10 +53,10 @@ void Main::_step_balls(double delta) {
         ball.spin_velocity *= std::max(0.0, 1.0 - 0.5 * delta);
         _resolve_wall_collision(ball);
     }
-    // 5, 6. Balls already falling in spiral on; then new contacts are caught.
+    // Balls already falling in spiral on; then new contacts are caught.
     _step_swallowed_balls(delta);
     _resolve_black_hole_collisions();
-    // 7-9.
+    // Then the colour caps, the pair pass and the expiry of spent shots.
     _enforce_launcher_color_caps();
     _resolve_ball_collisions();
     _expire_spent_launcher_balls();
@@ -76,7 +76,7 @@ void Main::_resolve_wall_collision(GameBall& ball) {
     Vec2 normal;
     std::string wall_color;
 
-    // 1. At most one side wall, left first.
+    // At most one side wall, left first.
     if (ball.position.x - r < left) {
         ball.position.x = left + r;
         ball.velocity.x = std::abs(ball.velocity.x);
@@ -92,7 +92,7 @@ void Main::_resolve_wall_collision(GameBall& ball) {
         wall_color = _wall_color_for_side_y(RIGHT_WALL_COLORS, y_before);
         _record(event::SideWallTouched{"right", y_before});
     }
-    // 2. Top or floor; at a corner their normal wins.
+    // Top or floor; at a corner their normal wins.
     if (ball.position.y - r < top) {
         ball.position.y = top + r;
         ball.velocity.y = std::abs(ball.velocity.y);
@@ -105,14 +105,14 @@ void Main::_resolve_wall_collision(GameBall& ball) {
         contact = true;
         floor_contact = true;
     }
-    // 3. Repaint or charge.
+    // Repaint or charge.
     if (!wall_color.empty()) _recolor_ball_from_wall(ball, wall_color);
     if (contact) {
-        // 4. Spin from the contact.
+        // Spin from the contact.
         const Vec2 v = ball.velocity;
         const double cross = v.x * normal.y - v.y * normal.x;
         ball.spin_velocity = -cross / std::max(r, 1.0) * 0.85;
-        // 5. Player balls count the contact and lose speed.
+        // Player balls count the contact and lose speed.
         if (!ball.is_target) {
             ball.collision_count += 1;
             if (_ball_speed_decays(ball)) {
@@ -128,7 +128,6 @@ void Main::_resolve_wall_collision(GameBall& ball) {
             }
         }
     }
-    // 6.
     _keep_ball_speed(ball);
 }
 

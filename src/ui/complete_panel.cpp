@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "audio/audio_constants.h"
 #include "render/draw_style.h"
@@ -16,15 +17,11 @@ namespace kw {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
-constexpr Color kLabelColor = PARCHMENT_TEXT_COLOR;
-constexpr Color kTitleColor = Color::rgb8(0xff, 0xd2, 0x4a);
-constexpr Color kOutlineColor = Color::rgb8(0x1c, 0x12, 0x06);
-constexpr Color kCoinFigureColor = Color::rgb8(0xff, 0xd2, 0x7a);
-constexpr Color kPerfectAccent = Color::rgb8(0xff, 0xd2, 0x4a);
-constexpr Color kShotsAccent = Color::rgb8(0x7f, 0xd8, 0xff);
-constexpr Color kActionColor = Color::rgb8(0xf5, 0xd3, 0x6a);
+constexpr Color TITLE_COLOR = Color::rgb8(0xff, 0xd2, 0x4a);
+constexpr Color COIN_FIGURE_COLOR = Color::rgb8(0xff, 0xd2, 0x7a);
+constexpr Color PERFECT_ACCENT = Color::rgb8(0xff, 0xd2, 0x4a);
+constexpr Color SHOTS_ACCENT = Color::rgb8(0x7f, 0xd8, 0xff);
 
 }  // namespace
 
@@ -119,22 +116,22 @@ void Main::_draw_complete_reward_row(const Rect& inner, double baseline, int siz
     const double label_w = canvas.text_width(font, label, size);
     const double right_w = canvas.text_width(font, right, size);
     const double inner_right = inner.x + inner.w;
-    canvas.draw_text(font, {inner.x, baseline}, label, size, kLabelColor, HAlign::Left, -1.0, 2, kOutlineColor);
+    canvas.draw_text(font, {inner.x, baseline}, label, size, PARCHMENT_TEXT_COLOR, HAlign::Left, -1.0, 2, DARK_OUTLINE_COLOR);
     canvas.draw_text(font, {inner_right - right_w, baseline}, right, size, STAT_NUMBER_COLOR, HAlign::Left, -1.0, 2,
-                     kOutlineColor);
+                     DARK_OUTLINE_COLOR);
     if (middle.empty()) return;
     const double middle_w = canvas.text_width(font, middle, size);
     const double lo = inner.x + label_w + 12.0;
     const double hi = inner_right - right_w - 12.0;
     const double x = std::max(lo, (lo + hi) / 2.0 - middle_w / 2.0);
-    canvas.draw_text(font, {x, baseline}, middle, size, middle_color, HAlign::Left, -1.0, 2, kOutlineColor);
+    canvas.draw_text(font, {x, baseline}, middle, size, middle_color, HAlign::Left, -1.0, 2, DARK_OUTLINE_COLOR);
 }
 
 void Main::_draw_complete_panel_sparkles(const Rect& panel, double s) const {
     const double t = level_complete_anim_time;
     const Vec2 c = panel.center();
     for (int i = 0; i < 8; ++i) {
-        const double angle = i * 2.0 * kPi / 8.0 + 0.85 * t;
+        const double angle = i * 2.0 * std::numbers::pi / 8.0 + 0.85 * t;
         const double distance = 0.52 * (panel.w / 2.0 + 10.0 * s * std::sin(2.3 * t + i));
         const double opacity = 0.34 + 0.22 * std::sin(4.0 * t + i);
         const double radius = (7.0 + 1.8 * (i % 3)) * s;
@@ -149,33 +146,33 @@ void Main::_draw_level_complete_panel() const {
     const double t = level_complete_anim_time;
     const Vec2 vp = platform.viewport_size();
 
-    // 1. Pop in from 94 % over the first 0.18 s.
+    // Pop in from 94 % over the first 0.18 s.
     const double k = 0.94 + 0.06 * std::clamp(t / 0.18, 0.0, 1.0);
     const Rect& full = level_complete_panel_rect;
     const Vec2 centre = full.center();
     const Rect panel{centre.x - full.w * k / 2.0, centre.y - full.h * k / 2.0, full.w * k, full.h * k};
 
-    // 2-4. Dim, sparkles behind the picture, the picture.
+    // Dim, sparkles behind the picture, the picture.
     canvas.fill_rect({0.0, 0.0, vp.x, vp.y}, Color{0.0f, 0.0f, 0.0f, 0.38f});
     _draw_complete_panel_sparkles(panel, s);
     canvas.draw_texture(canvas.load_texture(COMPLETE_PANEL_TEXTURE), panel);
 
-    // 5. The inner area; heights are fractions of it and give baselines.
+    // The inner area; heights are fractions of it and give baselines.
     const Rect inner{panel.x + COMPLETE_INNER_X0 * panel.w, panel.y + COMPLETE_INNER_Y0 * panel.h,
                      (COMPLETE_INNER_X1 - COMPLETE_INNER_X0) * panel.w,
                      (COMPLETE_INNER_Y1 - COMPLETE_INNER_Y0) * panel.h};
     auto at = [&](double f) { return inner.y + f * inner.h; };
     const FontRef& font = pixel_font;
 
-    // 6. Title.
+    // Title.
     const std::string title = _t("LEVEL CLEAR!");
     const int title_size = shrink_to_fit(int(std::max(24.0, 34.0 * s)), 18, [&](int size) {
         return canvas.text_width(font, title, size) <= inner.w - 8.0;
     });
-    canvas.draw_text(font, {inner.x, at(0.1)}, title, title_size, kTitleColor, HAlign::Center, inner.w,
-                     int(std::max(3.0, 4.0 * s)), kOutlineColor);
+    canvas.draw_text(font, {inner.x, at(0.1)}, title, title_size, TITLE_COLOR, HAlign::Center, inner.w,
+                     int(std::max(3.0, 4.0 * s)), DARK_OUTLINE_COLOR);
 
-    // 7. The three reward rows.
+    // The three reward rows.
     const int row_size = int(std::max(18.0, 24.0 * s));
     const int perfect_shown = _displayed_level_complete_perfect_hits();
     const int shots_shown = _displayed_level_complete_remaining_shots();
@@ -184,15 +181,15 @@ void Main::_draw_level_complete_panel() const {
     const int shot_bonus = _animated_level_complete_count(last_level_shot_bonus, COMPLETE_SHOT_COUNT_DELAY,
                                                           COMPLETE_SHOT_COUNT_SECONDS, true);
     _draw_complete_reward_row(inner, at(0.24), row_size, _t("BASE"), "",
-                              fmt::sprintf("+%d", last_level_base_reward), kLabelColor);
+                              fmt::sprintf("+%d", last_level_base_reward), PARCHMENT_TEXT_COLOR);
     _draw_complete_reward_row(inner, at(0.35), row_size, _t("PERFECT"),
                               fmt::sprintf("x%d/%d", perfect_shown, level_perfect_hits),
-                              fmt::sprintf("+%d", perfect_bonus), kPerfectAccent);
+                              fmt::sprintf("+%d", perfect_bonus), PERFECT_ACCENT);
     _draw_complete_reward_row(inner, at(0.46), row_size, _t("SHOTS LEFT"),
                               fmt::sprintf("%d/%d", shots_shown, last_level_remaining_shots),
-                              fmt::sprintf("+%d", shot_bonus), kShotsAccent);
+                              fmt::sprintf("+%d", shot_bonus), SHOTS_ACCENT);
 
-    // 8. Coin line: label, coin, the coins shown.
+    // Coin line: label, coin, the coins shown.
     {
         const double baseline = at(0.6);
         const std::string label = _t("COINS");
@@ -200,14 +197,14 @@ void Main::_draw_level_complete_panel() const {
             return canvas.text_width(font, label, k2) <= 0.45 * inner.w;
         });
         const double label_w = canvas.text_width(font, label, size);
-        canvas.draw_text(font, {inner.x, baseline}, label, size, kLabelColor, HAlign::Left, -1.0, 2, kOutlineColor);
+        canvas.draw_text(font, {inner.x, baseline}, label, size, PARCHMENT_TEXT_COLOR, HAlign::Left, -1.0, 2, DARK_OUTLINE_COLOR);
         _draw_coin_icon({inner.x + label_w + 22.0 * s, baseline - 0.3 * size}, 13.0 * s, 1.0);
         const std::string coins = fmt::sprintf("+%d", _displayed_level_complete_coin_reward());
-        canvas.draw_text(font, {inner.x, baseline}, coins, size, kCoinFigureColor, HAlign::Right, inner.w, 2,
-                         kOutlineColor);
+        canvas.draw_text(font, {inner.x, baseline}, coins, size, COIN_FIGURE_COLOR, HAlign::Right, inner.w, 2,
+                         DARK_OUTLINE_COLOR);
     }
 
-    // 9. Balance, its number highlighted.
+    // Balance, its number highlighted.
     {
         const std::vector<TextSegment> segments = {{_t("BALANCE "), false},
                                                    {std::to_string(_displayed_level_complete_coin_total()), true}};
@@ -218,15 +215,15 @@ void Main::_draw_level_complete_panel() const {
         _draw_text_segments(font, {inner.x + (inner.w - w) / 2.0, at(0.74)}, segments, size);
     }
 
-    // 10. The call to go on, breathing.
+    // The call to go on, breathing.
     {
         const std::string action = _level_complete_action_text();
         const int size = shrink_to_fit(int(std::max(17.0, 22.0 * s)), 12, [&](int k2) {
             return canvas.text_width(pixel_font_bold, action, k2) <= inner.w - 8.0;
         });
         const float opacity = float(0.72 + 0.28 * std::abs(std::sin(3.2 * t)));
-        canvas.draw_text(pixel_font_bold, {inner.x, at(0.9)}, action, size, kActionColor.with_alpha(opacity),
-                         HAlign::Center, inner.w, 2, kOutlineColor.with_alpha(opacity));
+        canvas.draw_text(pixel_font_bold, {inner.x, at(0.9)}, action, size, LABEL_GOLD_COLOR.with_alpha(opacity),
+                         HAlign::Center, inner.w, 2, DARK_OUTLINE_COLOR.with_alpha(opacity));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "audio/audio_constants.h"
+#include "render/draw_style.h"
 #include "shell/main.h"
 #include "ui/complete_panel_constants.h"
 #include "ui/dialog_layout.h"
@@ -19,10 +20,7 @@ namespace kw {
 
 namespace {
 
-const Color kTitleColor = Color::rgb8(255, 216, 115);
-const Color kBodyColor = Color::rgb8(243, 233, 207);
-const Color kButtonTextColor = Color::rgb8(255, 250, 232);
-const Color kOutlineColor = Color::rgb8(28, 18, 6);
+constexpr Color BUTTON_TEXT_COLOR = Color::rgb8(255, 250, 232);
 
 Main::DialogText dialog_text(std::string title, std::vector<std::string> lines) {
     Main::DialogText d;
@@ -196,8 +194,8 @@ void Main::_draw_confirm_button(const Rect& rect, const std::string& text) const
     if (text.empty()) return;
     const int size = _confirm_button_text_size(cap, text);
     const double baseline = cap.y + 0.485 * cap.h + 0.36 * size;
-    canvas.draw_text(pixel_font, {cap.x + cap.w * 0.24, baseline}, text, size, kButtonTextColor, HAlign::Center,
-                     cap.w * 0.52, std::max(2, int(std::lround(0.12 * size))), kOutlineColor);
+    canvas.draw_text(pixel_font, {cap.x + cap.w * 0.24, baseline}, text, size, BUTTON_TEXT_COLOR, HAlign::Center,
+                     cap.w * 0.52, std::max(2, int(std::lround(0.12 * size))), DARK_OUTLINE_COLOR);
 }
 
 DialogTextFit Main::_fit_info_dialog_text(const Rect& panel, const Rect& button, const std::string& title,
@@ -232,13 +230,13 @@ void Main::_draw_info_dialog(const Rect& panel, const Rect& button, const std::s
     // Centred between the inner top and the buttons, never above the inner top.
     const double block_top = f.top + std::max((f.bottom - f.top - f.block_height) / 2.0, 0.0);
     const double title_baseline = block_top + f.title_size;
-    canvas.draw_text(pixel_font, {f.inner_x, title_baseline}, title, f.title_size, kTitleColor, HAlign::Center,
-                     f.inner_w, std::max(2, int(std::lround(0.12 * f.title_size))), kOutlineColor);
+    canvas.draw_text(pixel_font, {f.inner_x, title_baseline}, title, f.title_size, WARM_GOLD_COLOR, HAlign::Center,
+                     f.inner_w, std::max(2, int(std::lround(0.12 * f.title_size))), DARK_OUTLINE_COLOR);
     double baseline = title_baseline + f.title_gap + f.body_size;
     const int body_outline = std::max(1, int(std::lround(0.08 * f.body_size)));
     for (const std::string& line : f.lines) {
-        canvas.draw_text(pixel_font, {f.inner_x, baseline}, line, f.body_size, kBodyColor, HAlign::Center, f.inner_w,
-                         body_outline, kOutlineColor);
+        canvas.draw_text(pixel_font, {f.inner_x, baseline}, line, f.body_size, PARCHMENT_TEXT_COLOR, HAlign::Center, f.inner_w,
+                         body_outline, DARK_OUTLINE_COLOR);
         baseline += f.line_gap;
     }
 

@@ -15,12 +15,10 @@ namespace kw {
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
 constexpr const char* BADGE_IMAGE = "assets/ui/badge_green.png";
 constexpr const char* SMALL_PLAQUE_IMAGE = "assets/ui/plaque_info.png";
 constexpr const char* LARGE_PLAQUE_IMAGE = "assets/ui/plaque.png";
 constexpr const char* SHOT_ICON_IMAGE = "assets/ui/icon_shot.png";
-constexpr Color DARK_OUTLINE = Color::rgb8(0x1c, 0x12, 0x06);
 constexpr Color BUTTON_GOLD = Color::rgb8(0xe8, 0xb8, 0x3a);
 constexpr Color BUTTON_SHADOW{0.1f, 0.05f, 0.02f, 0.75f};
 constexpr Color COIN_GOLD = Color::rgb8(0xf6, 0xc2, 0x3c);
@@ -61,7 +59,7 @@ void Main::_draw_coin_icon(Vec2 center, double r, double opacity) const {
     canvas.fill_circle(center, r, Color{0, 0, 0, 0.34f * o});
     const Vec2 face = center - Vec2{0, 0.1 * r};
     canvas.fill_circle(face, 0.86 * r, COIN_GOLD.with_alpha(o));
-    canvas.draw_arc(face, 0.58 * r, -0.35 * PI, 1.35 * PI, 24, Color{1, 1, 1, 0.52f * o}, std::max(1.0, 0.16 * r),
+    canvas.draw_arc(face, 0.58 * r, -0.35 * std::numbers::pi, 1.35 * std::numbers::pi, 24, Color{1, 1, 1, 0.52f * o}, std::max(1.0, 0.16 * r),
                     true);
 }
 
@@ -133,7 +131,7 @@ void Main::_draw_top_hud() const {
     const double s = layout_scale;
     const double W = platform.viewport_size().x;
 
-    // 1. Level badge.
+    // Level badge.
     const double badge = 126.0 * s;
     canvas.draw_texture(canvas.load_texture(BADGE_IMAGE), {(W - badge) / 2.0, 44.0 * s, badge, badge});
     {
@@ -143,7 +141,7 @@ void Main::_draw_top_hud() const {
                          Color::rgb8(0x06, 0x24, 0x0e));
     }
 
-    // 2. Coin plaque, counting along with the level-complete panel.
+    // Coin plaque, counting along with the level-complete panel.
     {
         const Rect plaque = coin_plaque_rect(W, s);
         canvas.draw_texture(canvas.load_texture(SMALL_PLAQUE_IMAGE), plaque);
@@ -157,10 +155,10 @@ void Main::_draw_top_hud() const {
         _draw_coin_icon({x + icon_r, cy}, icon_r, 1.0);
         canvas.draw_text(pixel_font, {x + 2.0 * icon_r + gap, cy + 0.36 * size}, text, size,
                          Color::rgb8(0xff, 0xd2, 0x7a), HAlign::Left, -1.0, int(std::max(3.0, 4.0 * s)),
-                         DARK_OUTLINE);
+                         DARK_OUTLINE_COLOR);
     }
 
-    // 3. Stats plaque.
+    // Stats plaque.
     const Rect plaque = stats_plaque_rect(W, s);
     canvas.draw_texture(canvas.load_texture(LARGE_PLAQUE_IMAGE), plaque);
     double content = 0.0;
@@ -190,7 +188,7 @@ void Main::_draw_top_hud() const {
         } else {
             std::vector<Vec2> star(10);
             for (int k = 0; k < 10; ++k)
-                star[std::size_t(k)] = icon + Vec2::from_angle(-PI / 2.0 + k * PI / 5.0) * ((k % 2 ? 0.46 : 1.05) * R);
+                star[std::size_t(k)] = icon + Vec2::from_angle(-std::numbers::pi / 2.0 + k * std::numbers::pi / 5.0) * ((k % 2 ? 0.46 : 1.05) * R);
             canvas.fill_polygon(star, Color::rgb8(0xff, 0xd2, 0x4a));
         }
         const double number_x = x + 0.84 * f + 0.38 * f;
@@ -220,7 +218,7 @@ void Main::_draw_back_button() const {
     const std::string text = _t("BACK");
     const int size = fit_text_size(canvas, pixel_font, text, int(0.5 * r.h), 10, 0.55 * r.w);
     canvas.draw_text(pixel_font, {r.x, r.y + r.h / 2.0 + 0.36 * size}, text, size, PARCHMENT_TEXT_COLOR,
-                     HAlign::Center, r.w, int(std::max(3.0, 0.14 * size)), DARK_OUTLINE);
+                     HAlign::Center, r.w, int(std::max(3.0, 0.14 * size)), DARK_OUTLINE_COLOR);
 }
 
 void Main::_draw_pause_button() const {
@@ -262,7 +260,7 @@ void Main::_draw_pause_overlay() const {
     canvas.fill_rect({0, 0, vp.x, vp.y}, Color{0, 0, 0, 0.42f});
     const int size = int(std::max(30.0, 42.0 * s));
     canvas.draw_text(pixel_font, {0.0, arena.y + 0.46 * arena.h}, _t("PAUSED"), size, Color::rgb8(0xf5, 0xd3, 0x6a),
-                     HAlign::Center, vp.x, int(std::max(4.0, 6.0 * s)), DARK_OUTLINE);
+                     HAlign::Center, vp.x, int(std::max(4.0, 6.0 * s)), DARK_OUTLINE_COLOR);
 }
 
 }  // namespace kw

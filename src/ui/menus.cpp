@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kwirlo_version.h"
+#include "render/draw_style.h"
 #include "shell/main.h"
 #include "ui/text_fit.h"
 
@@ -69,12 +70,8 @@ constexpr double VOLUME_STEP = 0.25;
 // Down the panel's height: the middle of the wooden rail under the navy face.
 constexpr double SETTINGS_VERSION_BASELINE = 0.974;
 
-constexpr Color TITLE_FILL = Color::rgb8(0xf5, 0xd3, 0x6a);
-constexpr Color DARK_OUTLINE = Color::rgb8(0x1c, 0x12, 0x06);
-constexpr Color LIGHT_TEXT = Color::rgb8(0xf3, 0xe9, 0xcf);
 constexpr Color BUTTON_OUTLINE = Color::rgb8(0x3a, 0x12, 0x06);
 constexpr Color BUTTON_TEXT = Color::rgb8(0xfd, 0xf6, 0xe3);
-constexpr Color SELECTED_MARK = Color::rgb8(0xff, 0xd8, 0x73);
 constexpr Color LOCKED_TINT{0.55f, 0.55f, 0.55f, 0.45f};
 constexpr Color LOCKED_NUMBER{0.75f, 0.72f, 0.66f, 0.55f};
 constexpr Color UNSELECTED_TINT{0.52f, 0.5f, 0.56f, 1.0f};
@@ -94,8 +91,6 @@ double image_aspect(const TextureRef& tex, double fallback) {
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return fallback;
     return double(tex->height()) / double(tex->width());
 }
-
-double frac(double x) { return x - std::floor(x); }
 
 }  // namespace
 
@@ -361,13 +356,12 @@ void Main::_draw_start_menu() const {
     // 1
     _draw_menu_background();
     _draw_menu_star_twinkles();
-    // 2. The logo bobs; the plaque below it keeps still.
+    // The logo bobs; the plaque below it keeps still.
     TextureRef logo = canvas.load_texture(_is_zh_lang() ? MENU_LOGO_CN_TEXTURE : MENU_LOGO_TEXTURE);
     const double logo_w = MENU_LOGO_W * s;
     const double logo_h = logo_w * image_aspect(logo, 337.0 / 1042.0);
     const double logo_top = MENU_LOGO_TOP_FRAC * H;
     canvas.draw_texture(logo, {(W - logo_w) / 2.0, logo_top + 5.0 * s * std::sin(0.8 * m), logo_w, logo_h});
-    // 3
     const Rect plaque{(W - MENU_PLAQUE_W * s) / 2.0, logo_top + logo_h + MENU_PLAQUE_GAP * s, MENU_PLAQUE_W * s,
                       MENU_PLAQUE_H * s};
     canvas.draw_texture(canvas.load_texture(MENU_PLAQUE_TEXTURE), plaque);
@@ -389,7 +383,6 @@ void Main::_draw_start_menu() const {
                         {x, baseline - 0.34 * f - icon / 2.0, icon, icon});
     x += icon + gap;
     _draw_text_segments(pixel_font, {x, baseline}, coin_part, f);
-    // 4
     struct Face {
         const char* id;
         const char* image;
@@ -407,7 +400,6 @@ void Main::_draw_start_menu() const {
         _draw_capsule_button(_ui_press_rect(press_id, _button_rect(start_menu_buttons, face.id)), face.text,
                              face.image, face.sheen);
     }
-    // 5
     if (settings_active)
         _draw_settings_menu();
     else if (level_select_active)
@@ -420,10 +412,8 @@ void Main::_draw_level_select() const {
     const double s = layout_scale;
     // 1
     canvas.fill_rect({0.0, 0.0, vp.x, vp.y}, Color{0.05f, 0.03f, 0.1f, 0.94f});
-    // 2
     canvas.draw_text(pixel_font, {0.0, CHIP_GRID_TOP_FRAC * vp.y - 34.0 * s}, _t("SELECT LEVEL"), int(38.0 * s),
-                     TITLE_FILL, HAlign::Center, vp.x, int(std::max(4.0, 5.0 * s)), DARK_OUTLINE);
-    // 3
+                     LABEL_GOLD_COLOR, HAlign::Center, vp.x, int(std::max(4.0, 5.0 * s)), DARK_OUTLINE_COLOR);
     TextureRef chip_tex = canvas.load_texture(MENU_CHIP_TEXTURE);
     for (const ScreenButton& b : level_select_buttons) {
         if (b.id == "back") continue;
@@ -432,13 +422,12 @@ void Main::_draw_level_select() const {
         const Rect chip = _ui_press_rect("level_pick_" + b.id, b.rect);
         canvas.draw_texture(chip_tex, chip, unlocked ? Color{} : LOCKED_TINT);
         if (unlocked && n == current_level)
-            canvas.draw_rect_outline(chip.grown(3.0 * s), TITLE_FILL, std::max(2.0, 3.0 * s));
+            canvas.draw_rect_outline(chip.grown(3.0 * s), LABEL_GOLD_COLOR, std::max(2.0, 3.0 * s));
         const int size = int(0.44 * chip.h);
         canvas.draw_text(pixel_font, {chip.x, chip.y + chip.h / 2.0 + 0.36 * size}, b.id, size,
-                         unlocked ? LIGHT_TEXT : LOCKED_NUMBER, HAlign::Center, chip.w,
-                         int(std::max(3.0, 0.14 * size)), DARK_OUTLINE);
+                         unlocked ? PARCHMENT_TEXT_COLOR : LOCKED_NUMBER, HAlign::Center, chip.w,
+                         int(std::max(3.0, 0.14 * size)), DARK_OUTLINE_COLOR);
     }
-    // 4
     _draw_capsule_button(_ui_press_rect("level_select_back", _button_rect(level_select_buttons, "back")),
                          _t("BACK"), BUTTON_BLUE_TEXTURE, 0.6);
 }
@@ -448,13 +437,10 @@ void Main::_draw_settings_menu() const {
     const Vec2 vp = platform.viewport_size();
     const double s = layout_scale;
     const Rect& panel = settings_panel_rect;
-    // 1
     canvas.fill_rect({0.0, 0.0, vp.x, vp.y}, Color{0.0f, 0.0f, 0.0f, 0.4f});
     canvas.draw_texture(canvas.load_texture(MENU_PANEL_TEXTURE), panel);
-    // 2
     canvas.draw_text(pixel_font, {panel.x, panel.y + 88.0 * s}, _t("SETTINGS"), int(std::max(24.0, 32.0 * s)),
-                     TITLE_FILL, HAlign::Center, panel.w, int(std::max(3.0, 5.0 * s)), DARK_OUTLINE);
-    // 3
+                     LABEL_GOLD_COLOR, HAlign::Center, panel.w, int(std::max(3.0, 5.0 * s)), DARK_OUTLINE_COLOR);
     for (int i = 0; i < 3; ++i) {
         const std::string code = LANG_CODES[i];
         const Rect rect = _ui_press_rect("settings_lang_" + code, _button_rect(settings_buttons, code));
@@ -463,37 +449,35 @@ void Main::_draw_settings_menu() const {
         if (!selected) continue;
         const int size = int(std::max(16.0, 0.34 * rect.h));
         const double baseline = rect.y + 0.62 * rect.h;
-        canvas.draw_text(pixel_font, {rect.x + 0.075 * rect.w, baseline}, "»", size, SELECTED_MARK);
-        canvas.draw_text(pixel_font, {rect.x + 0.925 * rect.w, baseline}, "«", size, SELECTED_MARK, HAlign::Right);
+        canvas.draw_text(pixel_font, {rect.x + 0.075 * rect.w, baseline}, "»", size, WARM_GOLD_COLOR);
+        canvas.draw_text(pixel_font, {rect.x + 0.925 * rect.w, baseline}, "«", size, WARM_GOLD_COLOR, HAlign::Right);
     }
-    // 4. Caption and value between the two round buttons.
+    // Caption and value between the two round buttons.
     const Rect down = _button_rect(settings_buttons, "volume_down");
     const Rect up = _button_rect(settings_buttons, "volume_up");
     const double between_x = down.x + down.w;
     const double between_w = up.x - between_x;
     const int outline = int(std::max(3.0, 4.0 * s));
     canvas.draw_text(pixel_font, {between_x, down.y - 14.0 * s}, _t("VOLUME"), int(std::max(16.0, 20.0 * s)),
-                     LIGHT_TEXT, HAlign::Center, between_w, outline, DARK_OUTLINE);
+                     PARCHMENT_TEXT_COLOR, HAlign::Center, between_w, outline, DARK_OUTLINE_COLOR);
     canvas.draw_text(pixel_font, {between_x, down.y + 0.68 * down.h}, fmt::sprintf("%d%%", _settings_volume_percent()),
-                     int(std::max(18.0, 26.0 * s)), LIGHT_TEXT, HAlign::Center, between_w, outline, DARK_OUTLINE);
-    // 5
+                     int(std::max(18.0, 26.0 * s)), PARCHMENT_TEXT_COLOR, HAlign::Center, between_w, outline, DARK_OUTLINE_COLOR);
     _draw_round_button(_ui_press_rect("settings_volume_down", down), "-");
     _draw_round_button(_ui_press_rect("settings_volume_up", up), "+");
-    // 6
     const Rect back = _button_rect(settings_buttons, "back");
     _draw_confirm_button(_ui_press_rect("settings_back", back), _t("BACK"));
     // A short notice on the frame's lower rail, such as a failed save.
     if (_now_seconds() < settings_notice_until) {
         canvas.draw_text(pixel_font, {panel.x, panel.y + SETTINGS_VERSION_BASELINE * panel.h}, settings_notice_text,
-                         int(std::max(12.0, 15.0 * s)), LIGHT_TEXT, HAlign::Center, panel.w, int(std::max(2.0, 3.0 * s)),
-                         DARK_OUTLINE);
+                         int(std::max(12.0, 15.0 * s)), PARCHMENT_TEXT_COLOR, HAlign::Center, panel.w,
+                         int(std::max(2.0, 3.0 * s)), DARK_OUTLINE_COLOR);
         return;
     }
     // Else the version, small on the frame's bottom rail (where a notice
     // goes): there for a bug report, out of the way of play.
     canvas.draw_text(pixel_font, {panel.x, panel.y + SETTINGS_VERSION_BASELINE * panel.h},
                      std::string("v") + KWIRLO_VERSION, int(std::max(12.0, 14.0 * s)), VERSION_TEXT, HAlign::Center,
-                     panel.w, int(std::max(2.0, 2.0 * s)), DARK_OUTLINE);
+                     panel.w, int(std::max(2.0, 2.0 * s)), DARK_OUTLINE_COLOR);
 }
 
 }  // namespace kw

@@ -22,7 +22,7 @@ struct Row {
     const char* zh_hant;
 };
 
-constexpr std::array kRows{
+constexpr std::array TEXT_ROWS{
     // Start menu, level select and settings.
     Row{"CONTINUE", "继续游戏", "繼續遊戲"},
     Row{"NEW GAME", "新游戏", "新遊戲"},
@@ -222,12 +222,12 @@ struct Index {
 }  // namespace
 
 const TextTable& zh_texts() {
-    static const TextTable table = build(kRows, &Row::zh);
+    static const TextTable table = build(TEXT_ROWS, &Row::zh);
     return table;
 }
 
 const TextTable& zh_hant_texts() {
-    static const TextTable table = build(kRows, &Row::zh_hant);
+    static const TextTable table = build(TEXT_ROWS, &Row::zh_hant);
     return table;
 }
 

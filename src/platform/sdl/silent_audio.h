@@ -1,6 +1,7 @@
-// Stand-in audio for the window until sound output is wired to a device:
-// it keeps the players' state so the game's logic runs as with sound, and
-// drains the generator queues by the real clock, but plays nothing.
+// The window's audio when no sound device opens (none present, or the user
+// has no access to it): it keeps the players' state so the game's logic runs
+// as with sound, and drains the generator queues by the real clock, but
+// plays nothing.
 #pragma once
 
 #include <chrono>
