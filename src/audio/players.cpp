@@ -197,7 +197,7 @@ void Main::_stop_charging_audio() {
 void Main::_update_missile_flight_audio() {
     if (missile_flight_player <= 0) return;
     const bool missile_flying = std::any_of(balls.begin(), balls.end(), [](const GameBall& b) {
-        return !b.is_target && b.special_kind == "missile";
+        return !b.is_target && b.special_kind == SPECIAL_MISSILE;
     });
     const bool playing = platform.audio().is_playing(missile_flight_player);
     if (missile_flying && !playing) _start_file_player(missile_flight_player);

@@ -59,14 +59,14 @@ void Main::_refresh_drag_mix_target() {
 // ---- The launch -------------------------------------------------------------
 
 bool Main::_is_mixed_launch_special(const std::string& kind) {
-    return kind == "missile" || kind == "crystal" || kind == "antimatter";
+    return kind == SPECIAL_MISSILE || kind == SPECIAL_CRYSTAL || kind == SPECIAL_ANTIMATTER;
 }
 
 bool Main::_validate_mixed_launch(const std::string& m) {
     if (_launch_refused_by_board()) return false;
     if (!armed_special_kind.empty()) {
         // A special lifts the cap; a missile still needs something to home on.
-        if (armed_special_kind == "missile" && _target_count_for_color(m) == 0) {
+        if (armed_special_kind == SPECIAL_MISSILE && _target_count_for_color(m) == 0) {
             _pulse_prompt(fmt::sprintf(_t("No %s target for missile."), _color_word(m)));
             return false;
         }
@@ -85,7 +85,7 @@ void Main::_launch_drag_mixed_color(const std::string& partner_color, const std:
     if (!_validate_mixed_launch(mixed_color)) return;
     const std::string special = _is_mixed_launch_special(armed_special_kind) ? armed_special_kind : std::string();
     // No full-charge burst for a mixed ball, though a full pull keeps the speed bonus.
-    const double speed = special == "missile" ? MISSILE_START_SPEED : _launch_speed_for_tension(tension);
+    const double speed = special == SPECIAL_MISSILE ? MISSILE_START_SPEED : _launch_speed_for_tension(tension);
     _record_shot();
     _spawn_direct_mixed_launcher_ball(partner_color, mixed_color, special, speed, direction);
     if (!special.empty()) {
@@ -103,7 +103,7 @@ void Main::_spawn_direct_mixed_launcher_ball(const std::string& partner_color, c
     GameBall ball(spawn, direction.normalized() * speed, speed, radius, mixed_color, false);
     ball.special_kind = special_kind;
     ball.special_hp = 1;
-    if (special_kind == "crystal") {
+    if (special_kind == SPECIAL_CRYSTAL) {
         ball.special_hp = CRYSTAL_BALL_HP;
         ball.radius = LAUNCH_RADIUS * CRYSTAL_BALL_RADIUS_SCALE;
     }

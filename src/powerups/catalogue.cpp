@@ -15,13 +15,13 @@ bool is_bomb_id(const std::string& id) { return id.rfind("bomb_", 0) == 0; }
 }  // namespace
 
 int powerup_cost_for_id(const std::string& powerup_id) {
-    if (powerup_id == "aimer") return AIMER_COST;
-    if (powerup_id == "freeze") return FREEZE_COST;
+    if (powerup_id == POWERUP_AIMER) return AIMER_COST;
+    if (powerup_id == POWERUP_FREEZE) return FREEZE_COST;
     if (is_bomb_id(powerup_id)) return COLOR_BOMB_COST;
-    if (powerup_id == "crystal") return CRYSTAL_BALL_COST;
-    if (powerup_id == "antimatter") return ANTIMATTER_BALL_COST;
-    if (powerup_id == "missile") return MISSILE_COST;
-    if (powerup_id == "furball") return PINK_FURBALL_COST;
+    if (powerup_id == POWERUP_CRYSTAL) return CRYSTAL_BALL_COST;
+    if (powerup_id == POWERUP_ANTIMATTER) return ANTIMATTER_BALL_COST;
+    if (powerup_id == POWERUP_MISSILE) return MISSILE_COST;
+    if (powerup_id == POWERUP_FURBALL) return PINK_FURBALL_COST;
     return 0;
 }
 
@@ -36,9 +36,9 @@ std::string Main::_powerup_help_id_for_powerup(const std::string& powerup_id) {
 }
 
 bool Main::_powerup_needs_confirm(const std::string& powerup_id) const {
-    if (powerup_id == "freeze" || is_bomb_id(powerup_id)) return true;
+    if (powerup_id == POWERUP_FREEZE || is_bomb_id(powerup_id)) return true;
     // A furball that cannot be bought now says so at once instead of asking.
-    if (powerup_id == "furball") return !furball_shot_armed && !_furball_alive();
+    if (powerup_id == POWERUP_FURBALL) return !furball_shot_armed && !_furball_alive();
     return false;
 }
 
@@ -166,15 +166,15 @@ void Main::_handle_powerup_confirm_press(Vec2 position) {
 // ---- Activation and purchases ---------------------------------------------
 
 void Main::_activate_powerup_by_id(const std::string& powerup_id) {
-    if (powerup_id == "aimer") return _activate_or_buy_aimer();
-    if (powerup_id == "freeze") return _activate_or_buy_freeze();
+    if (powerup_id == POWERUP_AIMER) return _activate_or_buy_aimer();
+    if (powerup_id == POWERUP_FREEZE) return _activate_or_buy_freeze();
     for (std::string_view color : POWERUP_BOMB_COLOR_ORDER) {
         if (powerup_id == "bomb_" + std::string(color)) return _activate_or_buy_color_bomb(std::string(color));
     }
-    if (powerup_id == "crystal") return _activate_or_buy_crystal_ball();
-    if (powerup_id == "antimatter") return _activate_or_buy_antimatter_ball();
-    if (powerup_id == "missile") return _activate_or_buy_missile();
-    if (powerup_id == "furball") return _activate_or_buy_furball();
+    if (powerup_id == POWERUP_CRYSTAL) return _activate_or_buy_crystal_ball();
+    if (powerup_id == POWERUP_ANTIMATTER) return _activate_or_buy_antimatter_ball();
+    if (powerup_id == POWERUP_MISSILE) return _activate_or_buy_missile();
+    if (powerup_id == POWERUP_FURBALL) return _activate_or_buy_furball();
 }
 
 bool Main::_pay_powerup_cost(int price) {
@@ -199,7 +199,7 @@ void Main::_activate_or_buy_aimer() {
     aimer_charges = AIMER_CHARGE_COUNT;
     aimer_armed = true;
     _save_progress(current_level);
-    _trigger_powerup_flash("aimer");
+    _trigger_powerup_flash(POWERUP_AIMER);
     _pulse_prompt(fmt::sprintf(_t("Aim guide ready for %d pulls!"), aimer_charges));
 }
 
@@ -210,7 +210,7 @@ void Main::_activate_or_buy_freeze() {
     }
     if (!_pay_powerup_cost(FREEZE_COST)) return;
     _use_freeze();
-    _trigger_powerup_flash("freeze");
+    _trigger_powerup_flash(POWERUP_FREEZE);
 }
 
 void Main::_activate_or_buy_color_bomb(const std::string& color_name) {
@@ -226,9 +226,9 @@ void Main::_activate_or_buy_color_bomb(const std::string& color_name) {
     _pulse_prompt(fmt::sprintf(_t("%s bomb incoming!"), _color_word(color_name)));
 }
 
-void Main::_activate_or_buy_crystal_ball() { _arm_paid_special("crystal", CRYSTAL_BALL_COST); }
-void Main::_activate_or_buy_antimatter_ball() { _arm_paid_special("antimatter", ANTIMATTER_BALL_COST); }
-void Main::_activate_or_buy_missile() { _arm_paid_special("missile", MISSILE_COST); }
+void Main::_activate_or_buy_crystal_ball() { _arm_paid_special(SPECIAL_CRYSTAL, CRYSTAL_BALL_COST); }
+void Main::_activate_or_buy_antimatter_ball() { _arm_paid_special(SPECIAL_ANTIMATTER, ANTIMATTER_BALL_COST); }
+void Main::_activate_or_buy_missile() { _arm_paid_special(SPECIAL_MISSILE, MISSILE_COST); }
 
 void Main::_arm_paid_special(const std::string& kind, int price) {
     if (!armed_special_kind.empty()) return;

@@ -57,7 +57,7 @@ void Main::_launch_armed_special(const std::string& color_name, double tension, 
     if (armed_special_kind.empty()) return;
     // A refused launch keeps the special armed and costs no shot.
     if (_launch_refused_by_board()) return;
-    if (armed_special_kind == "missile" && _target_count_for_color(color_name) == 0) {
+    if (armed_special_kind == SPECIAL_MISSILE && _target_count_for_color(color_name) == 0) {
         _pulse_prompt(fmt::sprintf(_t("No %s target for missile."), _color_word(color_name)));
         return;
     }
@@ -79,12 +79,12 @@ void Main::_spawn_special_ball(const std::string& origin_color, const std::strin
     ball.is_target = false;
     ball.special_kind = kind;
     ball.special_hp = 1;
-    if (kind == "crystal") {
+    if (kind == SPECIAL_CRYSTAL) {
         ball.color_name = "crystal";
         ball.radius = LAUNCH_RADIUS * CRYSTAL_BALL_RADIUS_SCALE;
         ball.special_hp = CRYSTAL_BALL_HP;
         ball.speed = speed;
-    } else if (kind == "antimatter") {
+    } else if (kind == SPECIAL_ANTIMATTER) {
         ball.color_name = "antimatter";
         ball.radius = LAUNCH_RADIUS * ANTIMATTER_BALL_RADIUS_SCALE;
         ball.speed = speed;

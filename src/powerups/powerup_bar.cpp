@@ -15,9 +15,9 @@ namespace kw {
 std::vector<std::string> Main::_visible_color_bomb_order() { return {"red", "yellow", "blue"}; }
 
 std::vector<std::string> Main::_visible_powerup_slot_ids() {
-    std::vector<std::string> ids = {"aimer", "freeze"};
+    std::vector<std::string> ids = {POWERUP_AIMER, POWERUP_FREEZE};
     for (const std::string& color : _visible_color_bomb_order()) ids.push_back("bomb_" + color);
-    for (const char* id : {"crystal", "antimatter", "missile", "furball"}) ids.emplace_back(id);
+    for (const char* id : {POWERUP_CRYSTAL, POWERUP_ANTIMATTER, POWERUP_MISSILE, POWERUP_FURBALL}) ids.emplace_back(id);
     return ids;
 }
 

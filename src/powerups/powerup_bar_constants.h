@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "powerups/powerup_constants.h"
+
 namespace kw {
 
 inline constexpr double POWERUP_SLOT_GAP = 8.0;
@@ -20,7 +22,7 @@ inline constexpr double POWERUP_ZOOM_DOWN_SECONDS = 0.09;
 inline constexpr double POWERUP_ZOOM_EPSILON = 1.001;
 
 // Slots whose active state shows the flames.
-inline constexpr std::array<std::string_view, 5> CHARGING_POWERUP_IDS = {"aimer", "crystal", "antimatter",
-                                                                         "missile", "furball"};
+inline constexpr std::array<std::string_view, 5> CHARGING_POWERUP_IDS = {
+    POWERUP_AIMER, POWERUP_CRYSTAL, POWERUP_ANTIMATTER, POWERUP_MISSILE, POWERUP_FURBALL};
 
 }  // namespace kw

@@ -29,14 +29,14 @@ constexpr Color HINT_COLOR{0.04f, 0.04f, 0.08f, 0.72f};
 constexpr Color HINT_RIM{0.95f, 0.85f, 0.6f, 0.55f};
 
 std::string icon_for(const std::string& id) {
-    if (id == "aimer") return "assets/ui/icon_aimer.png";
-    if (id == "freeze") return "assets/ui/icon_clock.png";
-    if (id == "bomb_red") return "assets/ui/icon_bomb_red.png";
-    if (id == "bomb_yellow") return "assets/ui/icon_bomb_yellow.png";
-    if (id == "bomb_blue") return "assets/ui/icon_bomb_blue.png";
-    if (id == "crystal") return "assets/ui/icon_crystal.png";
-    if (id == "antimatter") return "assets/ui/icon_antimatter.png";
-    if (id == "missile") return "assets/ui/icon_rocket.png";
+    if (id == POWERUP_AIMER) return "assets/ui/icon_aimer.png";
+    if (id == POWERUP_FREEZE) return "assets/ui/icon_clock.png";
+    if (id == POWERUP_BOMB_RED) return "assets/ui/icon_bomb_red.png";
+    if (id == POWERUP_BOMB_YELLOW) return "assets/ui/icon_bomb_yellow.png";
+    if (id == POWERUP_BOMB_BLUE) return "assets/ui/icon_bomb_blue.png";
+    if (id == POWERUP_CRYSTAL) return "assets/ui/icon_crystal.png";
+    if (id == POWERUP_ANTIMATTER) return "assets/ui/icon_antimatter.png";
+    if (id == POWERUP_MISSILE) return "assets/ui/icon_rocket.png";
     return {};
 }
 
@@ -59,22 +59,22 @@ std::string Main::_powerup_slot_footer(int price, bool active, const std::string
 PowerupSlotLook Main::_powerup_slot_look(const std::string& id) const {
     PowerupSlotLook look;
     look.price = _powerup_cost_for_id(id);
-    if (id == "aimer") {
+    if (id == POWERUP_AIMER) {
         look.tint = Color::rgb8(0xff, 0xd2, 0x7a);
         look.title = _t("AIM");
         look.active = aimer_armed && aimer_charges > 0;
         if (aimer_charges > 0) look.active_footer = fmt::sprintf("x%d", aimer_charges);
-    } else if (id == "freeze") {
+    } else if (id == POWERUP_FREEZE) {
         look.tint = Color::rgb8(0x68, 0xd8, 0xff);
         look.title = _t("STOP");
     } else if (id.rfind("bomb_", 0) == 0) {
         look.tint = color_value(id.substr(5));
         look.title = _bomb_slot_title(id.substr(5));
-    } else if (id == "crystal" || id == "antimatter" || id == "missile") {
-        if (id == "crystal") {
+    } else if (id == POWERUP_CRYSTAL || id == POWERUP_ANTIMATTER || id == POWERUP_MISSILE) {
+        if (id == POWERUP_CRYSTAL) {
             look.tint = Color::rgb8(0xf8, 0xff, 0xff);
             look.title = _t("CRYSTAL");
-        } else if (id == "antimatter") {
+        } else if (id == POWERUP_ANTIMATTER) {
             look.tint = Color::rgb8(0xd8, 0xd8, 0xd8);
             look.title = _t("ANTIMATTER");
         } else {
@@ -83,7 +83,7 @@ PowerupSlotLook Main::_powerup_slot_look(const std::string& id) const {
         }
         look.active = armed_special_kind == id;
         look.active_footer = _t("READY");
-    } else if (id == "furball") {
+    } else if (id == POWERUP_FURBALL) {
         look.tint = Color::rgb8(0xff, 0x8f, 0xc0);
         look.title = _t("FURBALL");
         look.active = furball_shot_armed || _furball_alive();
@@ -95,7 +95,7 @@ PowerupSlotLook Main::_powerup_slot_look(const std::string& id) const {
 std::string Main::_powerup_slot_footer_text(const std::string& id) const {
     const PowerupSlotLook look = _powerup_slot_look(id);
     // The aim guide counts its uses even while switched off.
-    if (id == "aimer" && aimer_charges > 0) return look.active_footer;
+    if (id == POWERUP_AIMER && aimer_charges > 0) return look.active_footer;
     return _powerup_slot_footer(look.price, look.active, look.active_footer);
 }
 
@@ -170,10 +170,10 @@ void Main::_draw_powerup_slot(const std::string& id, Color tint, const std::stri
     canvas.draw_texture(canvas.load_texture(CARD_IMAGE), sq.grown(2.0));
 
     // The icon keeps its proportions inside the upper middle of the card.
-    if (id == "furball") {
+    if (id == POWERUP_FURBALL) {
         _draw_furball_body({sq.x + 0.5 * q, sq.y + 0.44 * q}, 0.19 * q, 0.6 * effects_anim_time);
     } else {
-        const bool frozen = id == "freeze" && target_freeze_timer > 0.0;
+        const bool frozen = id == POWERUP_FREEZE && target_freeze_timer > 0.0;
         const TextureRef icon = canvas.load_texture(frozen ? FROZEN_CLOCK_IMAGE : icon_for(id));
         if (icon && icon->width() > 0 && icon->height() > 0) {
             const Rect area{sq.x + 0.18 * q, sq.y + 0.22 * q, 0.64 * q, 0.44 * q};
@@ -203,8 +203,8 @@ void Main::_draw_powerup_slot(const std::string& id, Color tint, const std::stri
                      int(std::max(2.0, 0.14 * footer_size)), DARK_OUTLINE_COLOR);
 
     if (charging) _draw_powerup_charging_flames(sq, tint);
-    if (id == "freeze" && target_freeze_timer > 0.0) _draw_powerup_frozen_overlay(sq);
-    if (id != "freeze") {
+    if (id == POWERUP_FREEZE && target_freeze_timer > 0.0) _draw_powerup_frozen_overlay(sq);
+    if (id != POWERUP_FREEZE) {
         const auto ripple = powerup_ripple.find(id);
         if (ripple != powerup_ripple.end() && ripple->second > 0.0) _draw_powerup_ripple(sq, tint, ripple->second);
     }

@@ -9,6 +9,19 @@
 
 namespace kw {
 
+// Power-up ids: the slots of the bar, the keys of their state and texts.
+inline constexpr char POWERUP_AIMER[] = "aimer";
+inline constexpr char POWERUP_FREEZE[] = "freeze";
+inline constexpr char POWERUP_BOMB_RED[] = "bomb_red";
+inline constexpr char POWERUP_BOMB_YELLOW[] = "bomb_yellow";
+inline constexpr char POWERUP_BOMB_BLUE[] = "bomb_blue";
+inline constexpr char POWERUP_CRYSTAL[] = "crystal";
+inline constexpr char POWERUP_ANTIMATTER[] = "antimatter";
+inline constexpr char POWERUP_MISSILE[] = "missile";
+inline constexpr char POWERUP_FURBALL[] = "furball";
+// The help page the three bombs share.
+inline constexpr char HELP_BOMB[] = "bomb";
+
 // Prices in coins.
 inline constexpr int AIMER_COST = 50;
 inline constexpr int FREEZE_COST = 90;

@@ -80,9 +80,9 @@ void Main::_draw_balls() const {
             continue;
         }
         if (ball.is_furball) _draw_furball(ball);
-        else if (ball.special_kind == "crystal") _draw_crystal_ball(ball);
-        else if (ball.special_kind == "antimatter") _draw_antimatter_ball(ball);
-        else if (ball.special_kind == "missile") _draw_missile_ball(ball);
+        else if (ball.special_kind == SPECIAL_CRYSTAL) _draw_crystal_ball(ball);
+        else if (ball.special_kind == SPECIAL_ANTIMATTER) _draw_antimatter_ball(ball);
+        else if (ball.special_kind == SPECIAL_MISSILE) _draw_missile_ball(ball);
         else {
             const double R = r + 2.0;
             _draw_metal_orb_halo(ball.position, R, color_value(ball.color_name));
@@ -228,7 +228,7 @@ void Main::_draw_missile_locks() const {
     const double t = effects_anim_time;
     const bool on = frac(2.6 * t) < 0.55;
     for (const GameBall& missile : balls) {
-        if (missile.is_target || missile.special_kind != "missile") continue;
+        if (missile.is_target || missile.special_kind != SPECIAL_MISSILE) continue;
         const GameBall* target = _missile_target_for(missile);
         if (!target) continue;
         const Vec2 p = target->position;

@@ -78,7 +78,7 @@ void add_still(Main& g, Vec2 point, Color color, double radius, const char* kind
 void add_puffs(Main& g, Vec2 point, int count, double speed_lo, double speed_hi, Color from, Color to,
                double blend_lo, double blend_hi, double alpha, double radius_lo, double radius_hi) {
     add_burst(g, point,
-              {count, "puff", speed_lo, speed_hi, from, to, blend_lo, blend_hi, alpha, alpha, radius_lo, radius_hi,
+              {count, PARTICLE_PUFF, speed_lo, speed_hi, from, to, blend_lo, blend_hi, alpha, alpha, radius_lo, radius_hi,
                0.42, 0.42});
 }
 
@@ -96,10 +96,10 @@ void Main::_step_particles(double delta) {
         p.life -= delta;
         if (p.life <= LIFE_SLACK) continue;
         p.position += p.velocity * delta;
-        if (p.kind == "spark") {
+        if (p.kind == PARTICLE_SPARK) {
             p.velocity *= 0.9;
             p.velocity.y += 1250.0 * delta;
-        } else if (p.kind == "ember") {
+        } else if (p.kind == PARTICLE_EMBER) {
             p.velocity *= 0.96;
             p.velocity.y += 620.0 * delta;
         } else {
@@ -154,21 +154,21 @@ void Main::_draw_particles() const {
         const double a = std::clamp(p.life / std::max(p.max_life, 1e-9), 0.0, 1.0);
         Color c = p.color;
         c.a *= float(a);
-        if (p.kind == "spark") {
+        if (p.kind == PARTICLE_SPARK) {
             // Fast sparks are long streaks that shorten as they slow down.
             canvas.draw_line(p.position, p.position - p.velocity * 0.05, c, std::max(1.4, p.radius), true);
             Color core = c.lerp(WHITE, 0.65f);
             core.a = c.a;
             canvas.draw_line(p.position, p.position - p.velocity * 0.022, core, std::max(1.0, p.radius * 0.6), true);
-        } else if (p.kind == "ember") {
+        } else if (p.kind == PARTICLE_EMBER) {
             const double f = 0.72 + 0.28 * std::sin(effects_anim_time * 31.0 + p.position.x * 0.11);
             c.a *= float(f);
             draw_glow(canvas, glow, p.position, 3.0 * p.radius, c.with_alpha(c.a * 0.5f));
             canvas.fill_circle(p.position, p.radius * (0.7 + 0.3 * f), c);
-        } else if (p.kind == "flash") {
+        } else if (p.kind == PARTICLE_FLASH) {
             // Swells while it fades.
             draw_glow(canvas, glow, p.position, p.radius * (0.55 + 0.65 * (1.0 - a)), c);
-        } else if (p.kind == "ring") {
+        } else if (p.kind == PARTICLE_RING) {
             canvas.draw_arc(p.position, p.radius * (0.35 + 0.65 * (1.0 - a)), 0.0, TWO_PI, 40, c,
                             std::max(1.5, 3.5 * a), true);
         } else {
@@ -225,32 +225,32 @@ void Main::_spawn_hp_change_text(const std::string& text, Vec2 point, Color colo
 void Main::_create_explosion(Vec2 point, const std::string& color_name) {
     _play_explosion_sound(color_name);
     const Color base = color_value(color_name);
-    add_burst(*this, point, {PARTICLE_COUNT, "puff", 110, 360, base, WHITE, 0.0, 0.38, -1, -1, 3.0, 7.0, 0.42, 0.42});
-    add_burst(*this, point, {22, "spark", 320, 760, base, hex(0xfff6cc), 0.35, 0.85, -1, -1, 1.4, 2.6, 0.32, 0.55});
+    add_burst(*this, point, {PARTICLE_COUNT, PARTICLE_PUFF, 110, 360, base, WHITE, 0.0, 0.38, -1, -1, 3.0, 7.0, 0.42, 0.42});
+    add_burst(*this, point, {22, PARTICLE_SPARK, 320, 760, base, hex(0xfff6cc), 0.35, 0.85, -1, -1, 1.4, 2.6, 0.32, 0.55});
     add_burst(*this, point,
-              {12, "ember", 90, 300, hex(0xffb23b), base, 0.0, 0.55, -1, -1, 1.6, 3.2, 0.45, 0.75, 40, 160});
-    add_still(*this, point, Color{1.0f, 0.98f, 0.88f, 0.95f}, 62.0, "flash", 0.13);
-    add_still(*this, point, WHITE.with_alpha(0.9f), 46.0, "ring", 0.28);
+              {12, PARTICLE_EMBER, 90, 300, hex(0xffb23b), base, 0.0, 0.55, -1, -1, 1.6, 3.2, 0.45, 0.75, 40, 160});
+    add_still(*this, point, Color{1.0f, 0.98f, 0.88f, 0.95f}, 62.0, PARTICLE_FLASH, 0.13);
+    add_still(*this, point, WHITE.with_alpha(0.9f), 46.0, PARTICLE_RING, 0.28);
 }
 
 void Main::_create_missile_explosion(Vec2 point, const std::string& color_name) {
     _play_sfx(SFX_MISSILE_EXPLOSION_STREAM);
     _create_explosion(point, color_name);
     _spawn_hp_change_text("BOOM", point, hex(0xffae3d));
-    add_burst(*this, point, {36, "puff", 140, 560, hex(0xff8f2a), WHITE, 0.0, 0.45, 0.75, 0.95, 4.0, 12.0, 0.5, 1.1});
+    add_burst(*this, point, {36, PARTICLE_PUFF, 140, 560, hex(0xff8f2a), WHITE, 0.0, 0.45, 0.75, 0.95, 4.0, 12.0, 0.5, 1.1});
     add_burst(*this, point,
-              {18, "ember", 180, 520, hex(0xffd27a), hex(0xff5a1f), 0.0, 1.0, -1, -1, 2.2, 4.6, 0.7, 1.3});
+              {18, PARTICLE_EMBER, 180, 520, hex(0xffd27a), hex(0xff5a1f), 0.0, 1.0, -1, -1, 2.2, 4.6, 0.7, 1.3});
     add_burst(*this, point,
-              {24, "spark", 320, 820, hex(0xfff1c9), hex(0xfff1c9), 0.0, 0.0, -1, -1, 1.4, 3.0, 0.3, 0.6});
-    add_still(*this, point, Color{1.0f, 0.85f, 0.55f, 0.95f}, MISSILE_BLAST_RADIUS * 0.55, "flash", 0.16);
-    add_still(*this, point, Color{1.0f, 0.65f, 0.3f, 0.55f}, MISSILE_BLAST_RADIUS, "flash", 0.3);
+              {24, PARTICLE_SPARK, 320, 820, hex(0xfff1c9), hex(0xfff1c9), 0.0, 0.0, -1, -1, 1.4, 3.0, 0.3, 0.6});
+    add_still(*this, point, Color{1.0f, 0.85f, 0.55f, 0.95f}, MISSILE_BLAST_RADIUS * 0.55, PARTICLE_FLASH, 0.16);
+    add_still(*this, point, Color{1.0f, 0.65f, 0.3f, 0.55f}, MISSILE_BLAST_RADIUS, PARTICLE_FLASH, 0.3);
 }
 
 void Main::_create_crystal_shatter(Vec2 point, double radius) {
     add_burst(*this, point,
-              {30, "spark", 160, 420, hex(0xeafcff), hex(0x9fdcf0), 0.0, 0.85, 0.92, 0.92, 1.6, 3.4, 0.3, 0.55});
-    add_burst(*this, point, {10, "puff", 60, 150, WHITE, WHITE, 0.0, 0.0, 0.85, 0.85, 2.4, 4.6, 0.35, 0.6});
-    add_still(*this, point, Color{0.92f, 0.99f, 1.0f, 0.95f}, 3.0 * radius, "flash", 0.14);
+              {30, PARTICLE_SPARK, 160, 420, hex(0xeafcff), hex(0x9fdcf0), 0.0, 0.85, 0.92, 0.92, 1.6, 3.4, 0.3, 0.55});
+    add_burst(*this, point, {10, PARTICLE_PUFF, 60, 150, WHITE, WHITE, 0.0, 0.0, 0.85, 0.85, 2.4, 4.6, 0.35, 0.6});
+    add_still(*this, point, Color{0.92f, 0.99f, 1.0f, 0.95f}, 3.0 * radius, PARTICLE_FLASH, 0.14);
 }
 
 void Main::_create_furball_final_burst(Vec2 point, double radius) {
@@ -267,12 +267,12 @@ void Main::_create_furball_final_burst(Vec2 point, double radius) {
         const double size = _randf_range(1.6, 9.0);
         const double life = _randf_range(2.4, 4.2);
         const Vec2 start = point + Vec2::from_angle(_randf_range(0.0, TWO_PI)) * _randf_range(0.0, 0.9 * radius);
-        particles.emplace_back(start, dir * speed, color, size, "puff", life);
+        particles.emplace_back(start, dir * speed, color, size, PARTICLE_PUFF, life);
     }
     add_burst(*this, point,
-              {30, "spark", 150, 720, hex(0xff7bb0), hex(0xfff3fa), 0.0, 0.8, -1, -1, 1.2, 4.2, 0.4, 1.0});
-    add_still(*this, point, Color{1.0f, 0.78f, 0.9f, 0.95f}, 4.5 * radius, "flash", 0.2);
-    add_still(*this, point, Color{1.0f, 0.92f, 0.97f, 0.75f}, 7.0 * radius, "flash", 0.3);
+              {30, PARTICLE_SPARK, 150, 720, hex(0xff7bb0), hex(0xfff3fa), 0.0, 0.8, -1, -1, 1.2, 4.2, 0.4, 1.0});
+    add_still(*this, point, Color{1.0f, 0.78f, 0.9f, 0.95f}, 4.5 * radius, PARTICLE_FLASH, 0.2);
+    add_still(*this, point, Color{1.0f, 0.92f, 0.97f, 0.75f}, 7.0 * radius, PARTICLE_FLASH, 0.3);
     _play_sfx(SFX_FURBALL_POP_STREAM);
 }
 
@@ -285,9 +285,9 @@ void Main::_create_full_charge_muzzle(Vec2 point, Vec2 direction, const std::str
         const Color color = base.lerp(WHITE, float(_randf_range(0.25, 0.7)));
         const double size = _randf_range(1.8, 3.4);
         const double life = _randf_range(0.25, 0.45);
-        particles.emplace_back(point + dir * LAUNCH_RADIUS, dir * speed, color, size, "spark", life);
+        particles.emplace_back(point + dir * LAUNCH_RADIUS, dir * speed, color, size, PARTICLE_SPARK, life);
     }
-    add_still(*this, point, lightened(base, 0.4).with_alpha(0.9f), LAUNCH_RADIUS * 3.0, "flash", 0.14);
+    add_still(*this, point, lightened(base, 0.4).with_alpha(0.9f), LAUNCH_RADIUS * 3.0, PARTICLE_FLASH, 0.14);
 }
 
 void Main::_emit_burst_trail(Vec2 position, Vec2 velocity, double radius, const std::string& color_name) {
@@ -300,7 +300,7 @@ void Main::_emit_burst_trail(Vec2 position, Vec2 velocity, double radius, const 
                            side * _randf_range(-4.0, 4.0);
         const Vec2 velocity = -d * _randf_range(60.0, 160.0) + side * _randf_range(-30.0, 30.0);
         const Color color = base.lerp(WHITE, float(_randf_range(0.2, 0.6))).with_alpha(0.8f);
-        particles.emplace_back(start, velocity, color, _randf_range(1.8, 3.6), "spark", 0.28);
+        particles.emplace_back(start, velocity, color, _randf_range(1.8, 3.6), PARTICLE_SPARK, 0.28);
     }
 }
 
@@ -315,20 +315,20 @@ void Main::_emit_missile_trail(Vec2 position, Vec2 velocity, double radius) {
         const Vec2 start = pos - d * (r * (1.15 + _randf_range(0.0, 0.4))) + side * _randf_range(-3.0, 3.0);
         const Vec2 velocity = -d * _randf_range(50.0, 130.0) + side * _randf_range(-24.0, 24.0);
         const Color color = hex(0xff8f2a).lerp(hex(0xfff6cc), float(_randf_range(0.0, 0.65))).with_alpha(0.85f);
-        particles.emplace_back(start, velocity, color, _randf_range(2.2, 4.6), "puff", 0.3);
+        particles.emplace_back(start, velocity, color, _randf_range(2.2, 4.6), PARTICLE_PUFF, 0.3);
     }
     // Smoke further back, slower and longer lived.
     {
         const Vec2 start = pos - d * (r * (1.8 + _randf_range(0.0, 0.6))) + side * _randf_range(-4.0, 4.0);
         const Vec2 velocity = -d * _randf_range(24.0, 60.0) + side * _randf_range(-16.0, 16.0);
         const float g = float(_randf_range(0.46, 0.62));
-        particles.emplace_back(start, velocity, Color{g, 0.97f * g, 0.94f * g, 0.5f}, _randf_range(3.4, 6.2), "puff",
+        particles.emplace_back(start, velocity, Color{g, 0.97f * g, 0.94f * g, 0.5f}, _randf_range(3.4, 6.2), PARTICLE_PUFF,
                                0.6);
     }
     // Now and then a spark spits out of the flame.
     if (_randf_range(0.0, 1.0) < 0.35) {
         const Vec2 velocity = -d * _randf_range(180.0, 320.0) + side * _randf_range(-60.0, 60.0);
-        particles.emplace_back(pos - d * r, velocity, hex(0xffd27a), 1.8, "spark", 0.24);
+        particles.emplace_back(pos - d * r, velocity, hex(0xffd27a), 1.8, PARTICLE_SPARK, 0.24);
     }
 }
 
@@ -369,9 +369,9 @@ void Main::_warm_up_effects() {
     // with every praise glyph, so the first real pop finds the font and the
     // glow already rasterised instead of stalling a frame.
     const Vec2 c = arena.center();
-    particles.emplace_back(c, Vec2{}, Color{1.0f, 0.82f, 0.9f, 0.02f}, 5.0, "puff", 0.25);
-    particles.emplace_back(c, Vec2{}, Color{1.0f, 0.85f, 0.55f, 0.02f}, 3.0, "spark", 0.25);
-    particles.emplace_back(c, Vec2{}, WHITE.with_alpha(0.02f), 8.0, "flash", 0.2);
+    particles.emplace_back(c, Vec2{}, Color{1.0f, 0.82f, 0.9f, 0.02f}, 5.0, PARTICLE_PUFF, 0.25);
+    particles.emplace_back(c, Vec2{}, Color{1.0f, 0.85f, 0.55f, 0.02f}, 3.0, PARTICLE_SPARK, 0.25);
+    particles.emplace_back(c, Vec2{}, WHITE.with_alpha(0.02f), 8.0, PARTICLE_FLASH, 0.2);
     std::string all;
     for (const auto* list : {&perfect_praise_texts(), &perfect_praise_texts_zh(), &perfect_praise_texts_zh_hant()})
         for (const std::string& word : *list) all += (all.empty() ? "" : " ") + word;

@@ -18,17 +18,24 @@ inline constexpr std::size_t TRAIL_PARTICLE_CAP = 260;
 // How long the first level start's faint warm-up text lives.
 inline constexpr double WARM_UP_TEXT_SECONDS = 0.2;
 
+// Particle kinds: each is drawn its own way.
+inline constexpr char PARTICLE_PUFF[] = "puff";
+inline constexpr char PARTICLE_SPARK[] = "spark";
+inline constexpr char PARTICLE_EMBER[] = "ember";
+inline constexpr char PARTICLE_FLASH[] = "flash";
+inline constexpr char PARTICLE_RING[] = "ring";
+
 struct BurstParticle {
     Vec2 position;
     Vec2 velocity;
     Color color;
     double radius = 0.0;
-    std::string kind = "puff";  // "puff", "spark", "ember", "flash", "ring"
+    std::string kind = PARTICLE_PUFF;
     double life = 0.42;
     double max_life = 0.42;
 
     BurstParticle() = default;
-    BurstParticle(Vec2 p, Vec2 v, Color c, double r, std::string k = "puff", double l = 0.42)
+    BurstParticle(Vec2 p, Vec2 v, Color c, double r, std::string k = PARTICLE_PUFF, double l = 0.42)
         : position(p), velocity(v), color(c), radius(r), kind(std::move(k)), life(l), max_life(l) {}
 };
 

@@ -119,7 +119,7 @@ void Main::_resolve_black_hole_collisions() {
             _destroy_black_hole(ball.position);
             break;
         }
-        if (ball.special_kind == "antimatter") {
+        if (ball.special_kind == SPECIAL_ANTIMATTER) {
             consumed = i;
             _destroy_black_hole(ball.position);
             break;

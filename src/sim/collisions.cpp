@@ -69,11 +69,11 @@ void Main::_resolve_launcher_target_hit(GameBall& a, GameBall& b, int index_a, i
     // First, so that a first-contact hit that only damages is perfect too.
     _maybe_spawn_perfect(launcher, target, contact);
 
-    if (launcher.special_kind == "missile") {
+    if (launcher.special_kind == SPECIAL_MISSILE) {
         _missile_impact(launcher, target, launcher_index, target_index, contact, removed);
         return;
     }
-    if (launcher.special_kind == "crystal") {
+    if (launcher.special_kind == SPECIAL_CRYSTAL) {
         launcher.collision_count += 1;
         if (_level_has_target_hp()) _damage_target_ball(target, contact);
         else target.hp = 0;
@@ -135,16 +135,16 @@ void Main::_expire_spent_launcher_balls() {
         if (!ball.is_target && ball.swallow_timer < 0.0) {
             const int limit = _launcher_collision_limit(ball);
             if (limit >= 0 && ball.collision_count >= limit) is_spent = true;
-            if (ball.special_kind == "crystal" && ball.special_hp <= 0) is_spent = true;
+            if (ball.special_kind == SPECIAL_CRYSTAL && ball.special_hp <= 0) is_spent = true;
             if (_ball_speed_decays(ball) && ball.speed <= 0.01) is_spent = true;
-            if (ball.special_kind == "missile" && _target_count_for_color(ball.color_name) == 0) is_spent = true;
+            if (ball.special_kind == SPECIAL_MISSILE && _target_count_for_color(ball.color_name) == 0) is_spent = true;
         }
         (is_spent ? spent : survivors).push_back(ball);
     }
     if (!spent.empty()) {
         balls = std::move(survivors);
         for (const GameBall& ball : spent) {
-            _record(event::ShotExpired{ball.position, ball.color_name, ball.radius, ball.special_kind == "crystal"});
+            _record(event::ShotExpired{ball.position, ball.color_name, ball.radius, ball.special_kind == SPECIAL_CRYSTAL});
             _unlock_tutorial_retry(ball.color_name);
         }
     }

@@ -7,6 +7,12 @@
 
 namespace kw {
 
+// What a player ball may carry besides its colour (its special_kind; "" for
+// none). The crystal and antimatter balls also take these as colour names.
+inline constexpr char SPECIAL_CRYSTAL[] = "crystal";
+inline constexpr char SPECIAL_ANTIMATTER[] = "antimatter";
+inline constexpr char SPECIAL_MISSILE[] = "missile";
+
 struct GameBall {
     Vec2 position;
     Vec2 velocity;

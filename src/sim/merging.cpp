@@ -112,7 +112,7 @@ bool spiked_target_blocks(const GameBall& a, const GameBall& b) {
     const GameBall& target = a.is_target ? a : b;
     // A missile ignores the spikes; a furball never gets here (the furball's
     // case of the pair pass comes first).
-    if (launcher.special_kind == "missile") return false;
+    if (launcher.special_kind == SPECIAL_MISSILE) return false;
     return target_spikes_active(target);
 }
 
@@ -126,7 +126,7 @@ void Main::_resolve_spike_hit(GameBall& a, GameBall& b, int index_a, int index_b
     target.spike_count = std::max(target.spike_count - 1, 0);
     // No collision sound: the burst brings its own.
     _record(event::BallPopped{contact, launcher.color_name});
-    if (launcher.special_kind == "crystal") {
+    if (launcher.special_kind == SPECIAL_CRYSTAL) {
         // The crystal loses an impact and, if it holds, bounces off.
         launcher.collision_count += 1;
         _crystal_absorb_impact(launcher, launcher_index, removed);

@@ -32,7 +32,7 @@ void Main::_step_balls(double delta) {
         if (ball.swallow_timer >= 0.0) continue;
         _step_wall_recolor_cooldown(ball, delta);
         // Missiles steer even while targets are frozen.
-        if (!ball.is_target && ball.special_kind == "missile") {
+        if (!ball.is_target && ball.special_kind == SPECIAL_MISSILE) {
             _step_missile_tracking(ball, delta);
             _record(event::MissileFlying{ball.position, ball.velocity, ball.radius});
         }
@@ -121,7 +121,7 @@ void Main::_resolve_wall_collision(GameBall& ball) {
             }
             if (!floor_contact) {
                 _record(event::ShotBouncedOffWall{std::clamp(speed_before / LAUNCH_MAX_SPEED, 0.35, 1.0)});
-                if (ball.special_kind == "crystal") {
+                if (ball.special_kind == SPECIAL_CRYSTAL) {
                     ball.special_hp -= 1;
                     _record(event::CrystalImpact{ball.position, ball.special_hp});
                 }

@@ -27,7 +27,7 @@ double pair_collision_intensity(Vec2 velocity_a, Vec2 velocity_b) {
 }
 
 int player_ball_contact_limit(const GameBall& ball) {
-    if (ball.is_furball || ball.special_kind == "crystal" || ball.special_kind == "missile") return -1;
+    if (ball.is_furball || ball.special_kind == SPECIAL_CRYSTAL || ball.special_kind == SPECIAL_MISSILE) return -1;
     if (ball.special_kind.empty() && is_mixed_color(ball.color_name)) return MIXED_LAUNCHER_COLLISIONS;
     return MAX_LAUNCHER_COLLISIONS;
 }
@@ -35,16 +35,16 @@ int player_ball_contact_limit(const GameBall& ball) {
 void register_player_ball_contact(GameBall& ball) {
     ball.collision_count += 1;
     // A crystal loses an impact silently here; at 0 it shatters at expiry.
-    if (ball.special_kind == "crystal") ball.special_hp -= 1;
+    if (ball.special_kind == SPECIAL_CRYSTAL) ball.special_hp -= 1;
 }
 
 bool can_pop_pair(const GameBall& a, const GameBall& b) {
     if (a.is_target == b.is_target) return false;
     const GameBall& player = a.is_target ? b : a;
     const GameBall& target = a.is_target ? a : b;
-    if (player.special_kind == "missile") return player.color_name == target.color_name;
-    if (player.special_kind == "crystal") return true;
-    if (player.special_kind == "antimatter") return false;
+    if (player.special_kind == SPECIAL_MISSILE) return player.color_name == target.color_name;
+    if (player.special_kind == SPECIAL_CRYSTAL) return true;
+    if (player.special_kind == SPECIAL_ANTIMATTER) return false;
     return player.color_name == target.color_name;
 }
 

@@ -49,7 +49,7 @@ void Main::_step_missile_tracking(GameBall& missile, double delta) {
 
 bool Main::_is_missile_pass_through(const GameBall& a, const GameBall& b) const {
     auto passes = [](const GameBall& missile, const GameBall& other) {
-        return !missile.is_target && missile.special_kind == "missile" &&
+        return !missile.is_target && missile.special_kind == SPECIAL_MISSILE &&
                !(other.is_target && other.color_name == missile.color_name);
     };
     return passes(a, b) || passes(b, a);

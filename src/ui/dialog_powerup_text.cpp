@@ -19,8 +19,8 @@ std::string Main::_bomb_slot_title(const std::string& color_name) const {
 std::string Main::_powerup_confirm_title() const { return _powerup_confirm_title(powerup_confirm_id); }
 
 std::string Main::_powerup_confirm_title(const std::string& id) const {
-    if (id == "freeze") return _t("STOP");
-    if (id == "furball") return _t("PINK FURBALL");
+    if (id == POWERUP_FREEZE) return _t("STOP");
+    if (id == POWERUP_FURBALL) return _t("PINK FURBALL");
     if (id.rfind("bomb_", 0) == 0) return _bomb_slot_title(id.substr(5));
     return id;
 }

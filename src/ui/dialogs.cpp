@@ -65,32 +65,32 @@ std::optional<Main::DialogText> Main::_level_intro_for_level(int level) {
 }
 
 std::optional<Main::DialogText> Main::_powerup_help_for_id(const std::string& help_id) {
-    if (help_id == "aimer")
+    if (help_id == POWERUP_AIMER)
         return dialog_text("AIMER",
                            {"Shows a golden aim guide while pulling.", "The guide follows your launch direction.",
                             "One purchase = 3 pulls. Tap to equip or unequip."});
-    if (help_id == "freeze")
+    if (help_id == POWERUP_FREEZE)
         return dialog_text("FREEZE",
                            {"Stops target balls for 5 seconds.", "Use it when timing or shields are tight.",
                             "It does not remove targets by itself."});
-    if (help_id == "bomb")
+    if (help_id == HELP_BOMB)
         return dialog_text("COLOR BOMB",
                            {"Pick a visible color slot.", "All targets of that color lose 1 HP.",
                             "Mixed-color bombs unlock on mix levels."});
-    if (help_id == "crystal")
+    if (help_id == POWERUP_CRYSTAL)
         return dialog_text("CRYSTAL BALL",
                            {"Arms the next launched ball.", "Every target it hits loses 1 HP -",
                             "spiked big targets lose one spike.", "Shatters after 15 impacts (walls count,",
                             "the floor does not)."});
-    if (help_id == "antimatter")
+    if (help_id == POWERUP_ANTIMATTER)
         return dialog_text("ANTIMATTER",
                            {"Arms the next launched ball.", "It destroys a black hole on contact.",
                             "Black holes cannot respawn for 20 seconds."});
-    if (help_id == "missile")
+    if (help_id == POWERUP_MISSILE)
         return dialog_text("TRACKING MISSILE",
                            {"Arms the next launched color ball.", "It homes in on a same-color target.",
                             "Direct hit destroys; nearby targets lose 1 HP."});
-    if (help_id == "furball")
+    if (help_id == POWERUP_FURBALL)
         return dialog_text("PINK FURBALL",
                            {"One giant furball for your next shot.", "It destroys ANYTHING it touches.",
                             "Ignores shields, spikes, HP and black holes.", "Its 6s fuse starts on the first target hit,",
