@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
@@ -109,7 +110,7 @@ TEST_F(DrawCacheTest, DiscsAndRingsSitWhereAskedAndCoverTheirArea) {
     for (const auto& c : cases) {
         canvas().clear({0, 0, 0, 1});
         if (c.width == 0.0) canvas().fill_circle({c.cx, c.cy}, c.r, Color(1, 0, 0, 1));
-        else canvas().draw_arc({c.cx, c.cy}, c.r, 0.0, 6.283185307179586, 40, Color(1, 0, 0, 1), c.width, true);
+        else canvas().draw_arc({c.cx, c.cy}, c.r, 0.0, 2.0 * std::numbers::pi, 40, Color(1, 0, 0, 1), c.width, true);
         SDL_Surface* s = platform.snapshot();
         ASSERT_NE(s, nullptr);
         double sum = 0, sx = 0, sy = 0;
@@ -121,7 +122,7 @@ TEST_F(DrawCacheTest, DiscsAndRingsSitWhereAskedAndCoverTheirArea) {
                 sy += v * (y + 0.5);
             }
         SDL_FreeSurface(s);
-        const double area = c.width == 0.0 ? 3.14159265 * c.r * c.r : 2 * 3.14159265 * c.r * c.width;
+        const double area = c.width == 0.0 ? std::numbers::pi * c.r * c.r : 2 * std::numbers::pi * c.r * c.width;
         EXPECT_NEAR(sum / area, 1.0, 0.03) << c.cx << "," << c.cy << " r " << c.r;
         EXPECT_NEAR(sx / sum, c.cx, 0.13) << c.cx;
         EXPECT_NEAR(sy / sum, c.cy, 0.13) << c.cy;

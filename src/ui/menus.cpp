@@ -353,7 +353,6 @@ void Main::_draw_start_menu() const {
     Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
     const double W = vp.x, H = vp.y, s = layout_scale, m = menu_anim_time;
-    // 1
     _draw_menu_background();
     _draw_menu_star_twinkles();
     // The logo bobs; the plaque below it keeps still.
@@ -410,7 +409,7 @@ void Main::_draw_level_select() const {
     Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
     const double s = layout_scale;
-    // 1
+    // Dim the menu behind the chips.
     canvas.fill_rect({0.0, 0.0, vp.x, vp.y}, Color{0.05f, 0.03f, 0.1f, 0.94f});
     canvas.draw_text(pixel_font, {0.0, CHIP_GRID_TOP_FRAC * vp.y - 34.0 * s}, _t("SELECT LEVEL"), int(38.0 * s),
                      LABEL_GOLD_COLOR, HAlign::Center, vp.x, int(std::max(4.0, 5.0 * s)), DARK_OUTLINE_COLOR);
