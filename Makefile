@@ -32,10 +32,10 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build run test sanitize sanitize-build debug bench soak fuzz install uninstall package assets audio-assets clean web web-deps web-test
 
-all: build
-
-deps:
-	@missing=$$(for p in $(DEB_PACKAGES); do \
+# Installs those of the Debian packages given that are missing, quietly when
+# all are present.
+define install_missing
+	@missing=$$(for p in $(1); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
@@ -43,6 +43,12 @@ deps:
 		$(SUDO) apt-get update -qq && \
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+endef
+
+all: build
+
+deps:
+	$(call install_missing,$(DEB_PACKAGES))
 
 build: deps
 	@[ -f build/CMakeCache.txt ] || cmake -S . -B build $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") -DCMAKE_BUILD_TYPE=Release
@@ -98,14 +104,7 @@ soak: sanitize-build
 FUZZ_SECONDS ?= 120
 FUZZ_PACKAGES := clang libclang-rt-dev
 fuzz: deps
-	@missing=$$(for p in $(FUZZ_PACKAGES); do \
-		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-	done); \
-	if [ -n "$$missing" ]; then \
-		echo "Installing:" $$missing; \
-		$(SUDO) apt-get update -qq && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install_missing,$(FUZZ_PACKAGES))
 	@[ -f build-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWIRLO_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target kwirlo-fuzz-progress
