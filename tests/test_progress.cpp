@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "data_dir_fixture.h"
 #include "probe_runner.h"
 
 namespace fs = std::filesystem;
@@ -18,29 +19,8 @@ namespace fs = std::filesystem;
 namespace kw {
 namespace {
 
-class ProgressTest : public ::testing::Test {
+class ProgressTest : public DataDirTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kwirlo_progress_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        runner.reset();
-        fs::remove_all(dir);
-    }
-
-    // Starts the game over the folder, as the window would at launch.
-    Main& boot() {
-        runner.reset();
-        ProbeOptions options;
-        options.data_dir = dir.string();
-        runner = std::make_unique<ProbeRunner>(options);
-        return runner->game();
-    }
-
     fs::path file() const { return dir / SAVE_PATH; }
     void write(const std::string& bytes) const {
         std::ofstream out(file(), std::ios::binary | std::ios::trunc);
@@ -65,9 +45,6 @@ protected:
         EXPECT_EQ(g.settings_volume, 1.0) << why;
         for (const auto& [id, seen] : g.powerup_help_seen) EXPECT_FALSE(seen) << why << " help " << id;
     }
-
-    fs::path dir;
-    std::unique_ptr<ProbeRunner> runner;
 };
 
 TEST_F(ProgressTest, NoFileIsAFreshStartOnTheMenu) {

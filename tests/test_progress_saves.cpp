@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/sdl/sdl_platform.h"
+#include "data_dir_fixture.h"
 #include "probe_runner.h"
 #include "shell/progress_writer.h"
 
@@ -120,26 +121,8 @@ TEST(ProgressWriterTest, TheSynchronousWriterWritesOnTheSpotAndSetsAsideOnce) {
     EXPECT_TRUE(results[1].message.empty());
 }
 
-class SaveTest : public ::testing::Test {
+class SaveTest : public DataDirTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kwirlo_saves_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        runner.reset();
-        fs::remove_all(dir);
-    }
-    Main& boot() {
-        runner.reset();
-        ProbeOptions options;
-        options.data_dir = dir.string();
-        runner = std::make_unique<ProbeRunner>(options);
-        return runner->game();
-    }
     static std::string slurp(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
@@ -156,9 +139,6 @@ protected:
         auto d = DirFileStore(dir.string()).load(SAVE_PATH);
         return d ? int(d->get_int("progress", "coins").value_or(-1)) : -1;
     }
-
-    fs::path dir;
-    std::unique_ptr<ProbeRunner> runner;
 };
 
 TEST_F(SaveTest, SaveMomentsReachTheDiskAtTheFrameEndWithTheNewestValues) {
