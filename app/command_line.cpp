@@ -54,11 +54,28 @@ std::string help_text() {
 
 std::string version_text() { return std::string("kwirlo ") + KWIRLO_VERSION + "\n"; }
 
-int print_asset_problems(std::FILE* out) {
-    const auto problems = check_assets(find_data_dir(), game_asset_paths());
+namespace {
+
+void print_problems(std::FILE* out, const std::vector<AssetProblem>& problems) {
+    // One block, whatever else the process is printing meanwhile.
+    flockfile(out);
     for (const AssetProblem& p : problems) std::fprintf(out, "%s\n", asset_problem_line(p).c_str());
     std::fflush(out);
+    funlockfile(out);
+}
+
+}  // namespace
+
+int print_asset_problems(std::FILE* out) {
+    const auto problems = check_assets(find_data_dir(), game_asset_paths());
+    print_problems(out, problems);
     return int(problems.size());
+}
+
+std::unique_ptr<BackgroundAssetCheck> start_asset_report(std::FILE* out) {
+    return std::make_unique<BackgroundAssetCheck>(
+        find_data_dir(), game_asset_paths(),
+        [out](const std::vector<AssetProblem>& problems) { print_problems(out, problems); });
 }
 
 std::optional<int> run_command_line_action(const CommandLine& cl) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/sdl/asset_files.h"
 
 namespace kw {
 
@@ -27,6 +30,11 @@ std::string version_text();
 // refused by its decoder; returns how many there were. `kwirlo --check` and
 // the start-up report are this one list.
 int print_asset_problems(std::FILE* out);
+
+// The same lines at start-up, printed when the check is done, which it does
+// beside the opening window (see BackgroundAssetCheck). Make it once the
+// game's sound is open, before the window.
+std::unique_ptr<BackgroundAssetCheck> start_asset_report(std::FILE* out);
 
 // Carries out everything but play: prints the help, the version, the asset
 // check or the usage error and gives the exit status; nothing for play.

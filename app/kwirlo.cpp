@@ -1,6 +1,7 @@
 // kwirlo: the game in its window. Start-up opens the start menu; from there
 // the game runs itself.
 #include <cstdio>
+#include <memory>
 
 #include "command_line.h"
 #include "platform/sdl/sdl_audio.h"
@@ -10,15 +11,22 @@
 int main(int argc, char** argv) {
     const kw::CommandLine command_line = kw::parse_command_line(argc, argv);
     if (auto status = kw::run_command_line_action(command_line)) return *status;
-    // A broken install says so on the console, and the game plays on.
-    kw::print_asset_problems(stderr);
+    // Sound first: the asset check below looks at the sounds through the
+    // game's own mixer when there is one.
+    std::unique_ptr<kw::Audio> audio = kw::open_sdl_audio();
+    // A broken install says so on the console, and the game plays on; the
+    // check runs beside the opening window rather than before it.
+    auto asset_report = kw::start_asset_report(stderr);
     kw::SdlPlatform platform;
     if (!platform.ok()) {
+        asset_report->wait();
         std::fprintf(stderr, "kwirlo: %s\n", platform.error().c_str());
         return 1;
     }
-    platform.set_audio(kw::open_sdl_audio());
+    platform.set_audio(std::move(audio));
     kw::Main game(platform);
     game.startup_fullscreen = command_line.fullscreen;
-    return platform.run(game);
+    const int status = platform.run(game);
+    asset_report.reset();  // while the mixer it may be using is still open
+    return status;
 }

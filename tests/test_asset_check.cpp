@@ -13,6 +13,8 @@
 #include "broken_assets.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/asset_files.h"
+#include "platform/sdl/data_dir.h"
+#include "platform/sdl/sdl_audio.h"
 #include "shell/asset_list.h"
 #include "shell/main.h"
 
@@ -54,6 +56,16 @@ TEST(AssetFiles, OnlyRegularFilesOfSaneSizeCount) {
     fs::remove_all(dir);
 }
 
+// Folders, empty files and noise where a font, images and sounds should be.
+void break_some_assets(const MirroredAssets& broken) {
+    broken.make_directory("assets/fonts/fusion_pixel.otf");
+    broken.remove("assets/audio/victory.ogg");
+    broken.write("assets/audio/sfx/sfx_charging.mp3", "");
+    broken.write("assets/ui/card.png", "\x89PNG\r\n\x1a\n but nothing after the signature");
+    broken.write("assets/audio/menu_bgm.ogg", "OggS and then noise");
+    broken.write("assets/audio/sfx/sfx_meow_loop.mp3", std::string(4000, '\x55'));
+}
+
 TEST(AssetCheck, ListsEachMissingOrUndecodableAssetOnce) {
     const std::vector<std::string> all = kw::game_asset_paths();
     {
@@ -61,12 +73,7 @@ TEST(AssetCheck, ListsEachMissingOrUndecodableAssetOnce) {
         EXPECT_TRUE(kw::check_assets(intact.data_dir(), all).empty());
     }
     MirroredAssets broken("check_broken");
-    broken.make_directory("assets/fonts/fusion_pixel.otf");
-    broken.remove("assets/audio/victory.ogg");
-    broken.write("assets/audio/sfx/sfx_charging.mp3", "");
-    broken.write("assets/ui/card.png", "\x89PNG\r\n\x1a\n but nothing after the signature");
-    broken.write("assets/audio/menu_bgm.ogg", "OggS and then noise");
-    broken.write("assets/audio/sfx/sfx_meow_loop.mp3", std::string(4000, '\x55'));
+    break_some_assets(broken);
 
     const auto problems = kw::check_assets(broken.data_dir(), all);
     std::vector<std::string> lines;
@@ -90,6 +97,52 @@ TEST(AssetCheck, ListsEachMissingOrUndecodableAssetOnce) {
                              0),
                   0u)
             << line;
+    }
+}
+
+// The start-up report, made beside the opening window, is the same list,
+// told once: with the sounds looked at through a silent mixer of its own
+// (the game has no sound) and through the game's open mixer. Quitting while
+// it is still at work tells nothing rather than part of the list.
+TEST(AssetCheck, CheckBesideTheGameReportsTheSameListOnce) {
+    const std::vector<std::string> all = kw::game_asset_paths();
+    MirroredAssets broken("check_beside");
+    break_some_assets(broken);
+    const auto expected = kw::check_assets(broken.data_dir(), all);
+    ASSERT_FALSE(expected.empty());
+    for (const bool game_has_sound : {false, true}) {
+        SCOPED_TRACE(game_has_sound ? "game's mixer" : "silent mixer");
+        std::unique_ptr<kw::SdlAudio> game_audio;
+        if (game_has_sound) {
+            game_audio = std::make_unique<kw::SdlAudio>(kw::find_data_dir());
+            if (!game_audio->ok()) GTEST_SKIP() << "no audio device: " << game_audio->error();
+        }
+        int reports = 0;
+        std::vector<kw::AssetProblem> told;
+        {
+            kw::BackgroundAssetCheck check(broken.data_dir(), all, [&](const std::vector<kw::AssetProblem>& p) {
+                ++reports;
+                told = p;
+            });
+            check.wait();
+        }
+        EXPECT_EQ(reports, 1);
+        ASSERT_EQ(told.size(), expected.size());
+        for (std::size_t i = 0; i < told.size(); ++i)
+            EXPECT_EQ(kw::asset_problem_line(told[i]), kw::asset_problem_line(expected[i]));
+
+        std::size_t cut_short_size = 0;
+        reports = 0;
+        {
+            kw::BackgroundAssetCheck quit(broken.data_dir(), all, [&](const std::vector<kw::AssetProblem>& p) {
+                ++reports;
+                cut_short_size = p.size();
+            });
+        }
+        EXPECT_LE(reports, 1);
+        if (reports == 1) {
+            EXPECT_EQ(cut_short_size, expected.size());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace kw {
 
@@ -108,28 +109,88 @@ std::optional<std::vector<char>> read_asset_file(const std::string& file) {
     return bytes;
 }
 
+namespace {
+
+bool is_sound_path(const std::string& path) {
+    const std::string ext = extension_of(path);
+    return ext == ".ogg" || ext == ".mp3";
+}
+
+bool is_font_path(const std::string& path) {
+    const std::string ext = extension_of(path);
+    return ext == ".otf" || ext == ".ttf";
+}
+
+// One asset's problem, if it has one. `mixer` is made on the first sound
+// that needs it.
+std::optional<AssetProblem> check_asset(const std::string& data_dir, const std::string& path,
+                                        std::optional<SilentMixer>& mixer) {
+    const std::string file = data_dir.empty() ? path : data_dir + "/" + path;
+    if (!is_asset_file(file)) return AssetProblem{path, true, ""};
+    std::string error;
+    if (extension_of(path) == ".png") {
+        error = image_error(file);
+    } else if (is_font_path(path)) {
+        error = font_error(file);
+    } else if (is_sound_path(path)) {
+        if (!mixer) mixer.emplace();
+        error = sound_error(file, *mixer);
+    }
+    if (error.empty()) return std::nullopt;
+    return AssetProblem{path, false, error};
+}
+
+}  // namespace
+
 std::vector<AssetProblem> check_assets(const std::string& data_dir, const std::vector<std::string>& paths) {
     std::vector<AssetProblem> problems;
     std::optional<SilentMixer> mixer;
-    for (const std::string& path : paths) {
-        const std::string file = data_dir.empty() ? path : data_dir + "/" + path;
-        if (!is_asset_file(file)) {
-            problems.push_back({path, true, ""});
-            continue;
-        }
-        const std::string ext = extension_of(path);
-        std::string error;
-        if (ext == ".png") {
-            error = image_error(file);
-        } else if (ext == ".otf" || ext == ".ttf") {
-            error = font_error(file);
-        } else if (ext == ".ogg" || ext == ".mp3") {
-            if (!mixer) mixer.emplace();
-            error = sound_error(file, *mixer);
-        }
-        if (!error.empty()) problems.push_back({path, false, error});
-    }
+    for (const std::string& path : paths)
+        if (auto problem = check_asset(data_dir, path, mixer)) problems.push_back(std::move(*problem));
     return problems;
+}
+
+BackgroundAssetCheck::BackgroundAssetCheck(std::string data_dir, std::vector<std::string> paths, Report report)
+    : data_dir_(std::move(data_dir)), paths_(std::move(paths)), found_(paths_.size()), report_(std::move(report)) {
+    // The font engine is the one the game's text uses, and it takes no
+    // callers from two threads; without an open mixer, sounds need a silent
+    // device of their own, whose driver is chosen through SDL's hints, which
+    // the window is reading as it opens. Both are checked here and now (the
+    // font in well under a millisecond); the rest waits for the thread.
+    const bool game_mixer_open = Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+    std::optional<SilentMixer> mixer;
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+        const bool now = is_font_path(paths_[i]) || (is_sound_path(paths_[i]) && !game_mixer_open);
+        later_.push_back(!now);
+        if (now) found_[i] = check_asset(data_dir_, paths_[i], mixer);
+    }
+    mixer.reset();
+    worker_ = std::thread([this] { run(); });
+}
+
+BackgroundAssetCheck::~BackgroundAssetCheck() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void BackgroundAssetCheck::wait() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void BackgroundAssetCheck::run() {
+    // The game's frames come first; this fits in around them.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+    // Sounds go through the game's own mixer, already open: opening a file
+    // with it is the decoder's business alone.
+    std::optional<SilentMixer> mixer;
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+        if (stop_) return;  // quitting: nobody is left to read the list
+        if (later_[i]) found_[i] = check_asset(data_dir_, paths_[i], mixer);
+    }
+    std::vector<AssetProblem> problems;
+    for (auto& problem : found_)
+        if (problem) problems.push_back(std::move(*problem));
+    if (report_) report_(problems);
 }
 
 std::string asset_problem_line(const AssetProblem& problem) {

@@ -6,9 +6,12 @@
 // fail late and at worst ask for gigabytes (a directory's "size").
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kw {
@@ -36,6 +39,37 @@ struct AssetProblem {
 // device; sound is checked on SDL's silent driver, so call it before the
 // game opens its own audio.
 std::vector<AssetProblem> check_assets(const std::string& data_dir, const std::vector<std::string>& paths);
+
+// The same list as check_assets, made while the game opens its window and
+// draws, so that start-up does not wait for every image to be decoded. Make
+// it after the game's sound is open (or has failed to open) and before the
+// window: what cannot be checked beside a running game is checked at once,
+// the rest on a thread of its own at low priority. `report` is called once,
+// from that thread, with the problems in the order of `paths`.
+class BackgroundAssetCheck {
+public:
+    using Report = std::function<void(const std::vector<AssetProblem>&)>;
+    BackgroundAssetCheck(std::string data_dir, std::vector<std::string> paths, Report report);
+    // Stops early if still checking (no report then), so quitting never waits
+    // for the whole list. Destroy it before the game's sound device closes.
+    ~BackgroundAssetCheck();
+    BackgroundAssetCheck(const BackgroundAssetCheck&) = delete;
+    BackgroundAssetCheck& operator=(const BackgroundAssetCheck&) = delete;
+
+    // Until the check is done and reported.
+    void wait();
+
+private:
+    void run();
+
+    std::string data_dir_;
+    std::vector<std::string> paths_;
+    std::vector<bool> later_;  // per path: left for the thread
+    std::vector<std::optional<AssetProblem>> found_;
+    Report report_;
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
 
 // The console line for one problem, e.g. "kwirlo: missing asset assets/ui/card.png".
 std::string asset_problem_line(const AssetProblem& problem);

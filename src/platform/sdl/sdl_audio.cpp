@@ -25,17 +25,24 @@ std::unique_ptr<Audio> open_sdl_audio() {
 
 SdlAudio::SdlAudio(std::string data_dir)
     : AudioMixer([this](const std::string& path) { return load(path); }), data_dir_(std::move(data_dir)) {
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const bool own_subsystem = SDL_WasInit(SDL_INIT_AUDIO) == 0;
+    if (own_subsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = std::string("SDL audio: ") + SDL_GetError();
         return;
     }
+    // Without a device, leave SDL's sound as it was found, so that the
+    // asset check can still open its silent one to look at the sounds.
+    auto give_up = [&] {
+        Mix_Quit();
+        if (own_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    };
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     // Exactly this format or none: SDL converts for a device that wants
     // another, so the mix and the decoded files are always float stereo at
     // 44,100 Hz.
     if (Mix_OpenAudioDevice(AUDIO_FRAME_RATE, AUDIO_F32SYS, 2, DEVICE_BUFFER_FRAMES, nullptr, 0) != 0) {
         error_ = std::string("Mix_OpenAudioDevice: ") + Mix_GetError();
-        Mix_Quit();
+        give_up();
         return;
     }
     int rate = 0, channels = 0;
@@ -44,7 +51,7 @@ SdlAudio::SdlAudio(std::string data_dir)
         channels != 2) {
         error_ = "the device did not open as 44,100 Hz float stereo";
         Mix_CloseAudio();
-        Mix_Quit();
+        give_up();
         return;
     }
     // SDL_mixer's own channels stay unused; it hands its mix (silence, or
