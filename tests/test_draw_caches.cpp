@@ -77,6 +77,24 @@ TEST_F(DrawCacheTest, SizesThatNeverStayAreNotKept) {
     EXPECT_EQ(canvas().stretch_cache().builds(), 0u);
 }
 
+// A background that breathes takes a new size every few frames and never
+// goes back: its old sizes are let go as soon as a new one is kept, while a
+// second size of the same image drawn in every frame stays, built once.
+TEST_F(DrawCacheTest, ABreathingImageKeepsOnlyItsLatestSizes) {
+    const kw::TextureRef img = image();
+    std::size_t most_entries = 0;
+    const int sizes = 40;
+    for (int i = 0; i < sizes; ++i)
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            canvas().clear({0, 0, 0, 1});
+            canvas().draw_texture(img, Rect(0, 0, 120, 90));
+            canvas().draw_texture(img, Rect(-5, -5, 150 + i, 110 + i));
+            most_entries = std::max(most_entries, canvas().stretch_cache().entries());
+        }
+    EXPECT_EQ(canvas().stretch_cache().builds(), std::uint64_t(sizes) + 1);
+    EXPECT_LE(most_entries, 3u);  // the steady size, the latest and the one before
+}
+
 TEST_F(DrawCacheTest, ManySizesStayWithinBounds) {
     using kw::StretchCache;
     const kw::TextureRef img = image();

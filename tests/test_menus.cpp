@@ -265,5 +265,47 @@ TEST_F(MenuTest, EveryScreenDrawsInEveryLanguageAndSize) {
     }
 }
 
+// Idle, the start menu asks to be drawn 30 times a second at any display
+// rate, on the clock it runs by (real elapsed time, whatever is drawn); a
+// press shows in the frame it came in, and its flash frame by frame.
+TEST_F(MenuTest, AnIdleMenuIsDrawnAtThirtyFramesASecondAndAPressAtOnce) {
+    const struct {
+        std::vector<double> deltas;  // repeated for one second
+        int draws;
+    } rates[] = {
+        {{1.0 / 60.0}, 30},
+        {{0.0158, 0.0175}, 30},  // 60 Hz with the jitter of a busy machine
+        {{1.0 / 120.0}, 40},     // every third frame: the nearest to 30 above it
+        {{1.0 / 30.0}, 30},
+    };
+    for (const auto& rate : rates) {
+        SCOPED_TRACE(rate.deltas.front());
+        const long long before = p().redraw_requests();
+        const double clock = g().menu_anim_time;
+        double elapsed = 0.0;
+        for (std::size_t i = 0; elapsed + rate.deltas[i % rate.deltas.size()] < 1.0 + 1e-9; ++i) {
+            g().update(rate.deltas[i % rate.deltas.size()]);
+            elapsed += rate.deltas[i % rate.deltas.size()];
+        }
+        EXPECT_NEAR(p().redraw_requests() - before, rate.draws, 1);
+        EXPECT_NEAR(g().menu_anim_time - clock, elapsed, 1e-9);
+    }
+
+    const long long before_move = p().redraw_requests();
+    g().handle_input(ev(EventKind::MouseMotion, {10, 10}));
+    EXPECT_EQ(p().redraw_requests(), before_move);
+    g().update(1.0 / 60.0);  // just drawn: the next frame waits
+    const long long before_press = p().redraw_requests();
+    press_start("settings");
+    EXPECT_GT(p().redraw_requests(), before_press);
+    ASSERT_TRUE(g().settings_active);
+    // The press flash: each of its frames is drawn.
+    for (int i = 0; i < 6; ++i) {
+        const long long n = p().redraw_requests();
+        g().update(1.0 / 60.0);
+        EXPECT_EQ(p().redraw_requests(), n + 1) << "frame " << i;
+    }
+}
+
 }  // namespace
 }  // namespace kw

@@ -43,5 +43,11 @@ inline constexpr double CAP_CLOSE_SECONDS = 0.2;
 inline constexpr double WALL_FLASH_SECONDS = 0.3;
 inline constexpr double UI_PRESS_SECONDS = 0.14;
 inline constexpr double BACK_MENU_DELAY_SECONDS = 0.13;
+// Nothing on the start menu moves fast (a background breathing over 48 s,
+// twinkling stars, a bobbing logo, a glint crossing a button in 1.4 s):
+// drawn 30 times a second it looks as smooth as at 60 for half the work.
+// A frame is drawn once this much menu time has gone by since the last, so
+// that at 60 Hz every second frame is drawn however the frame times jitter.
+inline constexpr double MENU_DRAW_INTERVAL = 1.0 / 30.0 - 0.5 / 60.0;
 
 }  // namespace kw

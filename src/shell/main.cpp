@@ -175,7 +175,7 @@ void Main::_update_frame(double delta) {
     // The start menu only animates.
     if (menu_active) {
         menu_anim_time += delta;
-        platform.request_redraw();
+        _pace_menu_redraw(delta);
         return;
     }
     // The effects clock runs in every in-level frame, paused or not, and
@@ -282,9 +282,24 @@ void Main::_press_pause_button() {
     platform.request_redraw();
 }
 
+void Main::_pace_menu_redraw(double delta) {
+    menu_since_drawn += delta;
+    // A press flash is quick: every frame of it is drawn.
+    if (!ui_press_flash.empty() || menu_since_drawn >= MENU_DRAW_INTERVAL) {
+        menu_since_drawn = 0.0;
+        platform.request_redraw();
+    }
+}
+
 void Main::handle_input(const InputEvent& event) {
+    const bool on_menu = menu_active;
     _route_input(event);
     _react_to_events();
+    // The menu draws every other frame on its own; what a press or a key
+    // changes there is drawn in this very frame. The pointer moving over it
+    // changes nothing.
+    if (on_menu && event.kind != EventKind::MouseMotion && event.kind != EventKind::TouchDrag)
+        platform.request_redraw();
 }
 
 void Main::_route_input(const InputEvent& event) {

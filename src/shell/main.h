@@ -214,6 +214,7 @@ public:
     std::vector<ScreenButton> settings_buttons;
     Rect settings_panel_rect;
     double menu_anim_time = 0.0;
+    double menu_since_drawn = 0.0;  // menu time since the menu last asked to be drawn
     std::string settings_language = "en";
     double settings_volume = 1.0;
     bool settings_fullscreen = false;  // the window covers the screen; F11 or Alt+Enter
@@ -388,6 +389,7 @@ public:
     bool _launcher_ball_pulled(const std::string& color_name) const;
     void _register_ui_press(const std::string& id, bool click_sound = true);
     void _step_ui_press_flash(double delta);
+    void _pace_menu_redraw(double delta);
     Rect _ui_press_rect(const std::string& id, const Rect& rect) const;
 
     // Arena drawing and shared drawing services (render/draw_arena.cpp)

@@ -47,12 +47,23 @@ SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source) {
     return build(key, source);
 }
 
-void StretchCache::drop_last() {
-    Entry& last = lru_.back();
-    if (last.texture) SDL_DestroyTexture(last.texture);
-    bytes_ -= last.bytes;
-    index_.erase(last.key);
-    lru_.pop_back();
+void StretchCache::drop(std::list<Entry>::iterator it) {
+    if (it->texture) SDL_DestroyTexture(it->texture);
+    bytes_ -= it->bytes;
+    index_.erase(it->key);
+    lru_.erase(it);
+}
+
+void StretchCache::drop_last() { drop(std::prev(lru_.end())); }
+
+void StretchCache::drop_superseded(const Key& key) {
+    for (auto it = lru_.begin(); it != lru_.end();) {
+        const Key& k = it->key;
+        const bool same_part = k.image == key.image && k.sx == key.sx && k.sy == key.sy && k.sw == key.sw &&
+                               k.sh == key.sh;
+        const auto here = it++;
+        if (same_part && here->last_used + SUPERSEDED_FRAMES < frame_) drop(here);
+    }
 }
 
 void StretchCache::evict_to_fit(std::size_t incoming) {
@@ -67,6 +78,7 @@ void StretchCache::next_frame() {
 
 SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source) {
     const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
+    drop_superseded(key);
     evict_to_fit(bytes);
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.dw, key.dh);

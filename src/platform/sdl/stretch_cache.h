@@ -33,6 +33,11 @@ public:
     // A stretch not drawn for this many frames is dropped: after a resize
     // the old sizes never come back, and need not wait to be crowded out.
     static constexpr std::uint64_t IDLE_FRAMES = 240;
+    // When a part is kept at a new size, its other sizes not drawn in this
+    // many frames go at once: a slowly breathing background takes a new
+    // size every second or so and never goes back to the old ones, and a
+    // full screen of pixels each would otherwise wait out IDLE_FRAMES.
+    static constexpr std::uint64_t SUPERSEDED_FRAMES = 4;
 
     struct Key {
         std::uint64_t image;  // the source texture's id
@@ -70,6 +75,8 @@ private:
     };
     SDL_Texture* build(const Key& key, SDL_Texture* source);
     void evict_to_fit(std::size_t incoming);
+    void drop_superseded(const Key& key);
+    void drop(std::list<Entry>::iterator it);
     void drop_last();
 
     SDL_Renderer* renderer_;
