@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <numbers>
 #include <vector>
+
+#include <SDL_image.h>
 
 #include "platform/headless/headless_platform.h"
 
@@ -37,11 +40,25 @@ protected:
         SDL_FreeSurface(s);
         return out;
     }
-    // A translucent image with detail in every channel, so that any change
-    // in how it is stretched, tinted or blended shows in the pixels.
-    kw::TextureRef image() {
-        return canvas().make_radial_gradient(
-            24, {{0.0, Color(1, 0.9f, 0.2f, 1)}, {0.5, Color(0.2f, 0.6f, 1, 0.6f)}, {1.0, Color(1, 0, 0.5f, 0)}});
+    // An image file with detail in every channel (and in alpha unless
+    // opaque), so that any change in how it is stretched, turned, tinted or
+    // blended shows in the pixels.
+    kw::TextureRef image(bool opaque = false, int size = 24) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return nullptr;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+                p[0] = Uint8(x * 255 / size);
+                p[1] = Uint8(y * 255 / size);
+                p[2] = Uint8(std::abs(x - y) * 255 / size);
+                p[3] = opaque ? 255 : Uint8(60 + (x + y) * 195 / (2 * size));
+            }
+        const fs::path file = dir / ("image_" + std::to_string(opaque) + "_" + std::to_string(size) + ".png");
+        fs::create_directories(dir);
+        const bool saved = IMG_SavePNG(s, file.c_str()) == 0;
+        SDL_FreeSurface(s);
+        return saved ? canvas().load_texture(file.string()) : nullptr;
     }
 
     fs::path dir;
@@ -52,7 +69,8 @@ protected:
 
 TEST_F(DrawCacheTest, StretchedImagesLookTheSameOnceKept) {
     const kw::TextureRef img = image();
-    const kw::TextureRef opaque = canvas().make_radial_gradient(8, {{0.0, Color(0.3f, 0.5f, 0.7f, 1)}});
+    const kw::TextureRef opaque = image(true, 8);
+    ASSERT_TRUE(img && opaque);
     auto frame = [&] {
         canvas().clear({0.1f, 0.2f, 0.1f, 1});
         canvas().draw_texture(opaque, Rect(0, 100, 200, 60), Color(0.9f, 1.0f, 0.8f, 1));
@@ -146,4 +164,133 @@ TEST_F(DrawCacheTest, DiscsAndRingsSitWhereAskedAndCoverTheirArea) {
         EXPECT_NEAR(sy / sum, c.cy, 0.13) << c.cy;
     }
     EXPECT_GT(canvas().disc_cache().entries(), 0u);  // they came from the disc images
+}
+
+// The software renderer paints glows, turned images and discs itself: each
+// must look like what the general path draws, wherever it sits.
+TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {
+    const kw::TextureRef glow = canvas().make_radial_gradient(
+        64, {{0.0, Color(1, 1, 1, 1)}, {0.35, Color(1, 1, 1, 0.62f)}, {0.68, Color(1, 1, 1, 0.2f)},
+             {1.0, Color(1, 1, 1, 0)}});
+    const kw::TextureRef img = image(false, 48);
+    ASSERT_TRUE(img);
+    const Color under(0.15f, 0.3f, 0.45f, 1);
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+    } cases[] = {
+        {"glow", [&] { canvas().draw_texture(glow, Rect(30.4, 20.2, 90, 70), Color(1, 0.6f, 0.3f, 0.8f)); }},
+        {"glow partly off screen", [&] { canvas().draw_texture(glow, Rect(150, -20, 80, 80), Color(0.4f, 1, 0.5f, 1)); }},
+        {"turned glow",
+         [&] {
+             canvas().set_transform({100, 80}, 0.7);
+             canvas().draw_texture(glow, Rect(-30, 10, 60, 60), Color(1, 0.8f, 0.2f, 0.7f));
+             canvas().reset_transform();
+         }},
+        {"turned image",
+         [&] {
+             canvas().set_transform({90.3, 70.6}, 0.5);
+             canvas().draw_texture(img, Rect(-32, -32, 64, 64), Color(0.86f, 0.87f, 0.92f, 1));
+             canvas().reset_transform();
+         }},
+        {"turned, brightened and scaled image",
+         [&] {
+             canvas().set_transform({110, 90}, -2.2, {1.4, 0.8});
+             canvas().draw_texture_region(img, Rect(-30, -30, 60, 60), Rect(8, 4, 32, 40), Color(1.18f, 1.14f, 1.06f, 1));
+             canvas().reset_transform();
+         }},
+        {"disc", [&] { canvas().fill_circle({80.3, 60.7}, 5.2, Color(1, 0.5f, 0.2f, 0.9f)); }},
+        {"ring",
+         [&] { canvas().draw_arc({100, 80}, 30.3, 0, 2 * std::numbers::pi, 40, Color(1, 1, 1, 0.9f), 2.5, true); }},
+    };
+    for (const auto& c : cases) {
+        auto frame = [&](bool painted) {
+            canvas().set_paints_sprites(painted);
+            canvas().clear(under);
+            c.draw();
+            return pixels();
+        };
+        const std::uint64_t puts = canvas().sprites().puts();
+        const std::vector<Uint8> painted = frame(true);
+        EXPECT_GT(canvas().sprites().puts(), puts) << c.what << ": not painted";
+        const std::vector<Uint8> general = frame(false);
+        canvas().clear(under);
+        const std::vector<Uint8> bare = pixels();
+        ASSERT_EQ(painted.size(), general.size());
+        // The ink each puts down (how far it moves the picture from the bare
+        // background), where that ink sits, and how far the two differ.
+        struct Ink {
+            double sum = 0, x = 0, y = 0;
+        };
+        auto ink = [&](const std::vector<Uint8>& px) {
+            Ink k;
+            for (std::size_t i = 0; i < px.size(); i += 4) {
+                double v = 0;
+                for (std::size_t c = i; c < i + 3; ++c) v += std::abs(int(px[c]) - int(bare[c]));
+                const double x = double(i / 4 % 200) + 0.5, y = double(i / 4 / 200) + 0.5;
+                k.sum += v;
+                k.x += v * x;
+                k.y += v * y;
+            }
+            if (k.sum > 0) k.x /= k.sum, k.y /= k.sum;
+            return k;
+        };
+        const Ink p = ink(painted), g = ink(general);
+        double off = 0;
+        for (std::size_t i = 0; i < general.size(); i += 4)
+            for (std::size_t k = i; k < i + 3; ++k) off += std::abs(int(painted[k]) - int(general[k]));
+        ASSERT_GT(g.sum, 0) << c.what << ": nothing drawn";
+        // SDL's triangles sample at pixel corners, half a pixel up and left
+        // of where discs and glows are drawn (and of where the painted
+        // images now are); beyond that they must agree.
+        EXPECT_NEAR(p.sum / g.sum, 1.0, 0.08) << c.what;
+        EXPECT_NEAR(p.x, g.x, 0.75) << c.what;
+        EXPECT_NEAR(p.y, g.y, 0.75) << c.what;
+        EXPECT_LT(off / g.sum, 0.12) << c.what;
+    }
+    canvas().set_paints_sprites(true);
+}
+
+// Streaks are painted to their design: sides fading over one pixel, so a
+// line puts down its width times its length of colour (a hairline its
+// fraction of a pixel), centred on the line. SDL's thin triangles lose a
+// sixth of that and more, and hairlines break into dots.
+TEST_F(DrawCacheTest, PaintedStreaksCoverTheirWidthAndLength) {
+    const Color under(0.15f, 0.3f, 0.45f, 1);
+    const struct {
+        kw::Vec2 a, b;
+        double width;
+        Color color;
+    } cases[] = {{{20, 30}, {150.5, 110.2}, 2.6, Color(1, 0.9f, 0.5f, 0.9f)},
+                 {{170, 20}, {60, 140}, 0.6, Color(1, 1, 1, 1)},
+                 {{100.2, 40.7}, {103, 70}, 1.4, Color(0.3f, 1, 1, 0.8f)},
+                 {{30.5, 80.25}, {170.5, 80.25}, 4.0, Color(1, 0.2f, 0.2f, 1)}};
+    for (const auto& c : cases) {
+        canvas().clear(under);
+        const std::vector<Uint8> bare = pixels();
+        const std::uint64_t puts = canvas().sprites().puts();
+        canvas().draw_line(c.a, c.b, c.color, c.width, true);
+        EXPECT_GT(canvas().sprites().puts(), puts);
+        const std::vector<Uint8> px = pixels();
+        double sum = 0, sx = 0, sy = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            // Red is first in the snapshot; each channel's coverage, summed.
+            double v = 0;
+            const float chan[3] = {c.color.r, c.color.g, c.color.b}, base[3] = {under.r, under.g, under.b};
+            for (int k = 0; k < 3; ++k) {
+                const double full = (chan[k] - base[k]) * 255.0;
+                if (std::abs(full) > 20) v += (int(px[i + k]) - int(bare[i + k])) / full;
+            }
+            sum += v;
+            sx += v * (double(i / 4 % 200) + 0.5);
+            sy += v * (double(i / 4 / 200) + 0.5);
+        }
+        int channels = 0;
+        for (float d : {c.color.r - under.r, c.color.g - under.g, c.color.b - under.b}) channels += std::abs(d) * 255 > 20;
+        const double length = (c.b - c.a).length();
+        const double expected = channels * c.color.a * c.width * length;
+        EXPECT_NEAR(sum / expected, 1.0, 0.05) << c.width;
+        EXPECT_NEAR(sx / sum, (c.a.x + c.b.x) / 2, 0.15) << c.width;
+        EXPECT_NEAR(sy / sum, (c.a.y + c.b.y) / 2, 0.15) << c.width;
+    }
 }

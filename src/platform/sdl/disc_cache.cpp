@@ -45,24 +45,13 @@ DiscCache::Placement DiscCache::place(double cx, double cy, double radius, doubl
     return p;
 }
 
-SDL_Texture* DiscCache::find(const Key& key, int size) {
-    if (!renderer_) return nullptr;
+DiscCache::Entry* DiscCache::entry(const Key& key, int size) {
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
-        return it->second->texture;
+        return &*it->second;
     }
-    return build(key, size);
-}
-
-SDL_Texture* DiscCache::build(const Key& key, int size) {
-    const std::size_t bytes = std::size_t(size) * std::size_t(size) * 4;
-    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + bytes > MAX_BYTES)) {
-        Entry& last = lru_.back();
-        if (last.texture) SDL_DestroyTexture(last.texture);
-        bytes_ -= last.bytes;
-        index_.erase(last.key);
-        lru_.pop_back();
-    }
+    const std::size_t bytes = std::size_t(size) * std::size_t(size);
+    make_room(bytes);
     const double r = double(key.radius) / STEPS;
     const double w = double(key.width) / STEPS;
     const double half = double((size - 2) / 2);
@@ -71,21 +60,49 @@ SDL_Texture* DiscCache::build(const Key& key, int size) {
     // feathered geometry did; a ring thinner than a pixel keeps a pixel's
     // footprint and gets fainter instead.
     const double stroke = std::max(w, 1.0), faint = std::min(w, 1.0);
-    std::vector<Uint32> pixels(std::size_t(size) * std::size_t(size));
+    std::vector<Uint8> alpha(bytes);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
             double a = key.width == 0 ? r + 0.5 - d : (0.5 * stroke + 0.5 - std::abs(d - r)) * faint;
             a = std::clamp(a, 0.0, key.width == 0 ? 1.0 : faint);
-            const Uint32 alpha = Uint32(std::lround(a * 255.0));
-            pixels[std::size_t(y) * size + x] = (alpha << 24) | 0x00ffffffu;
+            alpha[std::size_t(y) * size + x] = Uint8(std::lround(a * 255.0));
         }
+    lru_.push_front(Entry{key, std::move(alpha), nullptr, bytes});
+    index_[key] = lru_.begin();
+    bytes_ += bytes;
+    return &lru_.front();
+}
+
+void DiscCache::drop_last() {
+    Entry& last = lru_.back();
+    if (last.texture) SDL_DestroyTexture(last.texture);
+    bytes_ -= last.bytes;
+    index_.erase(last.key);
+    lru_.pop_back();
+}
+
+void DiscCache::make_room(std::size_t bytes) {
+    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + bytes > MAX_BYTES)) drop_last();
+}
+
+const std::vector<Uint8>* DiscCache::coverage(const Key& key, int size) { return &entry(key, size)->alpha; }
+
+SDL_Texture* DiscCache::find(const Key& key, int size) {
+    if (!renderer_) return nullptr;
+    Entry* e = entry(key, size);
+    if (e->texture) return e->texture;
+    const std::size_t bytes = std::size_t(size) * std::size_t(size) * 4;
+    // Room made behind it: the entry just used is at the front.
+    while (lru_.size() > 1 && bytes_ + bytes > MAX_BYTES) drop_last();
+    std::vector<Uint32> pixels(std::size_t(size) * std::size_t(size));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = (Uint32(e->alpha[i]) << 24) | 0x00ffffffu;
     SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
     if (!tex) return nullptr;
     SDL_UpdateTexture(tex, nullptr, pixels.data(), size * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    lru_.push_front(Entry{key, tex, bytes});
-    index_[key] = lru_.begin();
+    e->texture = tex;
+    e->bytes += bytes;
     bytes_ += bytes;
     return tex;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 namespace kw {
 
@@ -46,6 +47,8 @@ public:
     static Placement place(double cx, double cy, double radius, double width);
     // The white image of `key`, made on first use; null when it cannot be.
     SDL_Texture* find(const Key& key, int size);
+    // Its coverage alone, `size` x `size` bytes, for painting it in a colour.
+    const std::vector<Uint8>* coverage(const Key& key, int size);
     void clear();
 
     std::size_t entries() const { return lru_.size(); }
@@ -57,10 +60,13 @@ private:
     };
     struct Entry {
         Key key;
-        SDL_Texture* texture;
+        std::vector<Uint8> alpha;
+        SDL_Texture* texture;  // made from `alpha` when first asked for
         std::size_t bytes;
     };
-    SDL_Texture* build(const Key& key, int size);
+    Entry* entry(const Key& key, int size);
+    void make_room(std::size_t bytes);
+    void drop_last();
 
     SDL_Renderer* renderer_;
     std::list<Entry> lru_;

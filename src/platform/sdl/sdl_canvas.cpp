@@ -181,8 +181,9 @@ std::size_t SdlCanvas::TextKeyHash::operator()(const TextKey& k) const {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
                      std::function<void(const std::string&)> report)
     : renderer_(renderer), data_dir_(std::move(data_dir)), report_(std::move(report)),
-      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), disc_cache_(renderer) {
+      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), disc_cache_(renderer), sprites_(renderer) {
     if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
+    set_paints_sprites(true);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -215,6 +216,7 @@ SdlCanvas::~SdlCanvas() {
     textures_.clear();
     stretch_cache_.clear();
     disc_cache_.clear();
+    sprites_.clear();
     for (auto& [key, open] : fonts_)
         if (open.font) TTF_CloseFont(open.font);
     fonts_.clear();
@@ -243,8 +245,10 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
     TextureRef result;
     const std::string file = resolve(asset_path);
     if (SDL_Surface* surf = is_asset_file(file) ? IMG_Load(file.c_str()) : nullptr) {
-        result = make_texture(surf);
+        auto made = make_texture(surf);
         SDL_FreeSurface(surf);
+        if (made) made->set_file(file);
+        result = made;
     }
     if (!result) report_once("missing image: " + asset_path);
     textures_[asset_path] = result;  // a missing file is not looked for again
@@ -259,26 +263,25 @@ TextureRef SdlCanvas::make_radial_gradient(int size, const std::vector<GradientS
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surf) return nullptr;
     const double half = size * 0.5;
+    auto color_at = [&](double t) {
+        Color c{0, 0, 0, 0};
+        if (stops.empty()) return c;
+        if (t <= stops.front().offset) return stops.front().color;
+        if (t >= stops.back().offset) return stops.back().color;
+        for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+            const auto& a = stops[i];
+            const auto& b = stops[i + 1];
+            if (t >= a.offset && t <= b.offset) {
+                double span = b.offset - a.offset;
+                return a.color.lerp(b.color, span > 0 ? float((t - a.offset) / span) : 1.0f);
+            }
+        }
+        return c;
+    };
     for (int y = 0; y < size; ++y) {
         auto* row = reinterpret_cast<Uint8*>(surf->pixels) + y * surf->pitch;
         for (int x = 0; x < size; ++x) {
-            const double t = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
-            Color c{0, 0, 0, 0};
-            if (!stops.empty()) {
-                if (t <= stops.front().offset) c = stops.front().color;
-                else if (t >= stops.back().offset) c = stops.back().color;
-                else
-                    for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
-                        const auto& a = stops[i];
-                        const auto& b = stops[i + 1];
-                        if (t >= a.offset && t <= b.offset) {
-                            double span = b.offset - a.offset;
-                            c = a.color.lerp(b.color, span > 0 ? float((t - a.offset) / span) : 1.0f);
-                            break;
-                        }
-                    }
-            }
-            SDL_Color s = to_sdl(c);
+            SDL_Color s = to_sdl(color_at(std::hypot(x + 0.5 - half, y + 0.5 - half) / half));
             row[x * 4 + 0] = s.r;
             row[x * 4 + 1] = s.g;
             row[x * 4 + 2] = s.b;
@@ -287,6 +290,17 @@ TextureRef SdlCanvas::make_radial_gradient(int size, const std::vector<GradientS
     }
     auto tex = make_texture(surf);
     SDL_FreeSurface(surf);
+    if (tex) {
+        // By squared distance, so painting it needs no square root; fine
+        // enough that no step shows even across a whole screen.
+        constexpr int STEPS = 4096;
+        std::vector<Uint32> lut(STEPS + 1);
+        for (int i = 0; i <= STEPS; ++i) {
+            const SDL_Color c = to_sdl(color_at(std::sqrt(double(i) / STEPS)));
+            lut[std::size_t(i)] = (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
+        }
+        tex->set_radial_lut(std::move(lut));
+    }
     return tex;
 }
 
@@ -356,6 +370,8 @@ void tinted_passes(SDL_Texture* tex, bool opaque, Color tint, Draw draw) {
 
 void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
     if (tint.a <= 0.0f || tex.width() <= 0 || tex.height() <= 0) return;
+    if (software_ && tex.radial_lut() && soft_radial(tex, dst, src, tint)) return;
+    if (software_ && t_sin_ != 0.0 && soft_turned(tex, dst, src, tint)) return;
     if (t_sin_ == 0.0 && cached_stretch(tex, dst, src, tint)) return;
     const double iw = 1.0 / tex.width(), ih = 1.0 / tex.height();
     const Vec2 uv0{std::clamp(src.x * iw, 0.0, 1.0), std::clamp(src.y * ih, 0.0, 1.0)};
@@ -502,6 +518,7 @@ void SdlCanvas::stroke(const std::vector<Vec2>& raw, bool closed, Color color, d
     std::vector<Vec2> pts = dedupe(raw, closed);
     if (pts.size() < 2) return;
     if (pts.size() == 2) closed = false;
+    if (software_ && antialiased && pts.size() == 2 && soft_streak(pts[0], pts[1], width, color)) return;
     const std::vector<Vec2> off = line_offsets(pts, closed);
     const int n = int(pts.size());
     const int segs = closed ? n : n - 1;
@@ -554,6 +571,7 @@ bool SdlCanvas::round_shape(Vec2 center, double radius, double width, Color colo
     const DiscCache::Placement p = DiscCache::place(c.x, c.y, r, width * scale);
     const Vec2 window = presentation_.window;
     if (p.x + p.size <= 0 || p.y + p.size <= 0 || p.x >= window.x || p.y >= window.y) return true;
+    if (software_ && soft_disc(p, color)) return true;
     SDL_Texture* tex = disc_cache_.find(p.key, p.size);
     if (!tex) return false;
     const SDL_Color sc = to_sdl(color);
@@ -564,6 +582,139 @@ bool SdlCanvas::round_shape(Vec2 center, double radius, double width, Color colo
     add_vertex({p0.x, p1.y}, sc, {0, 1});
     indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
     flush(tex);
+    return true;
+}
+
+// ------------------------------------------------------- painted sprites
+
+namespace {
+
+Tint8 tint8(Color c) { return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)}; }
+
+}  // namespace
+
+void SdlCanvas::set_paints_sprites(bool on) {
+    SDL_RendererInfo info;
+    software_ = on && renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+bool SdlCanvas::on_window(double x0, double y0, double x1, double y1, SDL_Rect& box) const {
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
+    const double w = presentation_.window.x, h = presentation_.window.y;
+    const int ix0 = int(std::max(0.0, std::floor(x0))), iy0 = int(std::max(0.0, std::floor(y0)));
+    const int ix1 = int(std::min(w, std::ceil(x1))), iy1 = int(std::min(h, std::ceil(y1)));
+    box = SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+    return box.w > 0 && box.h > 0;
+}
+
+bool SdlCanvas::soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
+    // The whole gradient, tinted within what modulation gives.
+    if (src.x != 0.0 || src.y != 0.0 || src.w != tex.width() || src.h != tex.height()) return false;
+    if (tint.r > 1.0f || tint.g > 1.0f || tint.b > 1.0f) return false;
+    double cx, cy, hx, hy;
+    if (t_sin_ == 0.0) {
+        // Where the general path would put it: corners on whole pixels.
+        const Vec2 p0 = snap_upright(apply(dst.position())), p1 = snap_upright(apply(dst.end()));
+        cx = (p0.x + p1.x) * 0.5;
+        cy = (p0.y + p1.y) * 0.5;
+        hx = std::abs(p1.x - p0.x) * 0.5;
+        hy = std::abs(p1.y - p0.y) * 0.5;
+    } else {
+        // Turned, only a round glow looks the same upright.
+        const double sx = std::abs(dst.w * t_scale_.x), sy = std::abs(dst.h * t_scale_.y);
+        if (std::abs(sx - sy) > 1e-9 * std::max(sx, 1.0)) return false;
+        const Vec2 c = apply(dst.center());
+        cx = c.x;
+        cy = c.y;
+        hx = hy = sx * 0.5 * presentation_.pixel_scale;
+    }
+    if (!(hx > 0.0 && hy > 0.0)) return true;
+    SDL_Rect box;
+    if (!on_window(cx - hx, cy - hy, cx + hx, cy + hy, box)) return std::isfinite(cx) && std::isfinite(cy);
+    SpriteArea area;
+    if (!sprites_.begin(box.w, box.h, area)) return false;
+    paint_radial(area, box.x, box.y, cx, cy, hx, hy, *tex.radial_lut(), tint8(tint));
+    sprites_.put(box.x, box.y);
+    return true;
+}
+
+const std::vector<Uint32>* SdlCanvas::turn_pixels(const SdlTexture& tex) {
+    if (auto it = turn_pixels_.find(tex.id()); it != turn_pixels_.end())
+        return it->second.empty() ? nullptr : &it->second;
+    // Backgrounds and the like are never turned; only what fits a ball.
+    constexpr int MAX_TURNED = 512 * 512;
+    std::vector<Uint32>& kept = turn_pixels_[tex.id()];
+    if (tex.file().empty() || tex.width() * tex.height() > MAX_TURNED) return nullptr;
+    SDL_Surface* loaded = IMG_Load(tex.file().c_str());
+    SDL_Surface* argb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (argb && argb->w == tex.width() && argb->h == tex.height()) {
+        kept.resize(std::size_t(argb->w) * std::size_t(argb->h));
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            std::copy(row, row + argb->w, kept.begin() + std::ptrdiff_t(y) * argb->w);
+        }
+    }
+    if (argb) SDL_FreeSurface(argb);
+    return kept.empty() ? nullptr : &kept;
+}
+
+bool SdlCanvas::soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
+    constexpr float BRIGHTEST = 4.0f;  // tints beyond this are left to the general path
+    if (tint.r > BRIGHTEST || tint.g > BRIGHTEST || tint.b > BRIGHTEST) return false;
+    const std::vector<Uint32>* pixels = turn_pixels(tex);
+    if (!pixels) return false;
+    const Vec2 p0 = apply(dst.position()), p1 = apply({dst.x + dst.w, dst.y}), p3 = apply({dst.x, dst.y + dst.h});
+    const Vec2 p2 = p1 + p3 - p0;
+    const Vec2 e1 = p1 - p0, e2 = p3 - p0;
+    const double det = e1.x * e2.y - e1.y * e2.x;
+    if (!(std::abs(det) > 1e-9)) return true;
+    SDL_Rect box;
+    if (!on_window(std::min({p0.x, p1.x, p2.x, p3.x}), std::min({p0.y, p1.y, p2.y, p3.y}),
+                   std::max({p0.x, p1.x, p2.x, p3.x}), std::max({p0.y, p1.y, p2.y, p3.y}), box))
+        return std::isfinite(det);
+    // The part of the image used, on whole pixels.
+    const int sx = int(std::floor(src.x)), sy = int(std::floor(src.y));
+    const int sw = std::min(tex.width(), int(std::ceil(src.x + src.w))) - sx;
+    const int sh = std::min(tex.height(), int(std::ceil(src.y + src.h))) - sy;
+    if (sx < 0 || sy < 0 || sw <= 0 || sh <= 0) return false;
+    const ImageView image{pixels->data() + std::size_t(sy) * std::size_t(tex.width()) + std::size_t(sx), sw, sh,
+                          tex.width()};
+    // Target pixel -> the image: the inverse of the quad's two edges.
+    const Vec2 d = Vec2{box.x + 0.5, box.y + 0.5} - p0;
+    const double fx = (d.x * e2.y - d.y * e2.x) / det, fy = (e1.x * d.y - e1.y * d.x) / det;
+    const AffineMap map{src.x - sx + fx * src.w, src.y - sy + fy * src.h, e2.y / det * src.w, -e1.y / det * src.h,
+                        -e2.x / det * src.w,     e1.x / det * src.h};
+    const Tint8 t{Uint32(std::lround(std::max(tint.r, 0.0f) * 255.0f)),
+                  Uint32(std::lround(std::max(tint.g, 0.0f) * 255.0f)),
+                  Uint32(std::lround(std::max(tint.b, 0.0f) * 255.0f)), to_byte(tint.a)};
+    SpriteArea area;
+    if (!sprites_.begin(box.w, box.h, area)) return false;
+    paint_turned(area, image, map, t);
+    sprites_.put(box.x, box.y);
+    return true;
+}
+
+bool SdlCanvas::soft_streak(Vec2 a, Vec2 b, double width, Color color) {
+    const double reach = std::max(width, 1.0) * 0.5 + 1.0;
+    SDL_Rect box;
+    if (!on_window(std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+                   std::max(a.y, b.y) + reach, box))
+        return true;
+    SpriteArea area;
+    if (!sprites_.begin(box.w, box.h, area)) return false;
+    paint_streak(area, box.x, box.y, a.x, a.y, b.x, b.y, width, tint8(color));
+    sprites_.put(box.x, box.y);
+    return true;
+}
+
+bool SdlCanvas::soft_disc(const DiscCache::Placement& place, Color color) {
+    const std::vector<Uint8>* coverage = disc_cache_.coverage(place.key, place.size);
+    SpriteArea area;
+    if (!coverage || !sprites_.begin(place.size, place.size, area)) return false;
+    paint_alpha(area, *coverage, place.size, tint8(color));
+    sprites_.put(place.x, place.y);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/lru_map.h"
 #include "platform/presentation.h"
 #include "platform/sdl/disc_cache.h"
+#include "platform/sdl/soft_sprites.h"
 #include "platform/sdl/stretch_cache.h"
 
 namespace kw {
@@ -39,6 +40,13 @@ public:
     // Never the same for two textures, even after one is freed: what is
     // cached of an image is found by it.
     std::uint64_t id() const { return id_; }
+    // A radial gradient knows its colours by squared distance from its
+    // centre, so it can be painted at any size without stretching it.
+    const std::vector<Uint32>* radial_lut() const { return radial_lut_.empty() ? nullptr : &radial_lut_; }
+    void set_radial_lut(std::vector<Uint32> lut) { radial_lut_ = std::move(lut); }
+    // The file an image was read from (empty for text and made images).
+    const std::string& file() const { return file_; }
+    void set_file(std::string file) { file_ = std::move(file); }
 
 private:
     static std::uint64_t next_id() {
@@ -49,6 +57,8 @@ private:
     int w_, h_;
     bool opaque_;
     std::uint64_t id_;
+    std::vector<Uint32> radial_lut_;
+    std::string file_;
     // SDL frees a renderer's textures with it; after that ours must not.
     std::shared_ptr<bool> alive_;
 };
@@ -118,6 +128,13 @@ public:
     static constexpr std::size_t FONT_CACHE_CAPACITY = 48;
     const StretchCache& stretch_cache() const { return stretch_cache_; }
     const DiscCache& disc_cache() const { return disc_cache_; }
+    // True when the renderer is SDL's software one: effects are then painted
+    // by the CPU and copied (see soft_sprites.h).
+    bool paints_sprites() const { return software_; }
+    // Off: every shape the general way, as an accelerated renderer draws it
+    // (tests compare the two). Only a software renderer can turn it on.
+    void set_paints_sprites(bool on);
+    const SpriteScratch& sprites() const { return sprites_; }
 
 private:
     struct TextKey {
@@ -158,6 +175,17 @@ private:
     // A round disc (width 0) or ring about a local centre, from the disc
     // cache; false when it must be drawn as geometry (an ellipse, a huge one).
     bool round_shape(Vec2 center, double radius, double width, Color color);
+    // The software renderer's ways: painted by the CPU and copied once.
+    // Each returns false when it cannot draw the shape (the caller then
+    // draws it the general way); true also when nothing was to be seen.
+    bool soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+    bool soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+    bool soft_streak(Vec2 a, Vec2 b, double width, Color color);
+    bool soft_disc(const DiscCache::Placement& place, Color color);
+    // The pixels of an image file for turning, read once; null when too big.
+    const std::vector<Uint32>* turn_pixels(const SdlTexture& tex);
+    // The screen box [x0, x1) x [y0, y1) cut to the window; false when empty.
+    bool on_window(double x0, double y0, double x1, double y1, SDL_Rect& box) const;
     // A texture from a surface of any format (the surface is not freed).
     std::shared_ptr<SdlTexture> make_texture(SDL_Surface* surface);
 
@@ -201,6 +229,11 @@ private:
     bool ttf_owned_ = false;
     StretchCache stretch_cache_;
     DiscCache disc_cache_;
+    bool software_ = false;
+    SpriteScratch sprites_;
+    // Image files' pixels kept for turning them (by texture id); images are
+    // loaded once per path, so this holds at most one copy of each.
+    std::unordered_map<std::uint64_t, std::vector<Uint32>> turn_pixels_;
 };
 
 }  // namespace kw

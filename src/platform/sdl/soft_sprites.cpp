@@ -1,0 +1,162 @@
+#include "platform/sdl/soft_sprites.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kw {
+
+namespace {
+
+// x * y / 255 for bytes, rounded, without a division.
+inline Uint32 mul255(Uint32 x, Uint32 y) {
+    const Uint32 t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline Uint32 argb(Uint32 a, Uint32 r, Uint32 g, Uint32 b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+}  // namespace
+
+SpriteScratch::SpriteScratch(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SpriteScratch::~SpriteScratch() { clear(); }
+
+void SpriteScratch::clear() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    tw_ = th_ = 0;
+    open_ = false;
+}
+
+bool SpriteScratch::begin(int w, int h, SpriteArea& area) {
+    if (!renderer_ || w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) return false;
+    if (open_) {
+        SDL_UnlockTexture(texture_);
+        open_ = false;
+    }
+    if (w > tw_ || h > th_) {
+        // Grown in steps, so a flash that swells does not remake it every frame.
+        const int nw = std::min(MAX_SIDE, std::max(tw_, (w + 127) / 128 * 128));
+        const int nh = std::min(MAX_SIDE, std::max(th_, (h + 127) / 128 * 128));
+        SDL_Texture* fresh = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, nw, nh);
+        if (!fresh) return false;
+        SDL_SetTextureBlendMode(fresh, SDL_BLENDMODE_BLEND);
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = fresh;
+        tw_ = nw;
+        th_ = nh;
+    }
+    // Locking waits for any copy still queued from the scratch.
+    const SDL_Rect rect{0, 0, w, h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) return false;
+    open_ = true;
+    w_ = w;
+    h_ = h;
+    area = SpriteArea{static_cast<Uint32*>(pixels), pitch / 4, w, h};
+    return true;
+}
+
+void SpriteScratch::put(int x, int y) {
+    if (!open_) return;
+    SDL_UnlockTexture(texture_);
+    open_ = false;
+    const SDL_Rect src{0, 0, w_, h_};
+    const SDL_Rect dst{x, y, w_, h_};
+    SDL_RenderCopy(renderer_, texture_, &src, &dst);
+    ++puts_;
+}
+
+void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
+                  const std::vector<Uint32>& lut, Tint8 tint) {
+    const int steps = int(lut.size()) - 1;
+    const double kx = 1.0 / (hx * hx), ky = 1.0 / (hy * hy);
+    for (int y = 0; y < area.h; ++y) {
+        Uint32* out = area.row(y);
+        const double dy = oy + y + 0.5 - cy;
+        const double ty = dy * dy * ky;
+        for (int x = 0; x < area.w; ++x) {
+            const double dx = ox + x + 0.5 - cx;
+            const double t = dx * dx * kx + ty;
+            const Uint32 c = t >= 1.0 ? lut[std::size_t(steps)] : lut[std::size_t(t * steps)];
+            const Uint32 a = mul255(c >> 24, tint.a);
+            out[x] = a == 0 ? 0u
+                            : argb(a, mul255((c >> 16) & 0xff, tint.r), mul255((c >> 8) & 0xff, tint.g),
+                                   mul255(c & 0xff, tint.b));
+        }
+    }
+}
+
+void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, double bx, double by, double width,
+                  Tint8 color) {
+    const double len = std::hypot(bx - ax, by - ay);
+    Uint32 alpha = color.a;
+    if (width < 1.0) {
+        alpha = Uint32(std::lround(alpha * width));
+        width = 1.0;
+    }
+    const double ux = len > 0.0 ? (bx - ax) / len : 1.0, uy = len > 0.0 ? (by - ay) / len : 0.0;
+    const double outer = width * 0.5 + 0.5;
+    const Uint32 rgb = argb(0, color.r, color.g, color.b);
+    for (int y = 0; y < area.h; ++y) {
+        Uint32* out = area.row(y);
+        const double py = oy + y + 0.5 - ay;
+        for (int x = 0; x < area.w; ++x) {
+            const double px = ox + x + 0.5 - ax;
+            const double along = px * ux + py * uy;
+            const double across = std::abs(px * uy - py * ux);
+            // Across: the side's fade; along: the part of the pixel's
+            // length that the line covers, so its ends do not flicker as
+            // a spark shortens.
+            const double side = std::min(outer - across, 1.0);
+            const double lengthwise = std::clamp(along + 0.5, 0.0, 1.0) - std::clamp(along - len + 0.5, 0.0, 1.0);
+            const double cover = side * lengthwise;
+            out[x] = cover <= 0.0 ? 0u : (Uint32(cover * alpha + 0.5) << 24) | rgb;
+        }
+    }
+}
+
+void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int size, Tint8 color) {
+    const Uint32 rgb = argb(0, color.r, color.g, color.b);
+    const int w = std::min(area.w, size), h = std::min(area.h, size);
+    for (int y = 0; y < area.h; ++y) {
+        Uint32* out = area.row(y);
+        if (y >= h) {
+            std::fill(out, out + area.w, 0u);
+            continue;
+        }
+        const Uint8* in = alpha.data() + std::size_t(y) * std::size_t(size);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 a = mul255(in[x], color.a);
+            out[x] = a == 0 ? 0u : (a << 24) | rgb;
+        }
+        std::fill(out + w, out + area.w, 0u);
+    }
+}
+
+void paint_turned(const SpriteArea& area, const ImageView& image, const AffineMap& map, Tint8 tint) {
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    for (int y = 0; y < area.h; ++y) {
+        Uint32* out = area.row(y);
+        double u = map.u0 + y * map.du_dy, v = map.v0 + y * map.dv_dy;
+        for (int x = 0; x < area.w; ++x, u += map.du_dx, v += map.dv_dx) {
+            if (!(u >= 0.0 && v >= 0.0 && u < image.w && v < image.h)) {
+                out[x] = 0;
+                continue;
+            }
+            const Uint32 c = image.pixels[std::size_t(int(v)) * std::size_t(image.stride) + std::size_t(int(u))];
+            if (plain) {
+                out[x] = c;
+                continue;
+            }
+            const Uint32 a = mul255(c >> 24, tint.a);
+            const Uint32 r = std::min<Uint32>(255, mul255((c >> 16) & 0xff, tint.r));
+            const Uint32 g = std::min<Uint32>(255, mul255((c >> 8) & 0xff, tint.g));
+            const Uint32 b = std::min<Uint32>(255, mul255(c & 0xff, tint.b));
+            out[x] = argb(a, r, g, b);
+        }
+    }
+}
+
+}  // namespace kw
