@@ -2,8 +2,11 @@
 // into the current frame, under the current transform.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -49,6 +52,36 @@ struct StyleBox {
 struct GradientStop {
     double offset;  // 0 at the centre, 1 at the rim
     Color color;
+};
+
+// What a kept picture shows, value by value. Two keys are equal only when
+// every value is (nothing is hashed), so one picture is never taken for
+// another.
+class LayerKey {
+public:
+    LayerKey& add(double v) { return put('d', &v, sizeof v); }
+    LayerKey& add(std::int64_t v) { return put('i', &v, sizeof v); }
+    LayerKey& add(int v) { return add(std::int64_t(v)); }
+    LayerKey& add(bool v) { return put('b', &v, sizeof v); }
+    LayerKey& add(std::string_view v) {
+        add(std::int64_t(v.size()));
+        return put('s', v.data(), v.size());
+    }
+    LayerKey& add(const char* v) { return add(std::string_view(v)); }
+    LayerKey& add(const std::string& v) { return add(std::string_view(v)); }
+    LayerKey& add(Vec2 v) { return add(v.x).add(v.y); }
+    LayerKey& add(const Rect& r) { return add(r.x).add(r.y).add(r.w).add(r.h); }
+    LayerKey& add(const LayerKey& k) { return add(std::string_view(k.bytes_)); }
+    bool operator==(const LayerKey&) const = default;
+    bool empty() const { return bytes_.empty(); }
+
+private:
+    LayerKey& put(char tag, const void* data, std::size_t n) {
+        bytes_.push_back(tag);
+        bytes_.append(static_cast<const char*>(data), n);
+        return *this;
+    }
+    std::string bytes_;
 };
 
 class Canvas {
@@ -102,6 +135,33 @@ public:
     // Viewport pixels of the current frame.
     virtual Vec2 size() const = 0;
     virtual void clear(Color color) = 0;
+
+    // A still picture that opens a frame: draws exactly what
+    // `clear(background); paint();` draws. A canvas that can keep pictures
+    // keeps what `paint` drew as layer `id` and, while `key` and the screen
+    // stay the same, copies it instead of calling `paint`; so `paint` must
+    // draw nothing that `key` does not describe.
+    virtual void draw_layer(int id, const LayerKey& key, Color background, const std::function<void()>& paint) {
+        (void)id;
+        (void)key;
+        clear(background);
+        paint();
+    }
+    // Draws `region` (viewport units) of the frame again over what layer
+    // `id` showed there with `key`: copies that part of the layer back,
+    // then calls `paint` with drawing clipped to the region. True when the
+    // region now holds exactly what drawing the layer and then `paint`
+    // unclipped would have left there. False when the layer is not kept so,
+    // or when some of `paint` cannot be clipped without changing a pixel;
+    // the region may then be half drawn, and the caller draws the frame's
+    // backdrop whole.
+    virtual bool redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) {
+        (void)id;
+        (void)key;
+        (void)region;
+        (void)paint;
+        return false;
+    }
 };
 
 }  // namespace kw

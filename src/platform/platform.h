@@ -56,6 +56,10 @@ public:
     // room there; `area` is the whole window in viewport coordinates. The
     // platform dims it afterwards.
     virtual void draw_backdrop(const Rect& /*area*/) {}
+    // True when every frame `draw` paints begins by covering the whole
+    // viewport (a clear or an opaque picture): the platform then need not
+    // clear it first.
+    virtual bool draw_covers_viewport() const { return false; }
 };
 
 }  // namespace kw

@@ -64,6 +64,14 @@ struct Rect {
         return w > 0.0 && p.x >= x && p.y >= y && p.x <= x + w && p.y <= y + h;
     }
     constexpr Rect grown(double by) const { return {x - by, y - by, w + by * 2, h + by * 2}; }
+    // The least rectangle holding both.
+    constexpr Rect merged(const Rect& o) const {
+        const double x0 = x < o.x ? x : o.x, y0 = y < o.y ? y : o.y;
+        const double x1 = x + w > o.x + o.w ? x + w : o.x + o.w, y1 = y + h > o.y + o.h ? y + h : o.y + o.h;
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    // Some area in common (touching edges are not).
+    constexpr bool overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
     constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* FRAME_CONSOLE_IMAGE = "assets/ui/frame_console.png";
 constexpr const char* ARENA_BACKGROUND_IMAGE = "assets/ui/arena_bg.png";
+// Less open than this, a cap is drawn by the frame image alone.
+constexpr double CAP_SHOWN_OPENING = 0.002;
 
 const char* tube_image(std::string_view color_name) {
     if (color_name == "red") return "assets/ui/tube_red.png";
@@ -66,31 +68,43 @@ const StyleBox& Main::_cap_mouth_style_box() {
     return box;
 }
 
-void Main::_draw_arena() const {
+void Main::_draw_arena_background() const {
     Canvas& canvas = platform.canvas();
     const double fc = fc_scale;
-    const double W = arena.w;
     // The background runs a little under the frame so no seam shows at its inner edge.
     canvas.draw_texture(canvas.load_texture(ARENA_BACKGROUND_IMAGE),
-                        {40.0 * fc, arena.y - 40.0 * fc, W - 80.0 * fc, arena.h + 80.0 * fc});
+                        {40.0 * fc, arena.y - 40.0 * fc, arena.w - 80.0 * fc, arena.h + 80.0 * fc});
+}
 
+Rect Main::_wall_tube_rect(bool left, int segment) const {
     const double seg = arena.h / 3.0;
+    const double x = left ? FC_SIDE_INNER * fc_scale : arena.w - WALL_TUBE_WIDTH - FC_SIDE_INNER * fc_scale;
+    return {x, arena.y + segment * seg, WALL_TUBE_WIDTH, seg};
+}
+
+void Main::_draw_wall_tubes(bool with_flashes) const {
+    Canvas& canvas = platform.canvas();
     for (int k = 0; k < 3; ++k) {
-        const double y = arena.y + k * seg;
         const std::string_view left = LEFT_WALL_COLORS[std::size_t(k)];
         const std::string_view right = RIGHT_WALL_COLORS[std::size_t(k)];
-        const Rect left_tube{FC_SIDE_INNER * fc, y, WALL_TUBE_WIDTH, seg};
-        const Rect right_tube{W - WALL_TUBE_WIDTH - FC_SIDE_INNER * fc, y, WALL_TUBE_WIDTH, seg};
+        const Rect left_tube = _wall_tube_rect(true, k);
+        const Rect right_tube = _wall_tube_rect(false, k);
         canvas.draw_texture(canvas.load_texture(tube_image(left)), left_tube);
-        if (auto it = wall_flash_timers.find({"left", k}); it != wall_flash_timers.end())
+        if (auto it = wall_flash_timers.find({"left", k}); with_flashes && it != wall_flash_timers.end())
             _draw_wall_flash(left_tube, std::string(left), it->second);
         canvas.draw_texture(canvas.load_texture(tube_image(right)), right_tube);
-        if (auto it = wall_flash_timers.find({"right", k}); it != wall_flash_timers.end())
+        if (auto it = wall_flash_timers.find({"right", k}); with_flashes && it != wall_flash_timers.end())
             _draw_wall_flash(right_tube, std::string(right), it->second);
     }
+}
 
-    _draw_frame_console();
+void Main::_draw_pipe_caps() const {
     for (std::string_view c : COLOR_ORDER) _draw_pipe_cap(std::string(c));
+}
+
+bool Main::_any_pipe_cap_open() const {
+    return std::any_of(cap_openness.begin(), cap_openness.end(),
+                       [](const auto& entry) { return entry.second > CAP_SHOWN_OPENING; });
 }
 
 void Main::_draw_frame_console() const {
@@ -110,7 +124,7 @@ void Main::_draw_pipe_cap(const std::string& color_name) const {
     const auto it = cap_openness.find(color_name);
     const double opening = it == cap_openness.end() ? 0.0 : it->second;
     // Closed, the frame image already shows the cap.
-    if (opening <= 0.002) return;
+    if (opening <= CAP_SHOWN_OPENING) return;
     Canvas& canvas = platform.canvas();
     const Rect screen = _cap_screen_rect(i);
     canvas.draw_style_box(_cap_mouth_style_box(), screen.grown(1.0));
@@ -122,6 +136,13 @@ void Main::_draw_pipe_cap(const std::string& color_name) const {
     canvas.draw_texture_region(canvas.load_texture(FRAME_CONSOLE_IMAGE),
                                {screen.x, screen.y, visible * screen.w, screen.h},
                                {src.x + opening * src.w, src.y, visible * src.w, src.h});
+}
+
+// The widest glow holds the others; the tube image may reach further.
+Rect Main::_wall_flash_bounds(const Rect& tube) const {
+    const double w = tube.w;
+    const Rect glow{tube.x + 0.5 * w - 2.1 * w, tube.y + 0.14 * tube.h - 1.2 * w, 4.2 * w, 0.72 * tube.h + 2.4 * w};
+    return glow.merged(tube);
 }
 
 void Main::_draw_wall_flash(const Rect& tube, const std::string& color_name, double timer) const {

@@ -203,10 +203,14 @@ void Main::_draw_black_hole() const {
     _draw_textured_orb(canvas.load_texture(BLACK_HOLE_IMAGE), black_hole_position, half, 0.7 * t);
 }
 
-void Main::_draw_disco_lights() const {
+bool Main::_disco_lights_on() const {
     const bool furball_loose =
         std::any_of(balls.begin(), balls.end(), [](const GameBall& b) { return !b.is_target && b.is_furball; });
-    if (!furball_loose || arena.w <= 0.0) return;
+    return furball_loose && arena.w > 0.0;
+}
+
+void Main::_draw_disco_lights() const {
+    if (!_disco_lights_on()) return;
     const double t = effects_anim_time;
     const Vec2 C = arena.center();
     const double spin = 1.9 * t;

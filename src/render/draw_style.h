@@ -16,6 +16,9 @@ inline constexpr std::array<Color, 6> DISCO_COLORS = {
     Color::rgb8(0xff, 0x4d, 0x6d), Color::rgb8(0xff, 0xd2, 0x4d), Color::rgb8(0x4d, 0xff, 0x88),
     Color::rgb8(0x4d, 0xb8, 0xff), Color::rgb8(0xb8, 0x4d, 0xff), Color::rgb8(0xff, 0x8f, 0xc0)};
 
+// Under the backdrop image, and beside the viewport where bars show.
+inline constexpr Color BACKDROP_COLOR = Color::rgb8(16, 12, 24);
+
 // Numbers of the HUD, the start-menu plaque and the level-complete panel.
 inline constexpr Color STAT_NUMBER_COLOR = Color::rgb8(0x44, 0xff, 0x66);
 // Plain words on plaques, tags and dialogs.

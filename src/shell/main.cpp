@@ -408,11 +408,7 @@ void Main::draw() {
         _draw_start_menu();
         return;
     }
-    _draw_menu_background();
-    _draw_back_button();
-    _draw_arena();
-    _draw_disco_lights();
-    _draw_top_hud();
+    _draw_level_backdrop();
     _draw_black_hole();
     _draw_balls();
     _draw_missile_locks();

@@ -81,6 +81,8 @@ public:
     // minimised, or the page hidden); the bars beside the viewport.
     void focus_changed(bool focused) override;
     void draw_backdrop(const Rect& area) override;
+    // The start menu and a level both open with the backdrop colour.
+    bool draw_covers_viewport() const override { return true; }
 
     Platform& platform;
 
@@ -393,8 +395,14 @@ public:
     Rect _ui_press_rect(const std::string& id, const Rect& rect) const;
 
     // Arena drawing and shared drawing services (render/draw_arena.cpp)
+    void _draw_arena_background() const;
+    Rect _wall_tube_rect(bool left, int segment) const;
+    void _draw_wall_tubes(bool with_flashes) const;
+    Rect _wall_flash_bounds(const Rect& tube) const;  // all a flash of the tube draws
     void _draw_frame_console() const;
+    void _draw_pipe_caps() const;
     void _draw_pipe_cap(const std::string& color_name) const;
+    bool _any_pipe_cap_open() const;
     void _draw_wall_flash(const Rect& tube, const std::string& color_name, double timer) const;
     void _make_glow_texture();  // at start-up: drawing never makes anything
     TextureRef _glow_texture() const;
@@ -587,9 +595,12 @@ public:
     void _draw_menu_background_over(const Rect& area) const;  // ui/menus.cpp: covering any area
     void _draw_start_menu() const;            // ui/menus.cpp
     void _draw_back_button() const;           // ui/hud.cpp
-    void _draw_arena() const;                 // render/draw_arena.cpp
+    void _draw_level_backdrop() const;        // render/draw_backdrop.cpp: back button to HUD
     void _draw_disco_lights() const;          // render/draw_balls.cpp
+    bool _disco_lights_on() const;            // render/draw_balls.cpp
     void _draw_top_hud() const;               // ui/hud.cpp
+    LayerKey _top_hud_key() const;            // ui/hud.cpp: everything the HUD shows
+    Rect _top_hud_bounds() const;             // ui/hud.cpp: all the HUD draws
     void _draw_black_hole() const;            // render/draw_balls.cpp
     void _draw_balls() const;                 // render/draw_balls.cpp
     void _draw_missile_locks() const;         // render/draw_balls.cpp

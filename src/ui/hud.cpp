@@ -125,6 +125,22 @@ int Main::_stats_font_size(double& content_width) const {
 
 // ------------------------------------------------------------ the HUD
 
+// The badge, the coin plaque and the stats plaque, the lowest, with their
+// texts' outlines: all above the bottom of the stats plaque.
+Rect Main::_top_hud_bounds() const {
+    const double s = layout_scale;
+    const Rect stats = stats_plaque_rect(platform.viewport_size().x, s);
+    return {0.0, 0.0, platform.viewport_size().x, stats.y + stats.h + 4.0 * std::max(1.0, s)};
+}
+
+LayerKey Main::_top_hud_key() const {
+    LayerKey key;
+    key.add(menu_active).add(layout_scale).add(platform.viewport_size()).add(settings_language);
+    key.add(current_level).add(level_complete ? _displayed_level_complete_coin_total() : coin_count);
+    for (const std::string& n : stat_numbers(*this)) key.add(n);
+    return key;
+}
+
 void Main::_draw_top_hud() const {
     if (menu_active) return;
     Canvas& canvas = platform.canvas();

@@ -249,7 +249,7 @@ void Main::_handle_settings_press(Vec2 position) {
 
 void Main::_draw_menu_background() const {
     const Vec2 vp = platform.viewport_size();
-    platform.canvas().clear(Color::rgb8(16, 12, 24));
+    platform.canvas().clear(BACKDROP_COLOR);
     _draw_menu_background_over({0.0, 0.0, vp.x, vp.y});
 }
 
@@ -271,7 +271,7 @@ void Main::_draw_menu_background_over(const Rect& area) const {
 void Main::draw_backdrop(const Rect& area) {
     // The bars beside the viewport carry the same picture as the screen, so
     // a wide or tall window reads as one scene with the game in its middle.
-    platform.canvas().fill_rect(area, Color::rgb8(16, 12, 24));
+    platform.canvas().fill_rect(area, BACKDROP_COLOR);
     _draw_menu_background_over(area);
 }
 

@@ -5,8 +5,9 @@ namespace kw {
 void paint_frame(SdlCanvas& canvas, TextLayer& text_layer, Game& game) {
     canvas.clip_to_content(false);
     canvas.reset_transform();
-    canvas.clear_target({0, 0, 0, 1});
     const Presentation& p = canvas.presentation();
+    // A full-screen fill costs a good part of a frame without a GPU.
+    if (p.has_bars() || !game.draw_covers_viewport()) canvas.clear_target({0, 0, 0, 1});
     if (p.has_bars()) {
         const Rect area = p.window_in_viewport();
         game.draw_backdrop(area);

@@ -181,7 +181,8 @@ std::size_t SdlCanvas::TextKeyHash::operator()(const TextKey& k) const {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
                      std::function<void(const std::string&)> report)
     : renderer_(renderer), data_dir_(std::move(data_dir)), report_(std::move(report)),
-      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), disc_cache_(renderer), sprites_(renderer) {
+      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), disc_cache_(renderer), sprites_(renderer),
+      kept_layers_(renderer) {
     if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
     set_paints_sprites(true);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -217,6 +218,7 @@ SdlCanvas::~SdlCanvas() {
     stretch_cache_.clear();
     disc_cache_.clear();
     sprites_.clear();
+    kept_layers_.clear();
     for (auto& [key, open] : fonts_)
         if (open.font) TTF_CloseFont(open.font);
     fonts_.clear();
@@ -388,7 +390,9 @@ void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect
         constexpr double SAFE_LOAD = double(1 << 26);
         if (load > SAFE_LOAD) cells = std::min(64, int(std::ceil(std::sqrt(load / SAFE_LOAD))));
     }
+    const bool same_size_copy = t_sin_ == 0.0 && is_whole_pixel_copy(tex, dst, src);
     tinted_passes(tex.sdl(), tex.opaque(), tint, [&](SDL_Color c) {
+        flush_is_exact_copy_ = same_size_copy;
         for (int j = 0; j <= cells; ++j)
             for (int i = 0; i <= cells; ++i) {
                 const double fx = double(i) / cells, fy = double(j) / cells;
@@ -405,23 +409,43 @@ void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect
     });
 }
 
-bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
-    const Vec2 p0 = snap_upright(apply(dst.position())), p1 = snap_upright(apply(dst.end()));
-    if (!(p1.x > p0.x && p1.y > p0.y)) return false;  // mirrored: left to the general path
+SdlCanvas::UprightPixels SdlCanvas::upright_pixels(const SdlTexture& tex, const Rect& dst, const Rect& src) const {
+    UprightPixels u;
+    u.p0 = snap_upright(apply(dst.position()));
+    u.p1 = snap_upright(apply(dst.end()));
+    if (!(u.p1.x > u.p0.x && u.p1.y > u.p0.y)) return u;  // mirrored: left to the general path
     // The source and destination rectangles exactly as SDL works them out
-    // from the vertices (floats, truncated), so the cached stretch is the
-    // very stretch it would have made.
+    // from the vertices (floats, truncated).
     const double iw = 1.0 / tex.width(), ih = 1.0 / tex.height();
     const float u0 = float(std::clamp(src.x * iw, 0.0, 1.0)), v0 = float(std::clamp(src.y * ih, 0.0, 1.0));
     const float u1 = float(std::clamp((src.x + src.w) * iw, 0.0, 1.0));
     const float v1 = float(std::clamp((src.y + src.h) * ih, 0.0, 1.0));
-    const int sx = int(u0 * float(tex.width())), sy = int(v0 * float(tex.height()));
-    const int sw = int(u1 * float(tex.width()) - float(sx)), sh = int(v1 * float(tex.height()) - float(sy));
-    const int dw = int(float(p1.x) - float(p0.x)), dh = int(float(p1.y) - float(p0.y));
-    if (sw <= 0 || sh <= 0 || (sw == dw && sh == dh)) return false;
-    SDL_Texture* stretched = stretch_cache_.find({tex.id(), sx, sy, sw, sh, dw, dh}, tex.sdl());
+    u.sx = int(u0 * float(tex.width()));
+    u.sy = int(v0 * float(tex.height()));
+    u.sw = int(u1 * float(tex.width()) - float(u.sx));
+    u.sh = int(v1 * float(tex.height()) - float(u.sy));
+    u.dw = int(float(u.p1.x) - float(u.p0.x));
+    u.dh = int(float(u.p1.y) - float(u.p0.y));
+    u.valid = u.sw > 0 && u.sh > 0;
+    return u;
+}
+
+bool SdlCanvas::is_whole_pixel_copy(const SdlTexture& tex, const Rect& dst, const Rect& src) const {
+    const UprightPixels u = upright_pixels(tex, dst, src);
+    return u.valid && u.sw == u.dw && u.sh == u.dh;
+}
+
+bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
+    // Kept at the very size SDL would stretch it to, so the copy is the
+    // very stretch it would have made.
+    const UprightPixels u = upright_pixels(tex, dst, src);
+    if (!u.valid || (u.sw == u.dw && u.sh == u.dh)) return false;
+    const Vec2 p0 = u.p0, p1 = u.p1;
+    SDL_Texture* stretched = stretch_cache_.find({tex.id(), u.sx, u.sy, u.sw, u.sh, u.dw, u.dh}, tex.sdl());
     if (!stretched) return false;
     tinted_passes(stretched, tex.opaque(), tint, [&](SDL_Color c) {
+        // A copy of the same size: clipped, each pixel it keeps is the same.
+        flush_is_exact_copy_ = true;
         add_vertex(p0, c, {0, 0});
         add_vertex({p1.x, p0.y}, c, {1, 0});
         add_vertex(p1, c, {1, 1});
@@ -475,6 +499,8 @@ void SdlCanvas::add_vertex(Vec2 screen, SDL_Color c, Vec2 uv) {
 }
 
 void SdlCanvas::flush(SDL_Texture* tex) {
+    if (region_depth_ > 0 && !flush_is_exact_copy_ && !verts_.empty()) region_exact_ = false;
+    flush_is_exact_copy_ = false;
     if (!verts_.empty() && !indices_.empty()) {
         if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer_, tex, verts_.data(), int(verts_.size()), indices_.data(),
@@ -1044,9 +1070,63 @@ void SdlCanvas::clear_target(Color color) {
     SDL_RenderClear(renderer_);
 }
 
-// The game clears once at the start of its draw pass: a frame has begun.
-void SdlCanvas::clear(Color color) {
+// The game clears once at the start of its draw pass (or opens it with a
+// layer): a frame has begun.
+void SdlCanvas::begin_frame() {
     stretch_cache_.next_frame();
+    kept_layers_.next_frame();
+}
+
+void SdlCanvas::clear(Color color) {
+    begin_frame();
+    clear_viewport(color);
+}
+
+LayerKey SdlCanvas::screen_key(const LayerKey& key) const {
+    LayerKey full = key;
+    const Presentation& p = presentation_;
+    full.add(p.window).add(p.viewport).add(p.pixel_scale).add(p.content);
+    full.add(t_translation_).add(t_cos_).add(t_sin_).add(t_scale_);
+    return full;
+}
+
+bool SdlCanvas::redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) {
+    if (!keep_layers_ || !renderer_ || region_depth_ > 0) return false;
+    // Whole target pixels, rounded outward, within the clip and the target.
+    const Vec2 a = presentation_.to_physical(region.position()), b = presentation_.to_physical(region.end());
+    int x0 = int(std::floor(a.x)), y0 = int(std::floor(a.y)), x1 = int(std::ceil(b.x)), y1 = int(std::ceil(b.y));
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_Rect clip{0, 0, w, h};
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    x0 = std::max(x0, clip.x);
+    y0 = std::max(y0, clip.y);
+    x1 = std::min(x1, clip.x + clip.w);
+    y1 = std::min(y1, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return true;  // nothing of it shows
+    const SDL_Rect px{x0, y0, x1 - x0, y1 - y0};
+    if (!kept_layers_.copy_part(id, screen_key(key), px)) return false;
+    SDL_RenderSetClipRect(renderer_, &px);
+    ++region_depth_;
+    region_exact_ = true;
+    paint();
+    --region_depth_;
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    if (region_exact_) ++exact_region_redraws_;
+    return region_exact_;
+}
+
+void SdlCanvas::draw_layer(int id, const LayerKey& key, Color background, const std::function<void()>& paint) {
+    begin_frame();
+    // Where the picture lands and through what transform belong to it too.
+    if (keep_layers_ && region_depth_ == 0 && kept_layers_.draw(id, screen_key(key), to_sdl(background), paint))
+        return;
+    clear_viewport(background);
+    paint();
+}
+
+void SdlCanvas::clear_viewport(Color color) {
     const SDL_Color c = to_sdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     if (!presentation_.has_bars()) {

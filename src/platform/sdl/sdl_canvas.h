@@ -20,6 +20,7 @@
 #include "platform/presentation.h"
 #include "platform/sdl/disc_cache.h"
 #include "platform/sdl/soft_sprites.h"
+#include "platform/sdl/kept_layers.h"
 #include "platform/sdl/stretch_cache.h"
 
 namespace kw {
@@ -112,6 +113,8 @@ public:
     double font_height(const FontRef& font, int size) override;
     Vec2 size() const override { return viewport_; }
     void clear(Color color) override;
+    void draw_layer(int id, const LayerKey& key, Color background, const std::function<void()>& paint) override;
+    bool redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) override;
     // Clears every pixel of the target, bars included.
     void clear_target(Color color);
 
@@ -135,6 +138,11 @@ public:
     // (tests compare the two). Only a software renderer can turn it on.
     void set_paints_sprites(bool on);
     const SpriteScratch& sprites() const { return sprites_; }
+    const KeptLayers& kept_layers() const { return kept_layers_; }
+    // Regions drawn again over a kept picture, exactly, so far.
+    std::uint64_t exact_region_redraws() const { return exact_region_redraws_; }
+    // Off, every layer is painted straight onto the frame (to compare).
+    void keep_layers(bool on) { keep_layers_ = on; }
 
 private:
     struct TextKey {
@@ -159,6 +167,10 @@ private:
     double screen_scale() const;
     std::string resolve(const std::string& path) const;
     void report_once(const std::string& what);
+    void begin_frame();
+    void clear_viewport(Color color);
+    // The game's key with where and how the picture lands on the target.
+    LayerKey screen_key(const LayerKey& key) const;
 
     TTF_Font* font_for(const FontRef& font, int size, int outline);
     std::shared_ptr<SdlTexture> text_texture(const FontRef& font, const std::string& text, int size, int outline);
@@ -172,6 +184,15 @@ private:
     // The same, through the stretch cache when `dst` is upright and a size
     // other than `src`'s; false when it is not cached (draw it directly).
     bool cached_stretch(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+    // An upright image's corners on the target and its source and target
+    // sizes in whole pixels, as SDL works them out from the vertices.
+    struct UprightPixels {
+        Vec2 p0, p1;
+        int sx = 0, sy = 0, sw = 0, sh = 0, dw = 0, dh = 0;
+        bool valid = false;
+    };
+    UprightPixels upright_pixels(const SdlTexture& tex, const Rect& dst, const Rect& src) const;
+    bool is_whole_pixel_copy(const SdlTexture& tex, const Rect& dst, const Rect& src) const;
     // A round disc (width 0) or ring about a local centre, from the disc
     // cache; false when it must be drawn as geometry (an ellipse, a huge one).
     bool round_shape(Vec2 center, double radius, double width, Color color);
@@ -234,6 +255,15 @@ private:
     // Image files' pixels kept for turning them (by texture id); images are
     // loaded once per path, so this holds at most one copy of each.
     std::unordered_map<std::uint64_t, std::vector<Uint32>> turn_pixels_;
+    KeptLayers kept_layers_;
+    bool keep_layers_ = true;
+    // While a region is redrawn: whether every draw so far was one whose
+    // pixels do not depend on the clip (a whole-pixel copy of the same
+    // size), and whether the draw being flushed is one.
+    int region_depth_ = 0;
+    bool region_exact_ = true;
+    bool flush_is_exact_copy_ = false;
+    std::uint64_t exact_region_redraws_ = 0;
 };
 
 }  // namespace kw

@@ -1,0 +1,78 @@
+// Still pictures kept between frames: the backdrop of a level is the same
+// frame after frame, so it is drawn once into a texture of the screen's
+// size and format and, while nothing in it changes, copied whole.
+//
+// The picture opens the frame over a clear colour, so drawing it into a
+// texture of the target's own format cleared with that colour, and copying
+// that without blending, gives the target the very bytes drawing it
+// directly would have: every blend sees the same pixels beneath it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace kw {
+
+class KeptLayers {
+public:
+    // Each is a whole screen: a few cover every kind of frame a level has.
+    static constexpr std::size_t MAX_LAYERS = 3;
+    // A layer not drawn for this many frames is freed (the start menu and
+    // the frames of a rare state do not hold screens of memory).
+    static constexpr std::uint64_t IDLE_FRAMES = 120;
+
+    explicit KeptLayers(SDL_Renderer* renderer);
+    ~KeptLayers();
+    KeptLayers(const KeptLayers&) = delete;
+    KeptLayers& operator=(const KeptLayers&) = delete;
+
+    // Copies layer `id` onto the current target when it was kept with
+    // `key` for a target of this size, format and clip; otherwise calls
+    // `paint` with the layer's texture as the target (cleared to
+    // `background`, clipped as the target is), keeps it, and copies it.
+    // False when no layer can be made: nothing was drawn, the caller draws
+    // directly.
+    bool draw(int id, const LayerKey& key, SDL_Color background, const std::function<void()>& paint);
+    // Copies part `px` (target pixels) of layer `id` back onto the target,
+    // without blending; false unless it was kept with `key` for a target of
+    // this size and format.
+    bool copy_part(int id, const LayerKey& key, const SDL_Rect& px);
+    // A new frame has begun.
+    void next_frame();
+    // Everything freed (the renderer is going away).
+    void clear();
+
+    std::size_t count() const { return layers_.size(); }
+    std::size_t bytes() const;
+    std::uint64_t builds() const { return builds_; }
+
+private:
+    struct Layer {
+        int id;
+        LayerKey key;
+        SDL_Texture* texture;
+        int w, h;
+        Uint32 format;
+        bool clipped;
+        SDL_Rect clip;
+        std::uint64_t last_used;
+    };
+    Uint32 target_format() const;
+    // The layer `id` if it was kept with `key` for the current target.
+    Layer* kept(int id, const LayerKey& key);
+    void drop(std::size_t index);
+
+    SDL_Renderer* renderer_;
+    bool usable_;
+    std::vector<Layer> layers_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t builds_ = 0;
+};
+
+}  // namespace kw

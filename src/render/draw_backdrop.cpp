@@ -1,0 +1,101 @@
+// The still part of a level's frame: the menu's picture frozen behind it,
+// the back button, the arena with its tubes and frame, and the HUD. Most of
+// it never moves, so it is kept as pictures and copied: the whole of it, and
+// the part under the tubes. A flashing tube is drawn again, with the frame
+// over it, only where its glow reaches, over the part under the tubes; an
+// open cap is drawn over the whole picture, as neither reaches the HUD.
+// When that cannot be shown to give the same pixels (the disco lights cross
+// everything), the part under the tubes is copied and the rest drawn on top
+// in the order it has always been drawn.
+#include <vector>
+
+#include "render/draw_style.h"
+#include "shell/main.h"
+
+namespace kw {
+
+namespace {
+
+// What each kept picture holds.
+enum BackdropLayer : int {
+    UNDER_THE_TUBES = 1,  // picture, back button, arena background
+    WHOLE_BACKDROP = 2,   // ... and the tubes, the frame and the HUD
+};
+
+// Overlapping rectangles merged until none overlap, so that no pixel is
+// drawn again twice.
+std::vector<Rect> disjoint(std::vector<Rect> rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j)
+                if (rects[i].overlaps(rects[j])) {
+                    rects[i] = rects[i].merged(rects[j]);
+                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                }
+    }
+    return rects;
+}
+
+}  // namespace
+
+void Main::_draw_level_backdrop() const {
+    Canvas& canvas = platform.canvas();
+    const Vec2 vp = platform.viewport_size();
+    // Everything the still parts depend on: the layout, the menu clock the
+    // picture stopped at, the back button's press and its word.
+    LayerKey key;
+    key.add(vp).add(menu_anim_time).add(layout_scale).add(fc_scale);
+    key.add(arena).add(fc_top_rect).add(fc_mid_rect).add(fc_bottom_rect);
+    key.add(menu_active).add(back_button_rect.laid_out()).add(_ui_press_rect("back", back_button_rect));
+    key.add(_t("BACK")).add(pixel_font.path).add(pixel_font.embolden);
+    const auto under_the_tubes = [&] {
+        _draw_menu_background_over({0.0, 0.0, vp.x, vp.y});
+        _draw_back_button();
+        _draw_arena_background();
+    };
+    const LayerKey whole_key = LayerKey(key).add(_top_hud_key());
+    const auto whole = [&] {
+        under_the_tubes();
+        _draw_wall_tubes(false);
+        _draw_frame_console();
+        _draw_top_hud();
+    };
+
+    if (!_disco_lights_on()) {
+        // What moves, and whether all of it keeps clear of the HUD, which
+        // the whole picture shows drawn before it.
+        const Rect hud = _top_hud_bounds();
+        std::vector<Rect> flashes;
+        for (const auto& [tube, timer] : wall_flash_timers)
+            if (tube.second >= 0 && tube.second < 3)
+                flashes.push_back(_wall_flash_bounds(_wall_tube_rect(tube.first == "left", tube.second)).grown(2.0));
+        flashes = disjoint(std::move(flashes));
+        bool clear_of_hud = true;
+        for (const Rect& r : flashes) clear_of_hud = clear_of_hud && !r.overlaps(hud);
+        for (int i = 0; i < 3; ++i)
+            clear_of_hud = clear_of_hud && !_cap_screen_rect(i).grown(3.0).overlaps(hud);
+        if (clear_of_hud) {
+            canvas.draw_layer(WHOLE_BACKDROP, whole_key, BACKDROP_COLOR, whole);
+            bool exact = true;
+            for (const Rect& r : flashes)
+                exact = exact && canvas.redraw_region(UNDER_THE_TUBES, key, r, [&] {
+                    _draw_wall_tubes(true);
+                    _draw_frame_console();
+                });
+            if (exact) {
+                _draw_pipe_caps();
+                return;
+            }
+        }
+    }
+    canvas.draw_layer(UNDER_THE_TUBES, key, BACKDROP_COLOR, under_the_tubes);
+    _draw_wall_tubes(true);
+    _draw_frame_console();
+    _draw_pipe_caps();
+    _draw_disco_lights();
+    _draw_top_hud();
+}
+
+}  // namespace kw

@@ -1,0 +1,174 @@
+// The level's still backdrop is kept as pictures and copied: a frame drawn
+// so must be the very frame drawn step by step, whatever changed since the
+// picture was kept.
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "game_fixture.h"
+#include "platform/headless/headless_platform.h"
+
+namespace kw {
+namespace {
+
+std::vector<Uint8> pixels_of(HeadlessPlatform& platform) {
+    std::vector<Uint8> out;
+    SDL_Surface* s = platform.snapshot();
+    if (!s) return out;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        out.insert(out.end(), row, row + s->w * 4);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+std::size_t differing_pixels(const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size()) / 4;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3]) ++n;
+    return n;
+}
+
+class BackdropLayerTest : public GameTest {
+protected:
+    // The current state drawn with the kept pictures, then drawn again with
+    // every step painted directly: the pixels must be the same.
+    void expect_same_as_direct(const std::string& when) {
+        runner->draw_frame();
+        const std::vector<Uint8> kept = pixels_of(p());
+        p().sdl_canvas().keep_layers(false);
+        runner->draw_frame();
+        const std::vector<Uint8> direct = pixels_of(p());
+        p().sdl_canvas().keep_layers(true);
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(differing_pixels(kept, direct), 0u) << when;
+    }
+    // Ten mixed balls up through the targets: pops, wall flashes, caps.
+    void launch_busy() {
+        const Rect a = g().arena;
+        const char* colors[] = {"orange", "green", "purple"};
+        std::string script;
+        for (int i = 0; i < 10; ++i)
+            script += "ball mixed " + std::string(colors[i % 3]) + " " + std::to_string(a.w * (0.22 + 0.056 * i)) +
+                      " " + std::to_string(a.y + a.h - 40) + " " + std::to_string(40 * (i - 5)) + " -700\n";
+        run(script);
+    }
+};
+
+TEST_F(BackdropLayerTest, BusyLevelFramesMatchTheFramesDrawnStepByStep) {
+    start(30);
+    run("frame 0.016 2\n");
+    launch_busy();
+    bool saw_flash = false, saw_open_cap = false;
+    for (int i = 0; i < 40; ++i) {
+        // A cap now and then, as a launch opens it; it closes by itself.
+        if (i % 8 == 0) g().cap_openness[i % 16 ? "yellow" : "blue"] = 0.9;
+        run("frame 0.016 3\n");
+        saw_flash = saw_flash || !g().wall_flash_timers.empty();
+        saw_open_cap = saw_open_cap || g()._any_pipe_cap_open();
+        expect_same_as_direct("frame " + std::to_string(3 * i));
+    }
+    EXPECT_TRUE(saw_flash);
+    EXPECT_TRUE(saw_open_cap);
+    // Once the flashes are over, the whole picture again.
+    g().wall_flash_timers.clear();
+    expect_same_as_direct("after the flashes");
+    // Pictures were kept and copied, not painted anew every frame, and the
+    // flashes were drawn again only where they glow.
+    EXPECT_LT(p().sdl_canvas().kept_layers().builds(), 40u);
+    EXPECT_GT(p().sdl_canvas().exact_region_redraws(), 0u);
+}
+
+TEST_F(BackdropLayerTest, WhatTheBackdropShowsIsNeverStale) {
+    start(12);
+    run("frame 0.016 3\n");
+    expect_same_as_direct("a quiet level");
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"the back button pressed", [&] { g()._register_ui_press("back", false); }},
+        {"another language", [&] { g().settings_language = "zh"; }},
+        {"a shot counted", [&] { g().shots_used += 1; }},
+        {"coins earned", [&] { g().coin_count += 25; }},
+        {"another level number", [&] { g().current_level = 13; }},
+        {"a wall flashing", [&] { g()._flash_wall_tube("left", g().arena.y + 0.5 * g().arena.h); }},
+        {"a cap open", [&] { g().cap_openness["yellow"] = 0.6; }},
+        {"the disco lights on", [&] { run("ball furball red 270 520 120 -80\n"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        expect_same_as_direct(what);
+        run("frame 0.016 1\n");
+        expect_same_as_direct(what + ", a frame later");
+    }
+}
+
+TEST_F(BackdropLayerTest, ResizesAndBarsRebuildThePicture) {
+    start(30);
+    run("frame 0.016 3\n");
+    expect_same_as_direct("540 x 960");
+    for (const char* size : {"size 600 1100", "size 1080 2340", "window 1000 700", "window 540 1400"}) {
+        run(std::string(size) + "\nframe 0.016 2\n");
+        g()._flash_wall_tube("right", g().arena.y + 0.2 * g().arena.h);
+        run("frame 0.016 3\n");
+        expect_same_as_direct(std::string(size) + ", flashing");
+        g().wall_flash_timers.clear();
+        expect_same_as_direct(size);
+    }
+}
+
+// The canvas side: a region drawn again over a kept picture.
+class RegionRedrawTest : public ::testing::Test {
+protected:
+    RegionRedrawTest()
+        : dir(std::filesystem::temp_directory_path() / ("kwirlo_regions_" + std::to_string(::getpid()))),
+          platform(160, 120, dir.string()) {}
+    ~RegionRedrawTest() override { std::filesystem::remove_all(dir); }
+    SdlCanvas& canvas() { return platform.sdl_canvas(); }
+
+    std::filesystem::path dir;
+    HeadlessPlatform platform;
+};
+
+TEST_F(RegionRedrawTest, OnlyWholePixelCopiesRedrawARegionExactly) {
+    ASSERT_TRUE(platform.ok());
+    const TextureRef img = canvas().make_radial_gradient(
+        20, {{0.0, Color(1, 0.9f, 0.2f, 1)}, {0.5, Color(0.2f, 0.6f, 1, 0.6f)}, {1.0, Color(1, 0, 0.5f, 0)}});
+    const LayerKey key = LayerKey().add("test picture");
+    const Color bg{0.1f, 0.2f, 0.3f, 1};
+    const auto picture = [&] { canvas().draw_texture(img, {10, 10, 140, 100}); };
+    // An image at its own size, across the region's edge, drawn translucent.
+    const auto copy_on_top = [&] { canvas().draw_texture(img, {32, 40, 20, 20}, Color(1, 1, 1, 0.7f)); };
+
+    canvas().clear(bg);
+    picture();
+    const std::vector<Uint8> without = pixels_of(platform);
+    copy_on_top();
+    const std::vector<Uint8> with = pixels_of(platform);
+    // Inside the region (whole pixels 20..44 x 30..79) the image shows,
+    // clipped at the region's right edge; outside, the kept picture only.
+    std::vector<Uint8> expected = without;
+    for (int y = 30; y < 80; ++y)
+        for (int x = 20; x < 45; ++x)
+            for (int c = 0; c < 4; ++c) expected[std::size_t((y * 160 + x) * 4 + c)] = with[std::size_t((y * 160 + x) * 4 + c)];
+    ASSERT_GT(differing_pixels(expected, with), 0u);  // the image does cross the edge
+
+    canvas().draw_layer(7, key, bg, picture);
+    canvas().draw_layer(7, key, bg, picture);
+    EXPECT_EQ(canvas().kept_layers().builds(), 1u);
+    EXPECT_TRUE(canvas().redraw_region(7, key, {20, 30, 25, 50}, copy_on_top));
+    EXPECT_EQ(differing_pixels(pixels_of(platform), expected), 0u);
+
+    // Stretched, clipping could move its samples: not exact.
+    EXPECT_FALSE(canvas().redraw_region(7, key, {20, 30, 25, 50},
+                                        [&] { canvas().draw_texture(img, {30, 30, 37, 51}); }));
+    // Shapes are not claimed exact either, nor a layer kept with another key.
+    EXPECT_FALSE(canvas().redraw_region(7, key, {20, 30, 25, 50},
+                                        [&] { canvas().fill_rect({25, 35, 10, 10}, Color(1, 0, 0, 0.5f)); }));
+    EXPECT_FALSE(canvas().redraw_region(7, LayerKey().add("another"), {20, 30, 25, 50}, copy_on_top));
+}
+
+}  // namespace
+}  // namespace kw
