@@ -1,6 +1,7 @@
 // The level's still backdrop is kept as pictures and copied: a frame drawn
 // so must be the very frame drawn step by step, whatever changed since the
 // picture was kept.
+#include <SDL_image.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -134,8 +135,25 @@ protected:
 
 TEST_F(RegionRedrawTest, OnlyWholePixelCopiesRedrawARegionExactly) {
     ASSERT_TRUE(platform.ok());
-    const TextureRef img = canvas().make_radial_gradient(
-        20, {{0.0, Color(1, 0.9f, 0.2f, 1)}, {0.5, Color(0.2f, 0.6f, 1, 0.6f)}, {1.0, Color(1, 0, 0.5f, 0)}});
+    // An image file with detail in every channel and partly transparent.
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "pattern.png").string();
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                Uint8* px = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+                px[0] = Uint8(x * 12);
+                px[1] = Uint8(y * 12);
+                px[2] = Uint8((x * y) % 251);
+                px[3] = Uint8((x + y) % 3 == 0 ? 255 : 40 + 9 * x);
+            }
+        ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    const TextureRef img = canvas().load_texture(file);
+    ASSERT_TRUE(img);
     const LayerKey key = LayerKey().add("test picture");
     const Color bg{0.1f, 0.2f, 0.3f, 1};
     const auto picture = [&] { canvas().draw_texture(img, {10, 10, 140, 100}); };
