@@ -70,21 +70,60 @@ void SpriteScratch::put(int x, int y) {
 
 void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
                   const std::vector<Uint32>& lut, Tint8 tint) {
-    const int steps = int(lut.size()) - 1;
+    // The colours tinted once for this draw, as finely as its size needs,
+    // so a pixel is one look-up.
+    const int full = int(lut.size()) - 1;
+    int steps = 256;
+    while (steps < 1024 && steps < full && steps * 16 < area.w * area.h) steps *= 2;
+    steps = std::min(steps, full);
+    std::vector<Uint32> tinted(std::size_t(steps) + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const Uint32 c = lut[std::size_t(std::size_t(i) * std::size_t(full) / std::size_t(steps))];
+        const Uint32 a = mul255(c >> 24, tint.a);
+        tinted[std::size_t(i)] = a == 0 ? 0u
+                                        : argb(a, mul255((c >> 16) & 0xff, tint.r), mul255((c >> 8) & 0xff, tint.g),
+                                               mul255(c & 0xff, tint.b));
+    }
+    const Uint32 beyond = tinted[std::size_t(steps)];
     const double kx = 1.0 / (hx * hx), ky = 1.0 / (hy * hy);
+    // A centre on a pixel corner or a pixel centre (every upright glow's)
+    // makes the picture its own mirror image: the second half is copied.
+    const double mx = 2.0 * (cx - ox) - 1.0, my = 2.0 * (cy - oy) - 1.0;
+    const bool mirror_x = mx == std::floor(mx) && std::abs(mx) < 1e6;
+    const bool mirror_y = my == std::floor(my) && std::abs(my) < 1e6;
     for (int y = 0; y < area.h; ++y) {
         Uint32* out = area.row(y);
+        if (mirror_y) {
+            const int twin = int(my) - y;
+            if (twin >= 0 && twin < y) {
+                std::copy(area.row(twin), area.row(twin) + area.w, out);
+                continue;
+            }
+        }
         const double dy = oy + y + 0.5 - cy;
         const double ty = dy * dy * ky;
-        for (int x = 0; x < area.w; ++x) {
+        if (ty >= 1.0) {
+            std::fill(out, out + area.w, beyond);
+            continue;
+        }
+        // Only the pixels inside the rim are looked up.
+        const double reach = hx * std::sqrt(1.0 - ty);
+        const int x0 = std::clamp(int(std::floor(cx - reach - ox - 0.5)), 0, area.w);
+        const int x1 = std::clamp(int(std::ceil(cx + reach - ox - 0.5)) + 1, x0, area.w);
+        std::fill(out, out + x0, beyond);
+        for (int x = x0; x < x1; ++x) {
+            if (mirror_x) {
+                const int twin = int(mx) - x;
+                if (twin >= x0 && twin < x) {
+                    out[x] = out[twin];
+                    continue;
+                }
+            }
             const double dx = ox + x + 0.5 - cx;
             const double t = dx * dx * kx + ty;
-            const Uint32 c = t >= 1.0 ? lut[std::size_t(steps)] : lut[std::size_t(t * steps)];
-            const Uint32 a = mul255(c >> 24, tint.a);
-            out[x] = a == 0 ? 0u
-                            : argb(a, mul255((c >> 16) & 0xff, tint.r), mul255((c >> 8) & 0xff, tint.g),
-                                   mul255(c & 0xff, tint.b));
+            out[x] = t >= 1.0 ? beyond : tinted[std::size_t(t * steps)];
         }
+        std::fill(out + x1, out + area.w, beyond);
     }
 }
 
@@ -99,10 +138,31 @@ void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, 
     const double ux = len > 0.0 ? (bx - ax) / len : 1.0, uy = len > 0.0 ? (by - ay) / len : 0.0;
     const double outer = width * 0.5 + 0.5;
     const Uint32 rgb = argb(0, color.r, color.g, color.b);
+    // The pixels of a row that can be touched: inside the band across the
+    // line and within half a pixel of its ends (each a range of x).
+    auto narrow = [](double lo_value, double hi_value, double base, double slope, double& lo, double& hi) {
+        // base + slope * px within [lo_value, hi_value]
+        if (std::abs(slope) < 1e-9) {
+            if (base < lo_value || base > hi_value) hi = lo - 1.0;
+            return;
+        }
+        double a = (lo_value - base) / slope, b = (hi_value - base) / slope;
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    };
     for (int y = 0; y < area.h; ++y) {
         Uint32* out = area.row(y);
         const double py = oy + y + 0.5 - ay;
-        for (int x = 0; x < area.w; ++x) {
+        double lo = -1e9, hi = 1e9;  // in px
+        narrow(-outer, outer, -py * ux, uy, lo, hi);
+        narrow(-0.5, len + 0.5, py * uy, ux, lo, hi);
+        // px = ox + x + 0.5 - ax
+        const double shift = ax - ox - 0.5;
+        const int x0 = hi < lo ? 0 : std::clamp(int(std::floor(lo + shift)) - 1, 0, area.w);
+        const int x1 = hi < lo ? 0 : std::clamp(int(std::ceil(hi + shift)) + 2, x0, area.w);
+        std::fill(out, out + x0, 0u);
+        for (int x = x0; x < x1; ++x) {
             const double px = ox + x + 0.5 - ax;
             const double along = px * ux + py * uy;
             const double across = std::abs(px * uy - py * ux);
@@ -114,6 +174,7 @@ void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, 
             const double cover = side * lengthwise;
             out[x] = cover <= 0.0 ? 0u : (Uint32(cover * alpha + 0.5) << 24) | rgb;
         }
+        std::fill(out + x1, out + area.w, 0u);
     }
 }
 
