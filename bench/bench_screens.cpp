@@ -1,7 +1,8 @@
 // Whole frames of the screens a player sees most, update and software draw
 // as the probe makes them, at the design size and at a tall phone's full
 // resolution: the start menu, a quiet level (level 30's twelve targets, no
-// shot yet) and the busy arena (the same with ten player balls in flight).
+// shot yet) and the busy arena (the same with ten player balls in flight),
+// the level ones also with their still backdrop drawn step by step.
 // Then start-up to the first drawn frame, and memory across many resizes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -18,12 +19,16 @@ namespace {
 
 enum class Scene { Menu, Quiet, Busy };
 
-void run_scene(benchmark::State& state, Scene scene) {
+// `keep_layers` off draws the level's still backdrop step by step every
+// frame, as before it was kept: the two side by side show what keeping saves.
+void run_scene(benchmark::State& state, Scene scene, bool keep_layers = true) {
     kw::ProbeOptions options;
     options.width = int(state.range(0));
     options.height = int(state.range(1));
     kw::ProbeRunner runner(options);
     kw::Main& g = runner.game();
+    kw::SdlCanvas& canvas = runner.platform().sdl_canvas();
+    canvas.keep_layers(keep_layers);
     if (scene == Scene::Quiet) {
         g.current_level = 30;
         g._start_level();
@@ -34,9 +39,12 @@ void run_scene(benchmark::State& state, Scene scene) {
     const std::vector<kw::GameBall> balls = g.balls;
     // Images, text and kept stretches are made in the first frames, not timed.
     for (int i = 0; i < 3; ++i) runner.frame(1.0 / 60.0);
+    const std::uint64_t builds = canvas.kept_layers().builds(), regions = canvas.exact_region_redraws();
     int frames = 0;
+    std::int64_t timed = 0;
     for (auto _ : state) {
         runner.frame(1.0 / 60.0);
+        ++timed;
         if (scene == Scene::Busy && ++frames == 60) {
             // Start over before the balls slow down, so every frame is as busy.
             state.PauseTiming();
@@ -48,6 +56,13 @@ void run_scene(benchmark::State& state, Scene scene) {
             state.ResumeTiming();
         }
     }
+    // How often the kept backdrop had to be painted anew, how many flashing
+    // regions were drawn again over it, and the memory it holds.
+    if (timed > 0) {
+        state.counters["layer_builds_per_frame"] = double(canvas.kept_layers().builds() - builds) / double(timed);
+        state.counters["regions_per_frame"] = double(canvas.exact_region_redraws() - regions) / double(timed);
+    }
+    state.counters["kept_layers_mb"] = double(canvas.kept_layers().bytes()) / 1048576.0;
 }
 
 void BM_MenuFrame(benchmark::State& state) { run_scene(state, Scene::Menu); }
@@ -56,6 +71,10 @@ void BM_BusyArenaFrame(benchmark::State& state) { run_scene(state, Scene::Busy);
 BENCHMARK(BM_MenuFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuietLevelFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyArenaFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+void BM_QuietLevelFrameDrawnStepByStep(benchmark::State& state) { run_scene(state, Scene::Quiet, false); }
+void BM_BusyArenaFrameDrawnStepByStep(benchmark::State& state) { run_scene(state, Scene::Busy, false); }
+BENCHMARK(BM_QuietLevelFrameDrawnStepByStep)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyArenaFrameDrawnStepByStep)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 
 // From nothing to the first drawn start-menu frame in the probe: the game
 // object's start-up (sound set-up, progress, layout) and one frame.
@@ -110,9 +129,12 @@ void BM_ResizeMemory(benchmark::State& state) {
             if (i == 100) after_100 = resident_mb();
             if (i == 100 || i == 2000) {
                 const kw::SdlCanvas& c = runner.platform().sdl_canvas();
-                std::fprintf(stderr, "after %d resizes: stretches %.1f MB, discs %.1f MB in %zu, %zu texts, %zu faces\n", i,
-                             c.stretch_cache().bytes() / 1048576.0, c.disc_cache().bytes() / 1048576.0,
-                             c.disc_cache().entries(), c.text_cache_size(), c.open_font_count());
+                std::fprintf(stderr,
+                             "after %d resizes: stretches %.1f MB, discs %.1f MB in %zu, %zu texts, %zu faces, "
+                             "kept layers %.1f MB\n",
+                             i, c.stretch_cache().bytes() / 1048576.0, c.disc_cache().bytes() / 1048576.0,
+                             c.disc_cache().entries(), c.text_cache_size(), c.open_font_count(),
+                             c.kept_layers().bytes() / 1048576.0);
             }
         }
         const double at_end = resident_mb();

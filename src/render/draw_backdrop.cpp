@@ -57,7 +57,9 @@ void Main::_draw_level_backdrop() const {
     };
     const LayerKey whole_key = LayerKey(key).add(_top_hud_key());
     const auto whole = [&] {
-        under_the_tubes();
+        // A new score or shot count paints the whole picture again: what
+        // lies under the tubes comes from its own kept picture.
+        canvas.draw_layer(UNDER_THE_TUBES, key, BACKDROP_COLOR, under_the_tubes);
         _draw_wall_tubes(false);
         _draw_frame_console();
         _draw_top_hud();

@@ -37,7 +37,7 @@ void KeptLayers::drop(std::size_t index) {
 void KeptLayers::next_frame() {
     ++frame_;
     for (std::size_t i = layers_.size(); i-- > 0;)
-        if (layers_[i].last_used + IDLE_FRAMES < frame_) drop(i);
+        if (!layers_[i].painting && layers_[i].last_used + IDLE_FRAMES < frame_) drop(i);
 }
 
 // The layer blends exactly as the target does only in the target's format.
@@ -65,6 +65,12 @@ bool KeptLayers::copy_part(int id, const LayerKey& key, const SDL_Rect& px) {
     return SDL_RenderCopy(renderer_, layer->texture, &px, &px) == 0;
 }
 
+KeptLayers::Layer* KeptLayers::find(int id) {
+    for (Layer& l : layers_)
+        if (l.id == id) return &l;
+    return nullptr;
+}
+
 bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const std::function<void()>& paint) {
     if (!usable_) return false;
     int w = 0, h = 0;
@@ -74,29 +80,36 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
     SDL_Rect clip{0, 0, 0, 0};
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
 
-    auto it = std::find_if(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.id == id; });
-    const bool same_screen = it != layers_.end() && it->w == w && it->h == h && it->format == format &&
-                             it->clipped == clipped && (!clipped || same_rect(it->clip, clip));
-    if (it == layers_.end() || !same_screen || !(it->key == key)) {
-        if (it != layers_.end() && !same_screen) {
-            drop(std::size_t(it - layers_.begin()));
-            it = layers_.end();
+    Layer* layer = find(id);
+    const bool same_screen = layer && layer->w == w && layer->h == h && layer->format == format &&
+                             layer->clipped == clipped && (!clipped || same_rect(layer->clip, clip));
+    if (!layer || !same_screen || !(layer->key == key)) {
+        if (layer && layer->painting) return false;  // drawn into itself
+        if (layer && !same_screen) {
+            drop(std::size_t(layer - layers_.data()));
+            layer = nullptr;
         }
-        if (it == layers_.end()) {
+        if (!layer) {
+            // The oldest goes, never one whose paint is drawing this one.
             while (layers_.size() >= MAX_LAYERS) {
-                const auto oldest = std::min_element(layers_.begin(), layers_.end(), [](const Layer& a, const Layer& b) {
-                    return a.last_used < b.last_used;
-                });
-                drop(std::size_t(oldest - layers_.begin()));
+                Layer* oldest = nullptr;
+                for (Layer& l : layers_)
+                    if (!l.painting && (!oldest || l.last_used < oldest->last_used)) oldest = &l;
+                if (!oldest) return false;
+                drop(std::size_t(oldest - layers_.data()));
             }
             SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!tex) return false;
-            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_});
-            it = layers_.end() - 1;
+            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false});
+            layer = &layers_.back();
         }
+        // Its paint may draw other layers (which may move this one in memory).
+        layer->key = LayerKey{};
+        layer->painting = true;
+        layer->last_used = frame_;
         bool painted = false;
         {
-            const RenderTargetScope scope(renderer_, it->texture);
+            const RenderTargetScope scope(renderer_, layer->texture);
             if (scope.ok()) {
                 SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
                 SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
@@ -105,16 +118,19 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
                 painted = true;
             }
         }
+        layer = find(id);
+        if (!layer) return false;
+        layer->painting = false;
         if (!painted) {
-            drop(std::size_t(it - layers_.begin()));
+            drop(std::size_t(layer - layers_.data()));
             return false;
         }
-        it->key = key;
+        layer->key = key;
         ++builds_;
     }
-    it->last_used = frame_;
-    SDL_SetTextureBlendMode(it->texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, it->texture, nullptr, nullptr);
+    layer->last_used = frame_;
+    SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, layer->texture, nullptr, nullptr);
     return true;
 }
 

@@ -62,8 +62,10 @@ private:
         bool clipped;
         SDL_Rect clip;
         std::uint64_t last_used;
+        bool painting;  // its paint is running
     };
     Uint32 target_format() const;
+    Layer* find(int id);
     // The layer `id` if it was kept with `key` for the current target.
     Layer* kept(int id, const LayerKey& key);
     void drop(std::size_t index);
