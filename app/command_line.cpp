@@ -72,7 +72,7 @@ int print_asset_problems(std::FILE* out) {
     return int(problems.size());
 }
 
-std::unique_ptr<BackgroundAssetCheck> start_asset_report(std::FILE* out) {
+std::unique_ptr<BackgroundAssetCheck> prepare_asset_report(std::FILE* out) {
     return std::make_unique<BackgroundAssetCheck>(
         find_data_dir(), game_asset_paths(),
         [out](const std::vector<AssetProblem>& problems) { print_problems(out, problems); });

@@ -32,9 +32,9 @@ std::string version_text();
 int print_asset_problems(std::FILE* out);
 
 // The same lines at start-up, printed when the check is done, which it does
-// beside the opening window (see BackgroundAssetCheck). Make it once the
-// game's sound is open, before the window.
-std::unique_ptr<BackgroundAssetCheck> start_asset_report(std::FILE* out);
+// beside the running game (see BackgroundAssetCheck). Make it once the
+// game's sound is open, before the window; start it after the first frame.
+std::unique_ptr<BackgroundAssetCheck> prepare_asset_report(std::FILE* out);
 
 // Carries out everything but play: prints the help, the version, the asset
 // check or the usage error and gives the exit status; nothing for play.

@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     // game's own mixer when there is one.
     std::unique_ptr<kw::Audio> audio = kw::open_sdl_audio();
     // A broken install says so on the console, and the game plays on; the
-    // check runs beside the opening window rather than before it.
-    auto asset_report = kw::start_asset_report(stderr);
+    // check runs beside the game once its first frame shows.
+    auto asset_report = kw::prepare_asset_report(stderr);
     kw::SdlPlatform platform;
     if (!platform.ok()) {
         asset_report->wait();
@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform.set_audio(std::move(audio));
+    // The images the menu has decoded by then need no second look.
+    platform.after_first_frame([&] { asset_report->start(platform.sdl_canvas().decoded_images()); });
     kw::Main game(platform);
     game.startup_fullscreen = command_line.fullscreen;
     const int status = platform.run(game);

@@ -100,7 +100,7 @@ TEST(AssetCheck, ListsEachMissingOrUndecodableAssetOnce) {
     }
 }
 
-// The start-up report, made beside the opening window, is the same list,
+// The start-up report, made beside the running game, is the same list,
 // told once: with the sounds looked at through a silent mixer of its own
 // (the game has no sound) and through the game's open mixer. Quitting while
 // it is still at work tells nothing rather than part of the list.
@@ -131,6 +131,17 @@ TEST(AssetCheck, CheckBesideTheGameReportsTheSameListOnce) {
         for (std::size_t i = 0; i < told.size(); ++i)
             EXPECT_EQ(kw::asset_problem_line(told[i]), kw::asset_problem_line(expected[i]));
 
+        // What the game decoded itself is not looked at again.
+        told.clear();
+        {
+            kw::BackgroundAssetCheck check(broken.data_dir(), all,
+                                           [&](const std::vector<kw::AssetProblem>& p) { told = p; });
+            check.start({"assets/ui/card.png"});
+            check.wait();
+        }
+        EXPECT_EQ(told.size(), expected.size() - 1);
+        for (const auto& problem : told) EXPECT_NE(problem.path, "assets/ui/card.png");
+
         std::size_t cut_short_size = 0;
         reports = 0;
         {
@@ -138,6 +149,7 @@ TEST(AssetCheck, CheckBesideTheGameReportsTheSameListOnce) {
                 ++reports;
                 cut_short_size = p.size();
             });
+            quit.start();
         }
         EXPECT_LE(reports, 1);
         if (reports == 1) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "platform/headless/headless_platform.h"
@@ -267,6 +268,35 @@ TEST_F(CanvasTest, MissingFilesAreSilentInReleaseBuilds) {
     EXPECT_EQ(canvas().load_texture("assets/ui/also_missing.png"), nullptr);
     canvas().draw_text(kw::FontRef{"assets/fonts/also_missing.otf"}, {10, 50}, "x", 16, WHITE);
     EXPECT_TRUE(platform.console_lines().empty());
+}
+
+// A screen laid out around an image's shape need not load its pixels: the
+// size comes from a PNG's header, and is the size the image loads at.
+TEST_F(CanvasTest, AnImagesSizeIsReadWithoutLoadingIt) {
+    fs::create_directories(dir / "folder.png");
+    std::ofstream(dir / "text.png") << "not a picture at all, and long enough for a header";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 300, 7, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "wide.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    const struct {
+        std::string path;
+        Vec2 size;
+    } cases[] = {
+        {(dir / "wide.png").string(), {300, 7}},   {"assets/ui/menu_panel.png", {860, 1080}},
+        {(dir / "folder.png").string(), {0, 0}},   {(dir / "text.png").string(), {0, 0}},
+        {"assets/ui/no_such_image.png", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(canvas().image_size(c.path), c.size) << c.path;
+        if (c.size.x > 0) {
+            const auto decoded = canvas().decoded_images();
+            EXPECT_EQ(std::find(decoded.begin(), decoded.end(), c.path), decoded.end()) << c.path << " was loaded";
+            const kw::TextureRef tex = canvas().load_texture(c.path);
+            ASSERT_TRUE(tex) << c.path;
+            EXPECT_EQ(tex->size(), c.size) << c.path;
+            EXPECT_EQ(canvas().image_size(c.path), c.size) << c.path;
+        }
+    }
 }
 
 TEST_F(CanvasTest, LoadedImagesAreCachedAndSurviveResize) {

@@ -90,6 +90,13 @@ public:
 
     // Images. Loading is cached by path: asking twice costs nothing.
     virtual TextureRef load_texture(const std::string& asset_path) = 0;
+    // The pixel size load_texture gives the image, {0, 0} when it has none;
+    // a canvas may read it from the file without decoding the pixels, so
+    // that laying out a screen does not load the pictures it will draw.
+    virtual Vec2 image_size(const std::string& asset_path) {
+        const TextureRef tex = load_texture(asset_path);
+        return tex ? Vec2{double(tex->width()), double(tex->height())} : Vec2{};
+    }
     // A square texture of `size` pixels filled by a radial gradient.
     virtual TextureRef make_radial_gradient(int size, const std::vector<GradientStop>& stops) = 0;
 

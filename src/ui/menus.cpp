@@ -92,6 +92,11 @@ double image_aspect(const TextureRef& tex, double fallback) {
     return double(tex->height()) / double(tex->width());
 }
 
+double image_aspect(Vec2 size, double fallback) {
+    if (size.x <= 0.0 || size.y <= 0.0) return fallback;
+    return size.y / size.x;
+}
+
 }  // namespace
 
 Rect Main::_button_rect(const std::vector<ScreenButton>& buttons, const std::string& id) {
@@ -141,7 +146,8 @@ void Main::_layout_settings_menu() {
     const Vec2 vp = platform.viewport_size();
     const double s = layout_scale;
     const double pw = PANEL_W * s;
-    const double ph = pw * image_aspect(platform.canvas().load_texture(MENU_PANEL_TEXTURE), PANEL_FALLBACK_ASPECT);
+    // Its shape only: the picture (3.7 MB of pixels) loads when the panel shows.
+    const double ph = pw * image_aspect(platform.canvas().image_size(MENU_PANEL_TEXTURE), PANEL_FALLBACK_ASPECT);
     settings_panel_rect = {(vp.x - pw) / 2.0, (vp.y - ph) * 0.45, pw, ph};
     const Rect& p = settings_panel_rect;
     const double lang_x = p.x + (p.w - LANG_BUTTON_W * s) / 2.0;

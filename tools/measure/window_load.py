@@ -3,11 +3,13 @@
 
 Starts `kwirlo` under its own Xvfb display (no GPU, as on a server), with a
 fresh home folder, and measures it for a while on the start menu, then again
-in a busy level (level 30, with a ball launched from the keyboard every
-0.3 s). It prints the figures and judges nothing.
+in a busy level (level 30, reached through Continue and the level select,
+with a mixed ball launched from the keyboard every 0.45 s: 28 of its 33
+shots in 10 s). It prints the figures, with the time from the launch to the
+first frame drawn, and judges nothing.
 
     tools/measure/window_load.py [--game build/kwirlo] [--probe build/kwirlo-probe]
-                                 [--seconds 10] [--display :97]
+                                 [--seconds 10] [--display :97] [--shot PATH]
 
 Needs Xvfb and xdotool (Debian packages xvfb and xdotool).
 """
@@ -23,6 +25,7 @@ import threading
 import time
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
+LAUNCH_INTERVAL = 0.45  # seconds between balls in the busy level
 
 
 def cpu_seconds(pid):
@@ -48,9 +51,13 @@ class Game:
         if audio:
             env["SDL_AUDIODRIVER"] = audio
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([game], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+        # Line-buffered, so that a game that leaves its first line in the
+        # buffer is still timed when it printed it.
+        command = ["stdbuf", "-oL", game] if shutil.which("stdbuf") else [game]
+        self.proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                      text=True)
-        self.first_frame_ms = None
+        self.first_frame_ms = None  # as the game counts it, from its window's start
+        self.first_frame_wall_ms = None  # from the launch of the process
         self.frames = []  # (monotonic time, frames drawn in the last span)
         self.lock = threading.Lock()
         threading.Thread(target=self._read, daemon=True).start()
@@ -61,6 +68,7 @@ class Game:
             m = re.search(r"first frame drawn (\d+) ms", line)
             if m:
                 self.first_frame_ms = float(m.group(1))
+                self.first_frame_wall_ms = (now - self.started) * 1000.0
             m = re.search(r"(\d+) frames drawn in ([\d.]+) s", line)
             if m:
                 with self.lock:
@@ -74,7 +82,7 @@ class Game:
         while time.monotonic() < end:
             if during:
                 during()
-            time.sleep(0.3 if during else 0.1)
+            time.sleep(LAUNCH_INTERVAL if during else 0.1)
         t1, c1 = time.monotonic(), cpu_seconds(self.proc.pid)
         with self.lock:
             spans = self.frames[n0:]
@@ -101,14 +109,27 @@ def window_id(display, pid):
     return None
 
 
-def continue_button(probe, width, height):
-    """Where the start menu's Continue button is in a window of this size."""
-    out = subprocess.run([probe, "--window", f"{width}x{height}"], input="dump\n", capture_output=True,
-                         text=True).stdout
-    d = json.loads(out.splitlines()[0])
-    rect = next(b["rect"] for b in d["ui_buttons"] if b["id"] == "menu_continue")
+def press_script(x, y):
+    return f"press {x} {y}\nrelease {x} {y}\nframe 0.1 3\n"
+
+
+def button_in_window(probe, width, height, user_dir, script, button):
+    """Where `button` (an id of the probe's ui_buttons) is in a window of this
+    size, once `script` has run from the same progress; None if not shown."""
+    out = subprocess.run([probe, "--window", f"{width}x{height}", "--data-dir", user_dir], input=script + "dump\n",
+                         capture_output=True, text=True).stdout
+    d = json.loads(out.splitlines()[-1])
+    rect = next((b["rect"] for b in d["ui_buttons"] if b["id"] == button), None)
+    if rect is None:
+        return None
     k, (cx, cy) = d["pixel_scale"], d["content"][:2]
     return int(cx + (rect[0] + rect[2] / 2) * k), int(cy + (rect[1] + rect[3] / 2) * k)
+
+
+def write_progress(folder):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "kwirlo_progress.cfg"), "w") as f:
+        f.write("[progress]\ncurrent_level=30\nhighest_level=30\ncoins=0\n")
 
 
 def main():
@@ -120,6 +141,7 @@ def main():
     ap.add_argument("--seconds", type=float, default=10.0)
     ap.add_argument("--display", default=":97")
     ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the game ('' keeps yours)")
+    ap.add_argument("--shot", help="a PNG of the screen at the end of the busy level (needs ImageMagick)")
     args = ap.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -130,10 +152,7 @@ def main():
     home = tempfile.mkdtemp(prefix="kwirlo-measure-")
     try:
         time.sleep(1.0)
-        data = os.path.join(home, ".local", "share", "kwirlo")
-        os.makedirs(data)
-        with open(os.path.join(data, "kwirlo_progress.cfg"), "w") as f:
-            f.write("[progress]\ncurrent_level=30\nhighest_level=30\ncoins=0\n")
+        write_progress(os.path.join(home, ".local", "share", "kwirlo"))
         game = Game(args.game, args.display, home, args.audio)
         try:
             wid = window_id(args.display, game.proc.pid)
@@ -145,22 +164,41 @@ def main():
             geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
                                  text=True).stdout
             size = dict(line.split("=") for line in geo.split())
-            x, y = continue_button(args.probe, int(size["WIDTH"]), int(size["HEIGHT"]))
-            subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"], env=env)
-            time.sleep(1.5)
-            keys = iter("rybrybrybrybrybrybrybrybrybrybrybryb" * 4)
+            # Continue, the level select's last level, the level's intro:
+            # each found where the probe, in a window of this size and from
+            # the same progress, finds it after the presses before it.
+            probe_user = os.path.join(home, "probe")
+            script = ""
+            for button in ("menu_continue", "level_pick_30", "intro_ok"):
+                write_progress(probe_user)
+                at = button_in_window(args.probe, int(size["WIDTH"]), int(size["HEIGHT"]), probe_user, script, button)
+                if at is None:
+                    continue
+                script += press_script(*at)
+                subprocess.run(["xdotool", "mousemove", "--window", wid, str(at[0]), str(at[1]), "click", "1"],
+                               env=env)
+                time.sleep(0.6)
+            time.sleep(1.0)
+            # Level 30's targets are mixed colours: the keys that launch the
+            # orange, green and purple mixes.
+            keys = iter("ogp" * 200)
 
             def launch():
                 subprocess.run(["xdotool", "key", "--window", wid, next(keys)], env=env)
 
             for _ in range(6):  # a few balls in the air before measuring
                 launch()
-                time.sleep(0.3)
+                time.sleep(LAUNCH_INTERVAL)
             busy = game.measure(args.seconds, during=launch)
+            if args.shot:
+                subprocess.run(["import", "-window", "root", args.shot], env=env)
         finally:
             game.stop()
-        print(f"first frame drawn {game.first_frame_ms:.0f} ms after start" if game.first_frame_ms is not None
-              else "first frame: not reported")
+        if game.first_frame_ms is not None:
+            print(f"first frame drawn {game.first_frame_wall_ms:.0f} ms after launch "
+                  f"({game.first_frame_ms:.0f} ms after the game's clock started)")
+        else:
+            print("first frame: not reported")
         for name, r in (("start menu", menu), ("busy level", busy)):
             print(f"{name}: {r['cpu_percent']:.1f} % of a core, {r['fps']:.1f} frames a second, "
                   f"peak resident {r['peak_rss_mb']:.1f} MB ({args.seconds:.0f} s)")

@@ -5,6 +5,11 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -164,8 +169,6 @@ BackgroundAssetCheck::BackgroundAssetCheck(std::string data_dir, std::vector<std
         later_.push_back(!now);
         if (now) found_[i] = check_asset(data_dir_, paths_[i], mixer);
     }
-    mixer.reset();
-    worker_ = std::thread([this] { run(); });
 }
 
 BackgroundAssetCheck::~BackgroundAssetCheck() {
@@ -173,7 +176,19 @@ BackgroundAssetCheck::~BackgroundAssetCheck() {
     if (worker_.joinable()) worker_.join();
 }
 
+void BackgroundAssetCheck::start(const std::vector<std::string>& decoded) {
+    if (started_) return;
+    started_ = true;
+    // Decoded once by the game is decodable: the same test, passed.
+    for (std::size_t i = 0; i < paths_.size(); ++i)
+        if (later_[i] && extension_of(paths_[i]) == ".png" &&
+            std::find(decoded.begin(), decoded.end(), paths_[i]) != decoded.end())
+            later_[i] = false;
+    worker_ = std::thread([this] { run(); });
+}
+
 void BackgroundAssetCheck::wait() {
+    start();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -190,6 +205,10 @@ void BackgroundAssetCheck::run() {
     std::vector<AssetProblem> problems;
     for (auto& problem : found_)
         if (problem) problems.push_back(std::move(*problem));
+#ifdef __GLIBC__
+    // The decoders' freed buffers would stay with this thread's heap.
+    malloc_trim(0);
+#endif
     if (report_) report_(problems);
 }
 

@@ -40,12 +40,15 @@ struct AssetProblem {
 // game opens its own audio.
 std::vector<AssetProblem> check_assets(const std::string& data_dir, const std::vector<std::string>& paths);
 
-// The same list as check_assets, made while the game opens its window and
-// draws, so that start-up does not wait for every image to be decoded. Make
-// it after the game's sound is open (or has failed to open) and before the
-// window: what cannot be checked beside a running game is checked at once,
-// the rest on a thread of its own at low priority. `report` is called once,
-// from that thread, with the problems in the order of `paths`.
+// The same list as check_assets, made beside the running game, so that
+// start-up does not wait for every image to be decoded. Make it after the
+// game's sound is open (or has failed to open) and before the window: what
+// cannot be checked beside a running game is checked there and then. The
+// rest is checked on a thread of its own at low priority once start() is
+// called (after the first frame, so that its decoding does not add to the
+// memory the first frame needs), leaving out the images the game has
+// decoded by then itself. `report` is called once, from that thread, with
+// the problems in the order of `paths`.
 class BackgroundAssetCheck {
 public:
     using Report = std::function<void(const std::vector<AssetProblem>&)>;
@@ -56,7 +59,10 @@ public:
     BackgroundAssetCheck(const BackgroundAssetCheck&) = delete;
     BackgroundAssetCheck& operator=(const BackgroundAssetCheck&) = delete;
 
-    // Until the check is done and reported.
+    // The thread sets to work; `decoded` (paths as in `paths`) are images
+    // that have already decoded and need no second look. Once only.
+    void start(const std::vector<std::string>& decoded = {});
+    // Until the check is done and reported (started first if it was not).
     void wait();
 
 private:
@@ -68,6 +74,7 @@ private:
     std::vector<std::optional<AssetProblem>> found_;
     Report report_;
     std::atomic<bool> stop_{false};
+    bool started_ = false;
     std::thread worker_;
 };
 

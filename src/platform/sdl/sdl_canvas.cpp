@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/sdl/asset_files.h"
@@ -246,15 +247,55 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
     if (it != textures_.end()) return it->second;
     TextureRef result;
     const std::string file = resolve(asset_path);
-    if (SDL_Surface* surf = is_asset_file(file) ? IMG_Load(file.c_str()) : nullptr) {
-        auto made = make_texture(surf);
-        SDL_FreeSurface(surf);
-        if (made) made->set_file(file);
-        result = made;
+    if (SDL_Surface* decoded = is_asset_file(file) ? IMG_Load(file.c_str()) : nullptr) {
+        // The decoded pixels go before the texture is made, so that a large
+        // image is held twice at most, never three times, while it loads.
+        SDL_Surface* argb = decoded->format->format == SDL_PIXELFORMAT_ARGB8888
+                                ? decoded
+                                : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (argb != decoded) SDL_FreeSurface(decoded);
+        if (argb) {
+            auto made = make_texture(argb);
+            SDL_FreeSurface(argb);
+            if (made) made->set_file(file);
+            result = made;
+        }
     }
     if (!result) report_once("missing image: " + asset_path);
     textures_[asset_path] = result;  // a missing file is not looked for again
     return result;
+}
+
+Vec2 SdlCanvas::image_size(const std::string& asset_path) {
+    if (auto it = textures_.find(asset_path); it != textures_.end())
+        return it->second ? Vec2{double(it->second->width()), double(it->second->height())} : Vec2{};
+    // A PNG starts with its 8-byte signature and then the IHDR chunk: its
+    // length, its name, and the width and height, big-endian.
+    const std::string file = resolve(asset_path);
+    unsigned char head[24] = {};
+    bool read = false;
+    if (is_asset_file(file)) {
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            read = SDL_RWread(rw, head, 1, sizeof head) == sizeof head;
+            SDL_RWclose(rw);
+        }
+    }
+    static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!read || std::memcmp(head, SIGNATURE, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return Canvas::image_size(asset_path);  // not a PNG we can read: as loaded, or nothing
+    const auto big_endian = [&](int at) {
+        return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) |
+               (std::uint32_t(head[at + 2]) << 8) | std::uint32_t(head[at + 3]);
+    };
+    return {double(big_endian(16)), double(big_endian(20))};
+}
+
+std::vector<std::string> SdlCanvas::decoded_images() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, tex] : textures_)
+        if (tex) paths.push_back(path);
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 TextureRef SdlCanvas::make_radial_gradient(int size, const std::vector<GradientStop>& stops_in) {
@@ -310,7 +351,9 @@ std::shared_ptr<SdlTexture> SdlCanvas::make_texture(SDL_Surface* surface) {
     if (!surface || !renderer_) return nullptr;
     // One pixel layout for every image: the software renderer's own, which
     // it blends fastest, and one every accelerated renderer takes as well.
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return nullptr;
     bool opaque = true;
     for (int y = 0; y < argb->h && opaque; ++y) {
@@ -323,7 +366,7 @@ std::shared_ptr<SdlTexture> SdlCanvas::make_texture(SDL_Surface* surface) {
     }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, argb);
     const int w = argb->w, h = argb->h;
-    SDL_FreeSurface(argb);
+    if (argb != surface) SDL_FreeSurface(argb);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);

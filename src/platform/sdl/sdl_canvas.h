@@ -89,6 +89,10 @@ public:
     void clip_to_content(bool on);
 
     TextureRef load_texture(const std::string& asset_path) override;
+    // Read from a PNG's header when the image is not loaded yet.
+    Vec2 image_size(const std::string& asset_path) override;
+    // The asset paths of the images loaded so far that decoded.
+    std::vector<std::string> decoded_images() const;
     TextureRef make_radial_gradient(int size, const std::vector<GradientStop>& stops) override;
     void draw_texture(const TextureRef& tex, const Rect& dst, Color tint = {}) override;
     void draw_texture_region(const TextureRef& tex, const Rect& dst, const Rect& src, Color tint = {}) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <utility>
 #include <cstdio>
 
 #include "platform/sdl/data_dir.h"
@@ -288,6 +289,10 @@ bool SdlPlatform::run_frame(Game& game) {
         redraw_requested_ = false;
         draw(game);
         last_frame_drew_ = true;
+        if (!first_frame_drawn_) {
+            first_frame_drawn_ = true;
+            if (after_first_frame_) std::exchange(after_first_frame_, nullptr)();
+        }
     }
     return true;
 }
@@ -311,6 +316,7 @@ int SdlPlatform::run(Game& game) {
             if (!first_drawn) {
                 first_drawn = true;
                 std::printf("kwirlo: first frame drawn %.0f ms after start\n", double(ticks_usec()) / 1000.0);
+                std::fflush(stdout);  // read as it comes, to time the start-up from outside
             }
             const double span = double(SDL_GetPerformanceCounter() - stats_since) / freq;
             if (span >= 1.0) {

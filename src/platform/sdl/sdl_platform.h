@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,11 @@ public:
     bool start(Game& game);
     bool run_frame(Game& game);
 
+    // Called once, right after the first frame has been drawn: for start-up
+    // work that can wait until something shows.
+    void after_first_frame(std::function<void()> then) { after_first_frame_ = std::move(then); }
+    SdlCanvas& sdl_canvas() { return *canvas_; }
+
     // Sound output: a silent stand-in unless a real one is set (before run).
     void set_audio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
     // For a host without threads: progress is written on the spot, and
@@ -105,6 +111,8 @@ private:
     bool redraw_requested_ = true;
     Uint64 last_counter_ = 0;
     bool last_frame_drew_ = false;
+    std::function<void()> after_first_frame_;
+    bool first_frame_drawn_ = false;
 };
 
 }  // namespace kw
