@@ -303,6 +303,55 @@ async function desktop(server) {
   }
 }
 
+// Browsers without storage for the page: private windows that refuse
+// IndexedDB outright, a full quota that fails the opening later, and none at
+// all. Each init script runs before the page's own scripts.
+const NO_STORAGE = [
+  ['IndexedDB refused', () => {
+    IDBFactory.prototype.open = function () { throw new DOMException('refused in a private window', 'InvalidStateError'); };
+  }],
+  ['IndexedDB over quota', () => {
+    IDBFactory.prototype.open = function () {
+      const request = {};
+      setTimeout(() => {
+        request.error = new DOMException('over quota', 'QuotaExceededError');
+        if (request.onerror) request.onerror.call(request, { target: request, preventDefault() {} });
+      }, 20);
+      return request;
+    };
+  }],
+  ['no IndexedDB', () => { Object.defineProperty(window, 'indexedDB', { configurable: true, value: undefined }); }],
+];
+
+// The game plays on without storage and says once that nothing is saved.
+async function withoutStorage(server) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+  try {
+    for (const [label, breakStorage] of NO_STORAGE) {
+      const css = { width: 1280, height: 800 };
+      const context = await browser.newContext({ viewport: css, deviceScaleFactor: 1 });
+      await context.addInitScript(breakStorage);
+      const page = await context.newPage();
+      watch(page, label);
+      const said = [];
+      page.on('console', (m) => { if (/progress will not be saved/.test(m.text())) said.push(m.text()); });
+      await page.goto(server.url);
+      await started(page);
+      const mouse = mouseInput(page);
+      await intoLevelOne(page, mouse, css, label);
+      // Opening the level saved the progress: with nowhere to keep it,
+      // nothing more is said then or later.
+      await launchesRed(page, mouse, css, label);
+      await page.waitForTimeout(300);
+      check(said.length === 1 && /browser storage is unavailable/.test(said[0]),
+            `${label}: one console line says progress will not be saved (${said.length}: ${said.join(' | ')})`);
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
 // Frame rate of a level on the phone page with each renderer (information only).
 async function measure(url) {
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
@@ -327,6 +376,7 @@ let server = await serve(root);
 try {
   if (process.env.KWIRLO_WEB_FPS) await measure(server.url);
   await desktop(server);
+  await withoutStorage(server);
   await phone(server);
 } catch (e) {
   check(false, `the run ended early: ${e.stack || e}`);
