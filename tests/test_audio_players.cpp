@@ -165,6 +165,31 @@ TEST_F(PlayerTest, MusicRestartsOnlyWhenItChangesOrHasStopped) {
     EXPECT_TRUE(events_of(music).empty());
 }
 
+TEST_F(PlayerTest, MusicThatArrivesLateStartsTheThemeOfTheScreen) {
+    const PlayerId music = g().music_player;
+    // The menu's theme, silent as when its file was not there yet.
+    audio().stop(music);
+    audio().clear_events();
+    g().music_arrived();
+    EXPECT_EQ(events_of(music), (std::vector<std::string>{"set_stream assets/audio/menu_bgm.ogg",
+                                                          "play assets/audio/menu_bgm.ogg"}));
+    EXPECT_TRUE(audio().is_playing(music));
+    // A theme that plays goes on where it is.
+    frames(0.5);
+    audio().clear_events();
+    g().music_arrived();
+    EXPECT_TRUE(events_of(music).empty());
+    EXPECT_NEAR(audio().position(music), 0.5, 1e-9);
+    // Over a won level's fanfare no theme is due.
+    start(2);
+    g()._finalize_level_complete();
+    audio().clear_events();
+    g().music_arrived();
+    EXPECT_TRUE(events_of(music).empty());
+    EXPECT_FALSE(audio().is_playing(music));
+    EXPECT_TRUE(audio().is_playing(g().victory_player));
+}
+
 TEST_F(PlayerTest, VictoryFadesOutWhenTheNextLevelStartsSoon) {
     start(2);
     g().settings_volume = 0.5;

@@ -115,6 +115,13 @@ void Main::_play_bgm(const std::string& stream) {
     _start_file_player(music_player);
 }
 
+void Main::music_arrived() {
+    // The theme of the screen was silent while its file was missing.
+    if (current_bgm.empty() || music_player <= 0 || platform.audio().is_playing(music_player)) return;
+    const std::string stream = current_bgm;
+    _play_bgm(stream);
+}
+
 void Main::_play_sfx(const std::string& stream) {
     if (stream.empty() || sfx_player <= 0) return;
     // One sample at a time: a new one cuts the old one off.
@@ -136,6 +143,7 @@ void Main::_start_victory_music() {
     audio.set_gain_db(victory_player, _settings_base_db() + MUSIC_BASE_DB_OFFSET);
     _start_file_player(victory_player);
     if (music_player > 0) audio.stop(music_player);
+    current_bgm.clear();  // no theme until the next screen asks for one
 }
 
 void Main::_fade_out_victory_music() {

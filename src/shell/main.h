@@ -83,6 +83,9 @@ public:
     void draw_backdrop(const Rect& area) override;
     // The start menu and a level both open with the backdrop colour.
     bool draw_covers_viewport() const override { return true; }
+    // Music files may land after the game started (the browser fetches them
+    // behind the first frame): the current screen's theme starts then.
+    void music_arrived();
 
     Platform& platform;
 

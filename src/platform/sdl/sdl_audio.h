@@ -48,8 +48,14 @@ std::unique_ptr<Audio> open_sdl_audio();
 class SdlAudio : public AudioMixer {
 public:
     static constexpr int DEVICE_BUFFER_FRAMES = 512;
-    // Files larger than this are streamed rather than decoded.
+    // Files larger than this are streamed rather than decoded. The browser's
+    // copies are encoded at lower rates (tools/web/web_assets.py keeps every
+    // file on its side of the line).
+#ifdef __EMSCRIPTEN__
+    static constexpr std::uintmax_t STREAM_FILE_BYTES = 128 * 1024;
+#else
     static constexpr std::uintmax_t STREAM_FILE_BYTES = 256 * 1024;
+#endif
 
     // Opens the device; ok() tells whether it worked. `data_dir` resolves
     // asset paths.
