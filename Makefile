@@ -126,9 +126,10 @@ web-deps:
 web: web-deps
 	@prefix=$$(JOBS=$(JOBS) bash tools/web/build-deps.sh) && \
 	export NODE_PATH=/usr/share/nodejs && \
-	{ [ -f build-web-obj/CMakeCache.txt ] || emcmake cmake -S web -B build-web-obj -G "Unix Makefiles" \
+	{ grep -qxF "KWIRLO_WEB_PREFIX:PATH=$$prefix" build-web-obj/CMakeCache.txt 2> /dev/null || \
+		emcmake cmake -S web -B build-web-obj -G "Unix Makefiles" \
 		-DCMAKE_BUILD_TYPE=Release -DKWIRLO_WEB_PREFIX="$$prefix" -DKWIRLO_WEB_OUT="$(CURDIR)/build-web" > /dev/null; } && \
-	cmake --build build-web-obj -j $(JOBS)
+	JOBS=$(JOBS) cmake --build build-web-obj -j $(JOBS)
 
 web-test: web
 	@bash tools/web/install-deps.sh test

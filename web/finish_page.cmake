@@ -1,8 +1,12 @@
 # After the module is linked: the page's own files beside it, and the service
 # worker with the list of every file and a version from their contents.
-#   cmake -DSRC=web -DROOT=. -DOUT=build-web -P finish_page.cmake
-foreach(f index.html manifest.webmanifest icon-192.png icon-512.png)
+#   cmake -DSRC=web -DROOT=. -DOUT=build-web -DASSETS=... -DPAGE=... -DLATER=a,b -P finish_page.cmake
+foreach(f index.html manifest.webmanifest)
   configure_file(${SRC}/${f} ${OUT}/${f} COPYONLY)
+endforeach()
+# The icons as the browser's smaller copies (web_assets.py).
+foreach(f icon-192.png icon-512.png)
+  configure_file(${PAGE}/${f} ${OUT}/${f} COPYONLY)
 endforeach()
 # The font's licence travels with the font.
 file(MAKE_DIRECTORY ${OUT}/licences)
@@ -12,10 +16,19 @@ foreach(f ${licences})
   configure_file(${f} ${OUT}/licences/${name} COPYONLY)
 endforeach()
 
+# The files that come after the first frame, from the browser's copies of
+# the assets, beside the page under their own paths.
+string(REPLACE "," ";" later "${LATER}")
+foreach(f ${later})
+  string(REGEX REPLACE "^assets/" "" rel "${f}")
+  configure_file(${ASSETS}/${rel} ${OUT}/${f} COPYONLY)
+endforeach()
+
 set(files "./")
 set(digests "")
 file(GLOB shipped_licences RELATIVE ${OUT} ${OUT}/licences/*)
-foreach(f index.html kwirlo.js kwirlo.wasm kwirlo.data manifest.webmanifest icon-192.png icon-512.png ${shipped_licences})
+foreach(f index.html kwirlo.js kwirlo.wasm kwirlo.data manifest.webmanifest icon-192.png icon-512.png ${shipped_licences}
+    ${later})
   if(NOT EXISTS ${OUT}/${f})
     message(FATAL_ERROR "the page is missing ${f}")
   endif()

@@ -1,7 +1,7 @@
 // kwirlo in a web page: the same game and SDL platform as the desktop window,
 // with the browser owning the frame loop.
 //
-// The page (shell.html) has mounted the persistent progress folder before
+// The page (index.html, with pre.js) has mounted the persistent progress folder before
 // main runs; after every save the file store asks the page to write it
 // through to IndexedDB.
 #include <emscripten.h>
@@ -45,6 +45,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kwirlo_dump_json() {
     static std::string text;
     text = running ? kw::dump_state(*running->game, *running->platform).dump() : std::string("null");
     return text.c_str();
+}
+
+// The page has written files that came after the first frame (the music)
+// into the file system.
+extern "C" EMSCRIPTEN_KEEPALIVE void kwirlo_files_arrived() {
+    if (running) running->game->music_arrived();
 }
 
 int main() {

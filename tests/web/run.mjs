@@ -34,6 +34,31 @@ async function dump(page) {
   return JSON.parse(await page.evaluate(() => Module.kwirloDump()));
 }
 
+const MENU_THEME = 'assets/audio/menu_bgm.ogg';
+const LEVEL_THEME = 'assets/audio/level_bgm_1.ogg';
+// What a first visit may download, everything counted, as sent gzipped.
+const FIRST_VISIT_BYTES = 3e6;
+
+// True once the service worker is active and its cache holds the game,
+// the music included (waits for it a while).
+async function offlineCopyReady(page, timeout = 20000) {
+  const until = Date.now() + timeout;
+  while (Date.now() < until) {
+    const ready = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      if (!reg || !reg.active || reg.active.state !== 'activated') return false;
+      const name = (await caches.keys()).find((n) => n.startsWith('kwirlo-'));
+      if (!name) return false;
+      const held = (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname);
+      return ['/', '/kwirlo.js', '/kwirlo.data', '/kwirlo.wasm', '/assets/audio/menu_bgm.ogg',
+              '/assets/audio/level_bgm_1.ogg'].every((p) => held.includes(p));
+    });
+    if (ready) return true;
+    await page.waitForTimeout(200);
+  }
+  return false;
+}
+
 async function waitFor(page, what, test, timeout = 15000) {
   const until = Date.now() + timeout;
   let d;
@@ -201,10 +226,20 @@ async function phone(server) {
     watch(page, 'phone');
     const cdp = await context.newCDPSession(page);
     const touch = touchInput(page, cdp);
+    server.sent.clear();
     await page.goto(server.url);
     let d = await started(page);
     check(await page.evaluate(() => [canvas.width, canvas.height].join('x')) === '1170x2532',
           'phone: the canvas has every device pixel (1170 x 2532)');
+    // The first visit: the page, the game, its music after the first frame
+    // and the offline copy, all of it.
+    d = await waitFor(page, 'phone: the menu theme arrives', (s) => s.music === MENU_THEME, 30000);
+    check(await offlineCopyReady(page), 'phone: the service worker holds the offline copy');
+    const firstVisit = [...server.sent.values()].reduce((a, b) => a + b, 0);
+    for (const [path, bytes] of [...server.sent.entries()].sort((a, b) => b[1] - a[1]))
+      console.log(`info first visit ${path}: ${bytes} bytes`);
+    check(firstVisit < FIRST_VISIT_BYTES,
+          `phone: a first visit downloads ${(firstVisit / 1e6).toFixed(2)} MB (under ${FIRST_VISIT_BYTES / 1e6} MB)`);
     await page.waitForTimeout(800);
     check((await drawnShare(page)) > 0.5, 'phone: the start menu is drawn');
     await page.screenshot({ path: join(shots, 'phone-menu.png') });
@@ -252,17 +287,15 @@ async function phone(server) {
     check(d.highest_level === level, `phone: progress kept over a reload (highest level ${d.highest_level})`);
 
     // The installed game starts with no network.
-    const active = await page.evaluate(async () => {
-      const reg = await navigator.serviceWorker.ready;
-      return !!reg.active && reg.active.state === 'activated';
-    });
-    check(active, 'phone: the service worker is active');
+    check(await offlineCopyReady(page), 'phone: the service worker is active');
     const closed = new Promise((done) => server.server.close(done));
     server.server.closeAllConnections();
     await closed;
     await page.reload();
     d = await started(page);
     check(d.menu && d.language === 'zh', 'phone: a second load works with the server stopped');
+    d = await waitFor(page, 'phone: the menu theme offline', (s) => s.music === MENU_THEME, 10000);
+    check(d.music === MENU_THEME, 'phone: the music plays offline too');
 
     // A browser restart with the same profile keeps the progress too.
     await context.close();
@@ -352,6 +385,34 @@ async function withoutStorage(server) {
   }
 }
 
+// The music comes after the first frame: held back, the game starts and
+// plays in silence; let through, the theme of the screen starts.
+async function musicLater(server) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+  try {
+    const css = { width: 1280, height: 800 };
+    const context = await browser.newContext({ viewport: css, deviceScaleFactor: 1 });
+    let letThrough;
+    const held = new Promise((ok) => { letThrough = ok; });
+    await context.route('**/assets/audio/*_bgm*.ogg', async (route) => { await held; await route.continue(); });
+    const page = await context.newPage();
+    watch(page, 'music later');
+    await page.goto(server.url);
+    await started(page);
+    const mouse = mouseInput(page);
+    await intoLevelOne(page, mouse, css, 'music later');
+    await launchesRed(page, mouse, css, 'music later');
+    let d = await dump(page);
+    check(d.music === '', `music later: level 1 plays in silence while the music is on its way (${d.music})`);
+    letThrough();
+    d = await waitFor(page, 'music later: the level theme starts', (s) => s.music === LEVEL_THEME, 15000);
+    check(d.music === LEVEL_THEME, 'music later: the level theme starts when it arrives');
+    await context.close();
+  } finally {
+    await browser.close();
+  }
+}
+
 // Frame rate of a level on the phone page with each renderer (information only).
 async function measure(url) {
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
@@ -377,6 +438,7 @@ try {
   if (process.env.KWIRLO_WEB_FPS) await measure(server.url);
   await desktop(server);
   await withoutStorage(server);
+  await musicLater(server);
   await phone(server);
 } catch (e) {
   check(false, `the run ended early: ${e.stack || e}`);

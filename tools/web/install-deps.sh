@@ -10,7 +10,8 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 apt_get() { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -qq "$@"; }
 
-packages=(emscripten dpkg-dev python3-fonttools nlohmann-json3-dev)
+# The encoders and optimisers make the browser's smaller copies of the assets.
+packages=(emscripten dpkg-dev python3-fonttools nlohmann-json3-dev python3-pil pngquant zopfli vorbis-tools lame)
 command -v node > /dev/null || packages+=(nodejs)
 command -v npm > /dev/null || packages+=(npm)
 if [ "${1:-}" = test ]; then packages+=(chromium); fi
