@@ -179,9 +179,11 @@ TEST_F(RegionRedrawTest, OnlyWholePixelCopiesRedrawARegionExactly) {
     EXPECT_TRUE(canvas().redraw_region(7, key, {20, 30, 25, 50}, copy_on_top));
     EXPECT_EQ(differing_pixels(pixels_of(platform), expected), 0u);
 
-    // Stretched, clipping could move its samples: not exact.
-    EXPECT_FALSE(canvas().redraw_region(7, key, {20, 30, 25, 50},
-                                        [&] { canvas().draw_texture(img, {30, 30, 37, 51}); }));
+    // Stretched (a part never kept at any size), clipping could move its
+    // samples: not exact.
+    EXPECT_FALSE(canvas().redraw_region(7, key, {20, 30, 25, 50}, [&] {
+        canvas().draw_texture_region(img, {30, 30, 37, 51}, {2, 3, 11, 9});
+    }));
     // Shapes are not claimed exact either, nor a layer kept with another key.
     EXPECT_FALSE(canvas().redraw_region(7, key, {20, 30, 25, 50},
                                         [&] { canvas().fill_rect({25, 35, 10, 10}, Color(1, 0, 0, 0.5f)); }));

@@ -1,5 +1,6 @@
 #include "platform/sdl/stretch_cache.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/sdl/render_target.h"
@@ -36,6 +37,18 @@ SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source) {
     }
     const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
     if (bytes > MAX_BYTES / 2) return nullptr;  // one image would crowd out all others
+    // A part kept at another size and drawn a frame ago is an image that
+    // grows or shrinks slowly (the breathing menu background): its new size
+    // will stay too, and stretching it here at once spares one full stretch.
+    const bool resizing = std::any_of(lru_.begin(), lru_.end(), [&](const Entry& e) {
+        return e.key.image == key.image && e.key.sx == key.sx && e.key.sy == key.sy && e.key.sw == key.sw &&
+               e.key.sh == key.sh && e.last_used + 1 >= frame_;
+    });
+    if (resizing) {
+        // Its sizes before the last one will not come back either.
+        candidates_.erase(key);
+        return build(key, source, 1);
+    }
     auto seen = candidates_.find(key);
     if (seen == candidates_.end()) {
         if (candidates_.size() >= MAX_CANDIDATES) candidates_.clear();
@@ -56,13 +69,13 @@ void StretchCache::drop(std::list<Entry>::iterator it) {
 
 void StretchCache::drop_last() { drop(std::prev(lru_.end())); }
 
-void StretchCache::drop_superseded(const Key& key) {
+void StretchCache::drop_superseded(const Key& key, std::uint64_t idle_frames) {
     for (auto it = lru_.begin(); it != lru_.end();) {
         const Key& k = it->key;
         const bool same_part = k.image == key.image && k.sx == key.sx && k.sy == key.sy && k.sw == key.sw &&
                                k.sh == key.sh;
         const auto here = it++;
-        if (same_part && here->last_used + SUPERSEDED_FRAMES < frame_) drop(here);
+        if (same_part && here->last_used + idle_frames < frame_) drop(here);
     }
 }
 
@@ -76,9 +89,9 @@ void StretchCache::next_frame() {
     while (!lru_.empty() && lru_.back().last_used + IDLE_FRAMES < frame_) drop_last();
 }
 
-SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source) {
+SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after) {
     const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
-    drop_superseded(key);
+    drop_superseded(key, superseded_after);
     evict_to_fit(bytes);
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.dw, key.dh);

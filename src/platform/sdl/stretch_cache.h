@@ -73,9 +73,10 @@ private:
         std::size_t bytes;
         std::uint64_t last_used;
     };
-    SDL_Texture* build(const Key& key, SDL_Texture* source);
+    // Other sizes of the same part not drawn for `superseded_after` frames go.
+    SDL_Texture* build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after = SUPERSEDED_FRAMES);
     void evict_to_fit(std::size_t incoming);
-    void drop_superseded(const Key& key);
+    void drop_superseded(const Key& key, std::uint64_t idle_frames);
     void drop(std::list<Entry>::iterator it);
     void drop_last();
 
