@@ -31,6 +31,7 @@ double HeadlessAudio::duration_of(const std::string& asset_path) {
     std::string full = asset_path;
     if (asset_path.front() != '/' && !data_dir_.empty()) full = data_dir_ + "/" + asset_path;
     // A folder or a huge file is as missing as no file.
+    if (!mixer_) mixer_.emplace();
     const double d = is_asset_file(full) ? audio_file_seconds(full) : -1.0;
     durations_[asset_path] = d;
     return d;

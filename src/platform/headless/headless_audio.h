@@ -4,10 +4,12 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/sdl/file_length.h"
 
 namespace kw {
 
@@ -84,6 +86,8 @@ private:
     std::string data_dir_;
     std::map<PlayerId, Player> players_;
     std::map<std::string, double> durations_;
+    // Opened on the first length asked for and kept: each file played asks.
+    std::optional<SilentMixer> mixer_;
     std::vector<AudioEvent> events_;
     PlayerId next_id_ = 1;
 };

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/sdl/file_length.h"
+
 namespace kw {
 
 namespace {
@@ -24,42 +26,6 @@ std::string extension_of(const std::string& path) {
     const auto dot = path.find_last_of('.');
     return dot == std::string::npos ? std::string() : path.substr(dot);
 }
-
-// Sound decoders are SDL_mixer's, which opens them only with a device open.
-// The silent driver gives it one without touching the machine's sound; the
-// user's own SDL_AUDIODRIVER choice is back in force once this is gone.
-class SilentMixer {
-public:
-    SilentMixer() {
-        if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
-            usable_ = true;  // the game's own mixer is already open
-            return;
-        }
-        if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return;  // someone else's driver: leave it alone
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        owns_audio_ = true;
-        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-        owns_mixer_ = Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr, 0) == 0;
-        usable_ = owns_mixer_;
-    }
-    ~SilentMixer() {
-        if (owns_mixer_) Mix_CloseAudio();
-        if (owns_audio_) {
-            Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        }
-    }
-    SilentMixer(const SilentMixer&) = delete;
-    SilentMixer& operator=(const SilentMixer&) = delete;
-    bool usable() const { return usable_; }
-
-private:
-    bool usable_ = false;
-    bool owns_audio_ = false;
-    bool owns_mixer_ = false;
-};
 
 // A decoder that fails without a word still fails.
 std::string complaint(const char* said) { return said && *said ? said : "not decodable"; }

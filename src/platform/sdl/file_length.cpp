@@ -19,26 +19,35 @@ double read_length(const std::string& path) {
 
 }  // namespace
 
-double audio_file_seconds(const std::string& path) {
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) != 0) return read_length(path);
-    // Audio already running without the mixer belongs to someone else; a
-    // mixer opened on it would reach a real device.
-    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return -1.0;
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (!started) return -1.0;
-    double seconds = -1.0;
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudioDevice(AUDIO_FRAME_RATE, AUDIO_F32SYS, 2, 1024, nullptr, 0) == 0) {
-        seconds = read_length(path);
-        Mix_CloseAudio();
+SilentMixer::SilentMixer() {
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
+        usable_ = true;
+        return;
     }
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return seconds;
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return;
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    owns_audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // The user's own SDL_AUDIODRIVER choice is back in force for whoever
+    // opens sound next.
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!owns_audio_) return;
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    owns_mixer_ = Mix_OpenAudioDevice(AUDIO_FRAME_RATE, AUDIO_F32SYS, 2, 1024, nullptr, 0) == 0;
+    usable_ = owns_mixer_;
+}
+
+SilentMixer::~SilentMixer() {
+    if (owns_mixer_) Mix_CloseAudio();
+    if (owns_audio_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+double audio_file_seconds(const std::string& path) {
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) return read_length(path);
+    const SilentMixer mixer;
+    return mixer.usable() ? read_length(path) : -1.0;
 }
 
 }  // namespace kw

@@ -25,16 +25,19 @@ std::unique_ptr<Audio> open_sdl_audio() {
 
 SdlAudio::SdlAudio(std::string data_dir)
     : AudioMixer([this](const std::string& path) { return load(path); }), data_dir_(std::move(data_dir)) {
-    const bool own_subsystem = SDL_WasInit(SDL_INIT_AUDIO) == 0;
-    if (own_subsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error_ = std::string("SDL audio: ") + SDL_GetError();
-        return;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error_ = std::string("SDL audio: ") + SDL_GetError();
+            return;
+        }
+        owns_subsystem_ = true;
     }
     // Without a device, leave SDL's sound as it was found, so that the
     // asset check can still open its silent one to look at the sounds.
     auto give_up = [&] {
         Mix_Quit();
-        if (own_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (owns_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        owns_subsystem_ = false;
     };
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     // Exactly this format or none: SDL converts for a device that wants
@@ -79,6 +82,7 @@ SdlAudio::~SdlAudio() {
     release_music();
     Mix_CloseAudio();
     Mix_Quit();
+    if (owns_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::post_mix(void* self, Uint8* stream, int length) {

@@ -104,6 +104,7 @@ private:
 
     std::string data_dir_;
     bool open_ = false;
+    bool owns_subsystem_ = false;  // SDL's audio was started here, and is stopped here
     std::string error_;
 
     // Decoded files by asset path; a failed decode is kept as an empty sound
