@@ -74,3 +74,53 @@ void BM_StepBallsSpecials(benchmark::State& state) {
 BENCHMARK(BM_StepBallsSpecials);
 
 }  // namespace
+
+namespace {
+
+// The black hole drawn alone as it turns and breathes, at 540 x 960: the
+// turned image every frame, nothing cached from one angle to the next.
+// Argument 1: painted by the CPU, as the software renderer now draws it;
+// 0: through SDL's own textured triangles, as before.
+void BM_DrawBlackHole(benchmark::State& state) {
+    kw::ProbeRunner runner(kw::ProbeOptions{});
+    runner.platform().sdl_canvas().set_paints_sprites(state.range(0) != 0);
+    kw::Main& g = runner.game();
+    g.current_level = 24;
+    g._start_level();
+    g.level_intro_active = false;
+    g.black_hole_active = true;
+    runner.frame(1.0 / 60.0);
+    for (auto _ : state) {
+        g.effects_anim_time += 1.0 / 60.0;
+        g._draw_black_hole();
+    }
+}
+BENCHMARK(BM_DrawBlackHole)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Twelve targets and ten player balls, all turned, with their glows
+// (argument as above).
+void BM_DrawTurningBalls(benchmark::State& state) {
+    kw::ProbeRunner runner(kw::ProbeOptions{});
+    runner.platform().sdl_canvas().set_paints_sprites(state.range(0) != 0);
+    kw::Main& g = runner.game();
+    g.current_level = 24;
+    g._start_level();
+    g.level_intro_active = false;
+    const char* colors[] = {"red", "yellow", "blue"};
+    for (int i = 0; i < 10; ++i) {
+        kw::GameBall b({g.arena.x + g.arena.w * (0.1 + 0.08 * i), g.arena.y + g.arena.h * 0.8}, {0, -300}, 300.0,
+                       kw::LAUNCH_RADIUS, colors[i % 3], false);
+        g.balls.push_back(b);
+    }
+    runner.frame(1.0 / 60.0);
+    double turn = 0.0;
+    for (auto _ : state) {
+        turn += 0.05;
+        for (kw::GameBall& b : g.balls) b.spin_angle = turn;
+        g._draw_balls();
+    }
+    state.counters["balls"] = double(g.balls.size());
+}
+BENCHMARK(BM_DrawTurningBalls)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -30,9 +30,12 @@ EffectsScene fill_effects_frame(kw::Main& g) {
     return {g.balls, g.particles};
 }
 
-// Argument 0: the same arena without the effects, for comparison.
+// Argument 0: the same arena without the effects, for comparison; 2: the
+// effects drawn through SDL's own triangles and tinted blits rather than
+// painted by the CPU, as the software renderer drew them before.
 void BM_EffectsWorstFrame(benchmark::State& state) {
     kw::ProbeRunner runner(kw::ProbeOptions{});
+    runner.platform().sdl_canvas().set_paints_sprites(state.range(0) != 2);
     kw::Main& g = runner.game();
     EffectsScene scene = fill_effects_frame(g);
     if (state.range(0) == 0) {
@@ -54,7 +57,7 @@ void BM_EffectsWorstFrame(benchmark::State& state) {
     state.counters["particles"] = double(scene.particles.size());
     state.counters["texts"] = double(g.floating_texts.size());
 }
-BENCHMARK(BM_EffectsWorstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectsWorstFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same particles alone: their step and their drawing, without the rest
 // of the frame, to see what the effects themselves cost.
