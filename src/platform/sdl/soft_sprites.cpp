@@ -111,17 +111,17 @@ void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, 
         const int x0 = std::clamp(int(std::floor(cx - reach - ox - 0.5)), 0, area.w);
         const int x1 = std::clamp(int(std::ceil(cx + reach - ox - 0.5)) + 1, x0, area.w);
         std::fill(out, out + x0, beyond);
-        for (int x = x0; x < x1; ++x) {
-            if (mirror_x) {
-                const int twin = int(mx) - x;
-                if (twin >= x0 && twin < x) {
-                    out[x] = out[twin];
-                    continue;
-                }
-            }
+        auto at = [&](int x) {
             const double dx = ox + x + 0.5 - cx;
             const double t = dx * dx * kx + ty;
-            out[x] = t >= 1.0 ? beyond : tinted[std::size_t(t * steps)];
+            return t >= 1.0 ? beyond : tinted[std::size_t(t * steps)];
+        };
+        // The left half looked up, the right half its mirror where it has one.
+        const int half = mirror_x ? std::clamp(int(mx) / 2 + 1, x0, x1) : x1;
+        for (int x = x0; x < half; ++x) out[x] = at(x);
+        for (int x = half; x < x1; ++x) {
+            const int twin = int(mx) - x;
+            out[x] = twin >= x0 && twin < half ? out[twin] : at(x);
         }
         std::fill(out + x1, out + area.w, beyond);
     }
