@@ -198,10 +198,30 @@ void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int si
 
 void paint_turned(const SpriteArea& area, const ImageView& image, const AffineMap& map, Tint8 tint) {
     const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    // x such that lo <= base + slope * x < hi, narrowed into [first, last).
+    auto narrow = [](double base, double slope, double lo, double hi, double& first, double& last) {
+        if (std::abs(slope) < 1e-12) {
+            if (!(base >= lo && base < hi)) last = first;
+            return;
+        }
+        double a = (lo - base) / slope, b = (hi - base) / slope;
+        if (a > b) std::swap(a, b);
+        first = std::max(first, a);
+        last = std::min(last, b);
+    };
     for (int y = 0; y < area.h; ++y) {
         Uint32* out = area.row(y);
-        double u = map.u0 + y * map.du_dy, v = map.v0 + y * map.dv_dy;
-        for (int x = 0; x < area.w; ++x, u += map.du_dx, v += map.dv_dx) {
+        const double u_row = map.u0 + y * map.du_dy, v_row = map.v0 + y * map.dv_dy;
+        double first = 0.0, last = area.w;
+        narrow(u_row, map.du_dx, 0.0, image.w, first, last);
+        narrow(v_row, map.dv_dx, 0.0, image.h, first, last);
+        // A pixel either side of the span is tested exactly below.
+        const int x0 = last <= first ? 0 : std::clamp(int(std::floor(first)) - 1, 0, area.w);
+        const int x1 = last <= first ? 0 : std::clamp(int(std::ceil(last)) + 1, x0, area.w);
+        std::fill(out, out + x0, 0u);
+        std::fill(out + x1, out + area.w, 0u);
+        for (int x = x0; x < x1; ++x) {
+            const double u = u_row + x * map.du_dx, v = v_row + x * map.dv_dx;
             if (!(u >= 0.0 && v >= 0.0 && u < image.w && v < image.h)) {
                 out[x] = 0;
                 continue;
