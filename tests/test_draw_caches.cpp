@@ -178,9 +178,12 @@ TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {
     const kw::TextureRef img = image(false, 48);
     ASSERT_TRUE(img);
     const Color under(0.15f, 0.3f, 0.45f, 1);
+    // Thin lines are compared by their ink and its place only: SDL's
+    // half-pixel offset moves every pixel of a one-pixel line.
     const struct {
         const char* what;
         std::function<void()> draw;
+        bool pixels_match = true;
     } cases[] = {
         {"glow", [&] { canvas().draw_texture(glow, Rect(30.4, 20.2, 90, 70), Color(1, 0.6f, 0.3f, 0.8f)); }},
         {"glow partly off screen", [&] { canvas().draw_texture(glow, Rect(150, -20, 80, 80), Color(0.4f, 1, 0.5f, 1)); }},
@@ -203,6 +206,10 @@ TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {
              canvas().reset_transform();
          }},
         {"disc", [&] { canvas().fill_circle({80.3, 60.7}, 5.2, Color(1, 0.5f, 0.2f, 0.9f)); }},
+        {"hard-sided arc",
+         [&] { canvas().draw_arc({100, 80}, 40.6, 0.3, 1.35, 19, Color(1, 0.95f, 0.8f, 0.38f), 2.2); }, false},
+        {"smooth open arc",
+         [&] { canvas().draw_arc({90.5, 70.2}, 50, -2.5, 0.4, 30, Color(0.2f, 1, 0.6f, 0.9f), 3.0, true); }, false},
         {"ring",
          [&] { canvas().draw_arc({100, 80}, 30.3, 0, 2 * std::numbers::pi, 40, Color(1, 1, 1, 0.9f), 2.5, true); }},
     };
@@ -249,7 +256,7 @@ TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {
         EXPECT_NEAR(p.sum / g.sum, 1.0, 0.08) << c.what;
         EXPECT_NEAR(p.x, g.x, 0.75) << c.what;
         EXPECT_NEAR(p.y, g.y, 0.75) << c.what;
-        EXPECT_LT(off / g.sum, 0.12) << c.what;
+        if (c.pixels_match) EXPECT_LT(off / g.sum, 0.12) << c.what;
     }
     canvas().set_paints_sprites(true);
 }

@@ -778,6 +778,28 @@ bool SdlCanvas::soft_streak(Vec2 a, Vec2 b, double width, Color color) {
     return true;
 }
 
+bool SdlCanvas::soft_polyline(const std::vector<Vec2>& raw, bool closed, Color color, double width, bool smooth) {
+    if (color.a <= 0.0f || !(width > 0.0)) return true;
+    const std::vector<Vec2> pts = dedupe(raw, closed);
+    if (pts.size() < 2) return true;
+    double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+    std::vector<double> xy;
+    xy.reserve(pts.size() * 2);
+    for (const Vec2& p : pts) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        xy.push_back(p.x);
+        xy.push_back(p.y);
+    }
+    const double reach = std::max(width, 1.0) + 1.0;
+    SDL_Rect box;
+    if (!on_window(x0 - reach, y0 - reach, x1 + reach, y1 + reach, box)) return true;
+    SpriteArea area;
+    if (!sprites_.begin(box.w, box.h, area)) return false;
+    paint_polyline(area, box.x, box.y, xy, closed && pts.size() > 2, width, smooth, tint8(color));
+    sprites_.put(box.x, box.y);
+    return true;
+}
+
 bool SdlCanvas::soft_disc(const DiscCache::Placement& place, Color color) {
     const std::vector<Uint8>* coverage = disc_cache_.coverage(place.key, place.size);
     SpriteArea area;
@@ -858,6 +880,7 @@ void SdlCanvas::draw_arc(Vec2 center, double radius, double start_angle, double 
     const bool closed = std::abs(end_angle - start_angle) >= 2.0 * std::numbers::pi - 1e-9;
     // A smooth full ring is a ring image.
     if (closed && antialiased && point_count >= 24 && round_shape(center, radius, width, color)) return;
+    if (software_ && soft_polyline(pts, closed, color, width * screen_scale(), antialiased)) return;
     stroke(pts, closed, color, width * screen_scale(), antialiased);
 }
 

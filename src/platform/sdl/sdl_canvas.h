@@ -207,6 +207,7 @@ private:
     bool soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
     bool soft_streak(Vec2 a, Vec2 b, double width, Color color);
     bool soft_disc(const DiscCache::Placement& place, Color color);
+    bool soft_polyline(const std::vector<Vec2>& pts, bool closed, Color color, double width, bool smooth);
     // The pixels of an image file for turning, read once; null when too big.
     const std::vector<Uint32>* turn_pixels(const SdlTexture& tex);
     // The screen box [x0, x1) x [y0, y1) cut to the window; false when empty.

@@ -178,6 +178,54 @@ void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, 
     }
 }
 
+void paint_polyline(const SpriteArea& area, int ox, int oy, const std::vector<double>& xy, bool closed, double width,
+                    bool smooth, Tint8 color) {
+    for (int y = 0; y < area.h; ++y) std::fill(area.row(y), area.row(y) + area.w, 0u);
+    Uint32 alpha = color.a;
+    if (smooth && width < 1.0) {
+        alpha = Uint32(std::lround(alpha * width));
+        width = 1.0;
+    }
+    const double half = width * 0.5, outer = smooth ? half + 0.5 : half;
+    const Uint32 rgb = argb(0, color.r, color.g, color.b);
+    const int n = int(xy.size() / 2);
+    const int pieces = closed ? n : n - 1;
+    for (int i = 0; i < pieces; ++i) {
+        const int j = (i + 1) % n;
+        const double ax = xy[2 * i], ay = xy[2 * i + 1], bx = xy[2 * j], by = xy[2 * j + 1];
+        const double len = std::hypot(bx - ax, by - ay);
+        if (!(len > 0.0)) continue;
+        const double ux = (bx - ax) / len, uy = (by - ay) / len;
+        // Inner ends reach half the width on, which fills the joint.
+        const double start = (closed || i > 0) ? -half : 0.0;
+        const double end = len + ((closed || i + 1 < pieces) ? half : 0.0);
+        const double pad = outer + half + 1.0;
+        const int x0 = std::max(0, int(std::floor(std::min(ax, bx) - pad)) - ox);
+        const int y0 = std::max(0, int(std::floor(std::min(ay, by) - pad)) - oy);
+        const int x1 = std::min(area.w, int(std::ceil(std::max(ax, bx) + pad)) - ox);
+        const int y1 = std::min(area.h, int(std::ceil(std::max(ay, by) + pad)) - oy);
+        for (int y = y0; y < y1; ++y) {
+            Uint32* out = area.row(y);
+            const double py = oy + y + 0.5 - ay;
+            for (int x = x0; x < x1; ++x) {
+                const double px = ox + x + 0.5 - ax;
+                const double along = px * ux + py * uy;
+                const double across = std::abs(px * uy - py * ux);
+                double cover;
+                if (smooth) {
+                    const double side = std::min(outer - across, 1.0);
+                    cover = side * (std::clamp(along - start + 0.5, 0.0, 1.0) - std::clamp(along - end + 0.5, 0.0, 1.0));
+                } else {
+                    cover = across <= half && along >= start && along < end ? 1.0 : 0.0;
+                }
+                if (cover <= 0.0) continue;
+                const Uint32 a = Uint32(cover * alpha + 0.5);
+                if (a > (out[x] >> 24)) out[x] = (a << 24) | rgb;
+            }
+        }
+    }
+}
+
 void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int size, Tint8 color) {
     const Uint32 rgb = argb(0, color.r, color.g, color.b);
     const int w = std::min(area.w, size), h = std::min(area.h, size);

@@ -79,6 +79,13 @@ void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, 
 void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, double bx, double by, double width,
                   Tint8 color);
 
+// A line through `points` (screen pixels), `width` wide, joined by
+// overlapping its pieces at every inner point; smoothed as a streak is, or
+// with hard sides (a pixel is in when its centre is). Where the pieces
+// overlap a pixel takes the stronger, so joints are not blended twice.
+void paint_polyline(const SpriteArea& area, int ox, int oy, const std::vector<double>& xy, bool closed, double width,
+                    bool smooth, Tint8 color);
+
 // An alpha plane (`alpha`, `size` x `size`, whose top-left is at the area's)
 // in a single colour.
 void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int size, Tint8 color);
