@@ -82,6 +82,7 @@ TEST_F(BackdropLayerTest, BusyLevelFramesMatchTheFramesDrawnStepByStep) {
     // flashes were drawn again only where they glow.
     EXPECT_LT(p().sdl_canvas().kept_layers().builds(), 40u);
     EXPECT_GT(p().sdl_canvas().exact_region_redraws(), 0u);
+    EXPECT_GT(p().sdl_canvas().parts_copied(), 0u);  // the power-up bar
 }
 
 TEST_F(BackdropLayerTest, WhatTheBackdropShowsIsNeverStale) {
@@ -96,6 +97,17 @@ TEST_F(BackdropLayerTest, WhatTheBackdropShowsIsNeverStale) {
         {"another level number", [&] { g().current_level = 13; }},
         {"a wall flashing", [&] { g()._flash_wall_tube("left", g().arena.y + 0.5 * g().arena.h); }},
         {"a cap open", [&] { g().cap_openness["yellow"] = 0.6; }},
+        {"a spark over the power-up bar", [&] {
+             // Between the first two cards, where the bar is see-through.
+             const Rect a = g()._powerup_slot_rect("aimer"), b = g()._powerup_slot_rect("freeze");
+             g().particles.emplace_back(Vec2{(a.x + a.w + b.x) / 2.0, a.y + 0.5 * a.h}, Vec2{0, 0},
+                                        Color(1, 0.8f, 0.2f, 1), 12.0);
+         }},
+        {"the power-up bar scrolled", [&] {
+             g().powerup_scroll_offset = 330;
+             g()._layout_powerup_slots();
+         }},
+        {"an aim guide bought", [&] { g().aimer_charges = 2; }},
         {"the disco lights on", [&] { run("ball furball red 270 520 120 -80\n"); }},
     };
     for (const auto& [what, change] : changes) {

@@ -110,7 +110,9 @@ TEST_F(DrawCacheTest, ABreathingImageKeepsOnlyItsLatestSizes) {
             most_entries = std::max(most_entries, canvas().stretch_cache().entries());
             // Each new size is stretched once, in its first frame, not drawn
             // stretched directly and then stretched again to keep.
-            if (i > 0 && repeat == 0) EXPECT_EQ(canvas().stretch_cache().builds(), std::uint64_t(i) + 2) << i;
+            if (i > 0 && repeat == 0) {
+                EXPECT_EQ(canvas().stretch_cache().builds(), std::uint64_t(i) + 2) << i;
+            }
         }
     EXPECT_EQ(canvas().stretch_cache().builds(), std::uint64_t(sizes) + 1);
     EXPECT_LE(most_entries, 3u);  // the steady size, the latest and the one before

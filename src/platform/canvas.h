@@ -162,6 +162,17 @@ public:
     // or when some of `paint` cannot be clipped without changing a pixel;
     // the region may then be half drawn, and the caller draws the frame's
     // backdrop whole.
+    // Draws what `paint` draws, later in a frame that `draw_layer(under)`
+    // opened. A canvas that keeps pictures keeps layer `under` with `paint`
+    // drawn over it as layer `id` and, while `key` and `under`'s key stay the
+    // same and nothing drawn since `under` touched the pixels `paint` covers,
+    // copies those pixels instead of calling `paint`.
+    virtual void draw_over_layer(int id, int under, const LayerKey& key, const std::function<void()>& paint) {
+        (void)id;
+        (void)under;
+        (void)key;
+        paint();
+    }
     virtual bool redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) {
         (void)id;
         (void)key;

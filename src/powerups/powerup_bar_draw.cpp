@@ -103,8 +103,39 @@ bool Main::_powerup_slot_charging(const std::string& id) const {
     return is_charging_id(id) && _powerup_slot_look(id).active;
 }
 
+std::optional<LayerKey> Main::_still_powerup_bar_key() const {
+    // A ripple, a frozen clock, a charged slot's flames, a slot being
+    // zoomed and the furball's turning icon all move.
+    if (!powerup_ripple.empty() || target_freeze_timer > 0.0) return std::nullopt;
+    LayerKey key;
+    key.add(powerup_bar_rect).add(layout_scale).add(powerup_scroll_offset).add(powerup_scroll_max);
+    key.add(pixel_font.path).add(pixel_font.embolden);
+    for (const std::string& id : _visible_powerup_slot_ids()) {
+        const Rect sq = _powerup_slot_rect(id);
+        if (!sq.laid_out() || !_powerup_slot_is_visible(sq)) continue;
+        if (id == POWERUP_FURBALL || _powerup_slot_charging(id)) return std::nullopt;
+        if (const auto zoom = powerup_press_zoom.find(id);
+            zoom != powerup_press_zoom.end() && zoom->second > POWERUP_ZOOM_EPSILON)
+            return std::nullopt;
+        const PowerupSlotLook look = _powerup_slot_look(id);
+        key.add(id).add(_ui_press_rect("powerup_" + id, sq)).add(look.title).add(look.price).add(look.active);
+        key.add(double(look.tint.r)).add(double(look.tint.g)).add(double(look.tint.b)).add(double(look.tint.a));
+        key.add(_powerup_slot_footer_text(id));
+    }
+    return key;
+}
+
 void Main::_draw_powerup_bar() const {
     if (menu_active) return;
+    // Over a still backdrop, a still bar is copied from a kept picture
+    // wherever nothing was drawn under it this frame.
+    if (const std::optional<LayerKey> key = _still_powerup_bar_key())
+        platform.canvas().draw_over_layer(POWERUP_BAR_LAYER, WHOLE_BACKDROP_LAYER, *key, [&] { _draw_powerup_bar_now(); });
+    else
+        _draw_powerup_bar_now();
+}
+
+void Main::_draw_powerup_bar_now() const {
     _draw_powerup_bar_track();
     std::vector<std::pair<std::string, PowerupSlotLook>> looks;
     for (const std::string& id : _visible_powerup_slot_ids()) looks.emplace_back(id, _powerup_slot_look(id));

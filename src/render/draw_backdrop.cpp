@@ -16,12 +16,6 @@ namespace kw {
 
 namespace {
 
-// What each kept picture holds.
-enum BackdropLayer : int {
-    UNDER_THE_TUBES = 1,  // picture, back button, arena background
-    WHOLE_BACKDROP = 2,   // ... and the tubes, the frame and the HUD
-};
-
 // Overlapping rectangles merged until none overlap, so that no pixel is
 // drawn again twice.
 std::vector<Rect> disjoint(std::vector<Rect> rects) {
@@ -59,7 +53,7 @@ void Main::_draw_level_backdrop() const {
     const auto whole = [&] {
         // A new score or shot count paints the whole picture again: what
         // lies under the tubes comes from its own kept picture.
-        canvas.draw_layer(UNDER_THE_TUBES, key, BACKDROP_COLOR, under_the_tubes);
+        canvas.draw_layer(UNDER_THE_TUBES_LAYER, key, BACKDROP_COLOR, under_the_tubes);
         _draw_wall_tubes(false);
         _draw_frame_console();
         _draw_top_hud();
@@ -79,10 +73,10 @@ void Main::_draw_level_backdrop() const {
         for (int i = 0; i < 3; ++i)
             clear_of_hud = clear_of_hud && !_cap_screen_rect(i).grown(3.0).overlaps(hud);
         if (clear_of_hud) {
-            canvas.draw_layer(WHOLE_BACKDROP, whole_key, BACKDROP_COLOR, whole);
+            canvas.draw_layer(WHOLE_BACKDROP_LAYER, whole_key, BACKDROP_COLOR, whole);
             bool exact = true;
             for (const Rect& r : flashes)
-                exact = exact && canvas.redraw_region(UNDER_THE_TUBES, key, r, [&] {
+                exact = exact && canvas.redraw_region(UNDER_THE_TUBES_LAYER, key, r, [&] {
                     _draw_wall_tubes(true);
                     _draw_frame_console();
                 });
@@ -92,7 +86,7 @@ void Main::_draw_level_backdrop() const {
             }
         }
     }
-    canvas.draw_layer(UNDER_THE_TUBES, key, BACKDROP_COLOR, under_the_tubes);
+    canvas.draw_layer(UNDER_THE_TUBES_LAYER, key, BACKDROP_COLOR, under_the_tubes);
     _draw_wall_tubes(true);
     _draw_frame_console();
     _draw_pipe_caps();

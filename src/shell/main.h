@@ -36,6 +36,13 @@ namespace kw {
 
 inline constexpr const char* SAVE_PATH = "kwirlo_progress.cfg";
 
+// The pictures a level's frame keeps (render/draw_backdrop.cpp).
+enum LevelLayer : int {
+    UNDER_THE_TUBES_LAYER = 1,  // menu picture, back button, arena background
+    WHOLE_BACKDROP_LAYER = 2,   // ... and the tubes, the frame and the HUD
+    POWERUP_BAR_LAYER = 3,      // ... and the power-up bar over them
+};
+
 // A labelled on-screen button of a menu or panel.
 struct ScreenButton {
     std::string id;
@@ -610,6 +617,9 @@ public:
     void _draw_particles() const;             // render/effects.cpp
     void _draw_launcher() const;              // render/draw_launcher.cpp
     void _draw_powerup_bar() const;           // powerups/powerup_bar.cpp
+    void _draw_powerup_bar_now() const;       // powerups/powerup_bar_draw.cpp: step by step
+    // Everything the bar shows, or nothing when some of it moves.
+    std::optional<LayerKey> _still_powerup_bar_key() const;
     void _draw_launcher_bands() const;        // render/draw_launcher.cpp
     void _draw_prompt_tag() const;            // ui/hud.cpp
     void _draw_pause_overlay() const;         // ui/hud.cpp

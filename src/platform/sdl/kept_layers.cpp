@@ -61,14 +61,94 @@ bool KeptLayers::copy_part(int id, const LayerKey& key, const SDL_Rect& px) {
     Layer* layer = kept(id, key);
     if (!layer) return false;
     layer->last_used = frame_;
+    // Within the texture: SDL would otherwise fit what is left of the
+    // source to the whole destination, a stretch.
+    const SDL_Rect all{0, 0, layer->w, layer->h};
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&px, &all, &part)) return true;
     SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
-    return SDL_RenderCopy(renderer_, layer->texture, &px, &px) == 0;
+    return SDL_RenderCopy(renderer_, layer->texture, &part, &part) == 0;
 }
 
 KeptLayers::Layer* KeptLayers::find(int id) {
     for (Layer& l : layers_)
         if (l.id == id) return &l;
     return nullptr;
+}
+
+bool KeptLayers::make_room(int keep) {
+    // The oldest goes, never one whose paint is drawing this one.
+    while (layers_.size() >= MAX_LAYERS) {
+        Layer* oldest = nullptr;
+        for (Layer& l : layers_)
+            if (!l.painting && l.id != keep && (!oldest || l.last_used < oldest->last_used)) oldest = &l;
+        if (!oldest) return false;
+        drop(std::size_t(oldest - layers_.data()));
+    }
+    return true;
+}
+
+bool KeptLayers::part(int id, const LayerKey& key, SDL_Rect& part) {
+    Layer* layer = kept(id, key);
+    if (!layer || layer->painting) return false;
+    layer->last_used = frame_;
+    part = layer->part;
+    return true;
+}
+
+bool KeptLayers::over(int id, const LayerKey& key, int under, const LayerKey& under_key,
+                      const std::function<SDL_Rect()>& paint) {
+    if (Layer* kept_so = kept(id, key); kept_so && !kept_so->painting) return true;
+    Layer* below = kept(under, under_key);
+    if (!below || below->painting || id == under) return false;
+    const int w = below->w, h = below->h;
+    const Uint32 format = below->format;
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_Rect clip{0, 0, 0, 0};
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    Layer* layer = find(id);
+    if (layer && (layer->painting || layer->w != w || layer->h != h || layer->format != format)) {
+        if (layer->painting) return false;
+        drop(std::size_t(layer - layers_.data()));
+        layer = nullptr;
+    }
+    if (!layer) {
+        if (!make_room(under)) return false;
+        SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!tex) return false;
+        layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}});
+    }
+    layer = find(id);
+    below = find(under);
+    layer->key = LayerKey{};
+    layer->painting = true;
+    layer->last_used = frame_;
+    SDL_Texture* below_texture = below->texture;
+    bool painted = false;
+    SDL_Rect bounds{0, 0, 0, 0};
+    {
+        const RenderTargetScope scope(renderer_, layer->texture);
+        if (scope.ok()) {
+            SDL_SetTextureBlendMode(below_texture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, below_texture, nullptr, nullptr);
+            SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+            bounds = paint();
+            painted = true;
+        }
+    }
+    layer = find(id);
+    if (!layer) return false;
+    layer->painting = false;
+    if (!painted) {
+        drop(std::size_t(layer - layers_.data()));
+        return false;
+    }
+    layer->key = key;
+    layer->part = bounds;
+    layer->clipped = clipped;
+    layer->clip = clip;
+    ++builds_;
+    return true;
 }
 
 bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const std::function<void()>& paint) {
@@ -90,17 +170,10 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
             layer = nullptr;
         }
         if (!layer) {
-            // The oldest goes, never one whose paint is drawing this one.
-            while (layers_.size() >= MAX_LAYERS) {
-                Layer* oldest = nullptr;
-                for (Layer& l : layers_)
-                    if (!l.painting && (!oldest || l.last_used < oldest->last_used)) oldest = &l;
-                if (!oldest) return false;
-                drop(std::size_t(oldest - layers_.data()));
-            }
+            if (!make_room(0)) return false;
             SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!tex) return false;
-            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false});
+            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}});
             layer = &layers_.back();
         }
         // Its paint may draw other layers (which may move this one in memory).

@@ -39,6 +39,14 @@ public:
     // False when no layer can be made: nothing was drawn, the caller draws
     // directly.
     bool draw(int id, const LayerKey& key, SDL_Color background, const std::function<void()>& paint);
+    // Makes layer `id` the picture of layer `under` (kept with `under_key`)
+    // with `paint` drawn over it, unless it is kept so with `key` already;
+    // `paint` returns the bounds of the pixels it drew, kept as the layer's
+    // part. False when it cannot be made.
+    bool over(int id, const LayerKey& key, int under, const LayerKey& under_key,
+              const std::function<SDL_Rect()>& paint);
+    // The part of layer `id`, when it is kept with `key`.
+    bool part(int id, const LayerKey& key, SDL_Rect& part);
     // Copies part `px` (target pixels) of layer `id` back onto the target,
     // without blending; false unless it was kept with `key` for a target of
     // this size and format.
@@ -63,7 +71,10 @@ private:
         SDL_Rect clip;
         std::uint64_t last_used;
         bool painting;  // its paint is running
+        SDL_Rect part;  // what was drawn over another layer, if it was
     };
+    // Room for one more layer, never taking one being painted or `keep`.
+    bool make_room(int keep);
     Uint32 target_format() const;
     Layer* find(int id);
     // The layer `id` if it was kept with `key` for the current target.

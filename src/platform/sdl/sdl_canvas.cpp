@@ -544,6 +544,18 @@ void SdlCanvas::add_vertex(Vec2 screen, SDL_Color c, Vec2 uv) {
 void SdlCanvas::flush(SDL_Texture* tex) {
     if (region_depth_ > 0 && !flush_is_exact_copy_ && !verts_.empty()) region_exact_ = false;
     flush_is_exact_copy_ = false;
+    if (!verts_.empty() && (measure_depth_ > 0 || (frame_layer_ != 0 && layer_paint_depth_ == 0))) {
+        float x0 = verts_[0].position.x, y0 = verts_[0].position.y, x1 = x0, y1 = y0;
+        for (const SDL_Vertex& v : verts_) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        // A pixel more all round: whatever SDL rounds, it stays inside.
+        const int ix0 = int(std::floor(x0)) - 1, iy0 = int(std::floor(y0)) - 1;
+        note_drawn({ix0, iy0, int(std::ceil(x1)) + 1 - ix0, int(std::ceil(y1)) + 1 - iy0});
+    }
     if (!verts_.empty() && !indices_.empty()) {
         if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer_, tex, verts_.data(), int(verts_.size()), indices_.data(),
@@ -704,7 +716,7 @@ bool SdlCanvas::soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& 
     SpriteArea area;
     if (!sprites_.begin(box.w, box.h, area)) return false;
     paint_radial(area, box.x, box.y, cx, cy, hx, hy, *tex.radial_lut(), tint8(tint));
-    sprites_.put(box.x, box.y);
+    put_sprite(box.x, box.y);
     return true;
 }
 
@@ -761,7 +773,7 @@ bool SdlCanvas::soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& 
     SpriteArea area;
     if (!sprites_.begin(box.w, box.h, area)) return false;
     paint_turned(area, image, map, t);
-    sprites_.put(box.x, box.y);
+    put_sprite(box.x, box.y);
     return true;
 }
 
@@ -774,7 +786,7 @@ bool SdlCanvas::soft_streak(Vec2 a, Vec2 b, double width, Color color) {
     SpriteArea area;
     if (!sprites_.begin(box.w, box.h, area)) return false;
     paint_streak(area, box.x, box.y, a.x, a.y, b.x, b.y, width, tint8(color));
-    sprites_.put(box.x, box.y);
+    put_sprite(box.x, box.y);
     return true;
 }
 
@@ -805,7 +817,7 @@ bool SdlCanvas::soft_disc(const DiscCache::Placement& place, Color color) {
     SpriteArea area;
     if (!coverage || !sprites_.begin(place.size, place.size, area)) return false;
     paint_alpha(area, *coverage, place.size, tint8(color));
-    sprites_.put(place.x, place.y);
+    put_sprite(place.x, place.y);
     return true;
 }
 
@@ -1131,6 +1143,7 @@ double SdlCanvas::font_height(const FontRef& font, int size) {
 }
 
 void SdlCanvas::clear_target(Color color) {
+    note_drawn_everywhere();
     const SDL_Color c = to_sdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
@@ -1141,6 +1154,76 @@ void SdlCanvas::clear_target(Color color) {
 void SdlCanvas::begin_frame() {
     stretch_cache_.next_frame();
     kept_layers_.next_frame();
+    if (layer_paint_depth_ == 0) frame_layer_ = 0;
+}
+
+void SdlCanvas::note_drawn(const SDL_Rect& drawn) {
+    SDL_Rect px = drawn;
+    // A region drawn again is clipped to itself.
+    if (region_depth_ > 0 && !SDL_IntersectRect(&drawn, &region_px_, &px)) return;
+    if (px.w <= 0 || px.h <= 0) return;
+    if (measure_depth_ > 0) {
+        SDL_Rect u = px;
+        if (measured_.w > 0 && measured_.h > 0) SDL_UnionRect(&measured_, &px, &u);
+        measured_ = u;
+    }
+    if (frame_layer_ != 0 && layer_paint_depth_ == 0) {
+        // Many small draws in one place (particles) need not each be listed.
+        if (!drawn_since_layer_.empty() && SDL_HasIntersection(&drawn_since_layer_.back(), &px)) {
+            SDL_Rect u;
+            SDL_UnionRect(&drawn_since_layer_.back(), &px, &u);
+            drawn_since_layer_.back() = u;
+        } else {
+            drawn_since_layer_.push_back(px);
+        }
+    }
+}
+
+void SdlCanvas::note_drawn_everywhere() {
+    if (layer_paint_depth_ == 0) frame_layer_ = 0;
+}
+
+void SdlCanvas::put_sprite(int x, int y) {
+    int w = 0, h = 0;
+    sprites_.last_size(w, h);
+    note_drawn({x, y, w, h});
+    sprites_.put(x, y);
+}
+
+void SdlCanvas::paint_into_layer(const std::function<void()>& paint) {
+    ++layer_paint_depth_;
+    paint();
+    --layer_paint_depth_;
+}
+
+void SdlCanvas::draw_over_layer(int id, int under, const LayerKey& key, const std::function<void()>& paint) {
+    if (!keep_layers_ || region_depth_ > 0 || layer_paint_depth_ > 0 || frame_layer_ == 0 || frame_layer_ != under) {
+        paint();
+        return;
+    }
+    const LayerKey full = LayerKey(screen_key(key)).add(frame_layer_key_);
+    SDL_Rect part{0, 0, 0, 0};
+    const bool kept = kept_layers_.over(id, full, under, frame_layer_key_, [&] {
+        ++measure_depth_;
+        measured_ = SDL_Rect{0, 0, 0, 0};
+        paint_into_layer(paint);
+        --measure_depth_;
+        return measured_;
+    });
+    if (!kept || !kept_layers_.part(id, full, part)) {
+        paint();
+        return;
+    }
+    for (const SDL_Rect& r : drawn_since_layer_)
+        if (SDL_HasIntersection(&r, &part)) {
+            paint();
+            return;
+        }
+    if (part.w > 0 && part.h > 0) {
+        kept_layers_.copy_part(id, full, part);
+        ++parts_copied_;
+    }
+    note_drawn(part);
 }
 
 void SdlCanvas::clear(Color color) {
@@ -1173,7 +1256,9 @@ bool SdlCanvas::redraw_region(int id, const LayerKey& key, const Rect& region, c
     if (x1 <= x0 || y1 <= y0) return true;  // nothing of it shows
     const SDL_Rect px{x0, y0, x1 - x0, y1 - y0};
     if (!kept_layers_.copy_part(id, screen_key(key), px)) return false;
+    note_drawn(px);
     SDL_RenderSetClipRect(renderer_, &px);
+    region_px_ = px;
     ++region_depth_;
     region_exact_ = true;
     paint();
@@ -1186,13 +1271,25 @@ bool SdlCanvas::redraw_region(int id, const LayerKey& key, const Rect& region, c
 void SdlCanvas::draw_layer(int id, const LayerKey& key, Color background, const std::function<void()>& paint) {
     begin_frame();
     // Where the picture lands and through what transform belong to it too.
-    if (keep_layers_ && region_depth_ == 0 && kept_layers_.draw(id, screen_key(key), to_sdl(background), paint))
+    const LayerKey full = screen_key(key);
+    if (keep_layers_ && region_depth_ == 0 &&
+        kept_layers_.draw(id, full, to_sdl(background), [&] { paint_into_layer(paint); })) {
+        if (layer_paint_depth_ == 0) {
+            frame_layer_ = id;
+            frame_layer_key_ = full;
+            drawn_since_layer_.clear();
+        } else {
+            note_drawn_everywhere();
+        }
         return;
+    }
+    note_drawn_everywhere();
     clear_viewport(background);
     paint();
 }
 
 void SdlCanvas::clear_viewport(Color color) {
+    note_drawn_everywhere();
     const SDL_Color c = to_sdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     if (!presentation_.has_bars()) {

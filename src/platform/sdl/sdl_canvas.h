@@ -119,6 +119,9 @@ public:
     void clear(Color color) override;
     void draw_layer(int id, const LayerKey& key, Color background, const std::function<void()>& paint) override;
     bool redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) override;
+    void draw_over_layer(int id, int under, const LayerKey& key, const std::function<void()>& paint) override;
+    // Parts drawn over a layer that were copied from a kept picture, so far.
+    std::uint64_t parts_copied() const { return parts_copied_; }
     // Clears every pixel of the target, bars included.
     void clear_target(Color color);
 
@@ -175,6 +178,13 @@ private:
     void clear_viewport(Color color);
     // The game's key with where and how the picture lands on the target.
     LayerKey screen_key(const LayerKey& key) const;
+    // Target pixels `px` were drawn: on the frame, they are no longer the
+    // opening layer's; while a part is painted, they are part of it.
+    void note_drawn(const SDL_Rect& px);
+    void note_drawn_everywhere();
+    void put_sprite(int x, int y);
+    // Calls `paint` with a layer as the target: nothing it draws is on the frame.
+    void paint_into_layer(const std::function<void()>& paint);
 
     TTF_Font* font_for(const FontRef& font, int size, int outline);
     std::shared_ptr<SdlTexture> text_texture(const FontRef& font, const std::string& text, int size, int outline);
@@ -266,9 +276,20 @@ private:
     // pixels do not depend on the clip (a whole-pixel copy of the same
     // size), and whether the draw being flushed is one.
     int region_depth_ = 0;
+    SDL_Rect region_px_{0, 0, 0, 0};
     bool region_exact_ = true;
     bool flush_is_exact_copy_ = false;
     std::uint64_t exact_region_redraws_ = 0;
+    // The layer the frame opened with and its key (0: none, or drawn over
+    // everywhere), and where the frame was drawn since.
+    int frame_layer_ = 0;
+    LayerKey frame_layer_key_;
+    std::vector<SDL_Rect> drawn_since_layer_;
+    int layer_paint_depth_ = 0;
+    // Bounds of what a part being painted drew.
+    int measure_depth_ = 0;
+    SDL_Rect measured_{0, 0, 0, 0};
+    std::uint64_t parts_copied_ = 0;
 };
 
 }  // namespace kw

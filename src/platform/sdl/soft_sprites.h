@@ -44,6 +44,11 @@ public:
     bool begin(int w, int h, SpriteArea& area);
     // Blends the painted area onto the target with its top-left at (x, y).
     void put(int x, int y);
+    // The size of the area begun last.
+    void last_size(int& w, int& h) const {
+        w = w_;
+        h = h_;
+    }
     void clear();
 
     // How many pictures were put, for tests and benchmarks.
