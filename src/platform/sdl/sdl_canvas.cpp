@@ -186,6 +186,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
       kept_layers_(renderer) {
     if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
     set_paints_sprites(true);
+    // Painted pictures land on the frame too: where, for the kept layers.
+    sprites_.on_put([this](const SDL_Rect& px) { note_drawn(px); });
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -716,7 +718,7 @@ bool SdlCanvas::soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& 
     SpriteArea area;
     if (!sprites_.begin(box.w, box.h, area)) return false;
     paint_radial(area, box.x, box.y, cx, cy, hx, hy, *tex.radial_lut(), tint8(tint));
-    put_sprite(box.x, box.y);
+    sprites_.put(box.x, box.y);
     return true;
 }
 
@@ -773,7 +775,7 @@ bool SdlCanvas::soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& 
     SpriteArea area;
     if (!sprites_.begin(box.w, box.h, area)) return false;
     paint_turned(area, image, map, t);
-    put_sprite(box.x, box.y);
+    sprites_.put(box.x, box.y);
     return true;
 }
 
@@ -786,7 +788,7 @@ bool SdlCanvas::soft_streak(Vec2 a, Vec2 b, double width, Color color) {
     SpriteArea area;
     if (!sprites_.begin(box.w, box.h, area)) return false;
     paint_streak(area, box.x, box.y, a.x, a.y, b.x, b.y, width, tint8(color));
-    put_sprite(box.x, box.y);
+    sprites_.put(box.x, box.y);
     return true;
 }
 
@@ -817,7 +819,7 @@ bool SdlCanvas::soft_disc(const DiscCache::Placement& place, Color color) {
     SpriteArea area;
     if (!coverage || !sprites_.begin(place.size, place.size, area)) return false;
     paint_alpha(area, *coverage, place.size, tint8(color));
-    put_sprite(place.x, place.y);
+    sprites_.put(place.x, place.y);
     return true;
 }
 
@@ -1181,13 +1183,6 @@ void SdlCanvas::note_drawn(const SDL_Rect& drawn) {
 
 void SdlCanvas::note_drawn_everywhere() {
     if (layer_paint_depth_ == 0) frame_layer_ = 0;
-}
-
-void SdlCanvas::put_sprite(int x, int y) {
-    int w = 0, h = 0;
-    sprites_.last_size(w, h);
-    note_drawn({x, y, w, h});
-    sprites_.put(x, y);
 }
 
 void SdlCanvas::paint_into_layer(const std::function<void()>& paint) {

@@ -182,7 +182,6 @@ private:
     // opening layer's; while a part is painted, they are part of it.
     void note_drawn(const SDL_Rect& px);
     void note_drawn_everywhere();
-    void put_sprite(int x, int y);
     // Calls `paint` with a layer as the target: nothing it draws is on the frame.
     void paint_into_layer(const std::function<void()>& paint);
 

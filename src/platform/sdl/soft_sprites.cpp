@@ -64,6 +64,7 @@ void SpriteScratch::put(int x, int y) {
     open_ = false;
     const SDL_Rect src{0, 0, w_, h_};
     const SDL_Rect dst{x, y, w_, h_};
+    if (on_put_) on_put_(dst);
     SDL_RenderCopy(renderer_, texture_, &src, &dst);
     ++puts_;
 }

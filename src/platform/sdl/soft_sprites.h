@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kw {
@@ -44,11 +45,8 @@ public:
     bool begin(int w, int h, SpriteArea& area);
     // Blends the painted area onto the target with its top-left at (x, y).
     void put(int x, int y);
-    // The size of the area begun last.
-    void last_size(int& w, int& h) const {
-        w = w_;
-        h = h_;
-    }
+    // Told where each picture lands, before it is put there.
+    void on_put(std::function<void(const SDL_Rect&)> listener) { on_put_ = std::move(listener); }
     void clear();
 
     // How many pictures were put, for tests and benchmarks.
@@ -61,6 +59,7 @@ private:
     int w_ = 0, h_ = 0;
     bool open_ = false;
     std::uint64_t puts_ = 0;
+    std::function<void(const SDL_Rect&)> on_put_;
 };
 
 // A pixel's channels times a tint in 0..255 each, straight alpha.
