@@ -54,25 +54,28 @@
   });
 
   // The files that come after the first frame (the music, which is most of
-  // the download): each is written into the file system whole, in one turn
-  // of the page, and the game is told it landed. Without them the game plays
-  // on in silence. The page hears when they are all settled.
+  // the download), one after the other in the order given, so the first
+  // screen's theme does not share the line: each is written into the file
+  // system whole, in one turn of the page, and the game is told it landed.
+  // Without them the game plays on in silence. The page hears when they
+  // are all settled.
   function fetchLater() {
-    var files = Module.kwirloLater || [];
     var missing = [];
-    Promise.all(files.map(function (path) {
-      return fetch(path)
-        .then(function (response) {
-          if (!response.ok) throw new Error('HTTP ' + response.status);
-          return response.arrayBuffer();
-        })
-        .then(function (bytes) {
-          FS.mkdirTree('/' + path.substring(0, path.lastIndexOf('/')));
-          FS.writeFile('/' + path, new Uint8Array(bytes));
-          Module._kwirlo_files_arrived();
-        })
-        .catch(function (e) { missing.push(path + ': ' + (e.message || e)); });
-    })).then(function () {
+    (Module.kwirloLater || []).reduce(function (previous, path) {
+      return previous.then(function () {
+        return fetch(path)
+          .then(function (response) {
+            if (!response.ok) throw new Error('HTTP ' + response.status);
+            return response.arrayBuffer();
+          })
+          .then(function (bytes) {
+            FS.mkdirTree('/' + path.substring(0, path.lastIndexOf('/')));
+            FS.writeFile('/' + path, new Uint8Array(bytes));
+            Module._kwirlo_files_arrived();
+          })
+          .catch(function (e) { missing.push(path + ': ' + (e.message || e)); });
+      });
+    }, Promise.resolve()).then(function () {
       if (missing.length) console.warn('Kwirlo: playing without music (' + missing.join('; ') + ').');
       if (Module.kwirloLoaded) Module.kwirloLoaded();
     });
