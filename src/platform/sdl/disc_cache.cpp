@@ -61,14 +61,17 @@ DiscCache::Entry* DiscCache::entry(const Key& key, int size) {
     // footprint and gets fainter instead.
     const double stroke = std::max(w, 1.0), faint = std::min(w, 1.0);
     std::vector<Uint8> alpha(bytes);
+    int x0 = size, y0 = size, x1 = 0, y1 = 0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
             double a = key.width == 0 ? r + 0.5 - d : (0.5 * stroke + 0.5 - std::abs(d - r)) * faint;
             a = std::clamp(a, 0.0, key.width == 0 ? 1.0 : faint);
-            alpha[std::size_t(y) * size + x] = Uint8(std::lround(a * 255.0));
+            const Uint8 v = Uint8(std::lround(a * 255.0));
+            alpha[std::size_t(y) * size + x] = v;
+            if (v) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
         }
-    lru_.push_front(Entry{key, std::move(alpha), nullptr, bytes});
+    lru_.push_front(Entry{key, std::move(alpha), x0, y0, x1, y1, nullptr, bytes});
     index_[key] = lru_.begin();
     bytes_ += bytes;
     return &lru_.front();
@@ -86,7 +89,10 @@ void DiscCache::make_room(std::size_t bytes) {
     while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + bytes > MAX_BYTES)) drop_last();
 }
 
-const std::vector<Uint8>* DiscCache::coverage(const Key& key, int size) { return &entry(key, size)->alpha; }
+DiscCache::Coverage DiscCache::coverage(const Key& key, int size) {
+    const Entry* e = entry(key, size);
+    return {&e->alpha, e->x0, e->y0, e->x1, e->y1};
+}
 
 SDL_Texture* DiscCache::find(const Key& key, int size) {
     if (!renderer_) return nullptr;

@@ -47,8 +47,14 @@ public:
     static Placement place(double cx, double cy, double radius, double width);
     // The white image of `key`, made on first use; null when it cannot be.
     SDL_Texture* find(const Key& key, int size);
-    // Its coverage alone, `size` x `size` bytes, for painting it in a colour.
-    const std::vector<Uint8>* coverage(const Key& key, int size);
+    // Its coverage alone, `size` x `size` bytes, for painting it in a colour,
+    // and the smallest box around what it covers (the image has margins
+    // for the centre's place within its pixel).
+    struct Coverage {
+        const std::vector<Uint8>* alpha;
+        int x0, y0, x1, y1;  // [x0, x1) x [y0, y1); empty when nothing is covered
+    };
+    Coverage coverage(const Key& key, int size);
     void clear();
 
     std::size_t entries() const { return lru_.size(); }
@@ -61,6 +67,7 @@ private:
     struct Entry {
         Key key;
         std::vector<Uint8> alpha;
+        int x0, y0, x1, y1;    // what it covers
         SDL_Texture* texture;  // made from `alpha` when first asked for
         std::size_t bytes;
     };

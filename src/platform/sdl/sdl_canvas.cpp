@@ -815,11 +815,14 @@ bool SdlCanvas::soft_polyline(const std::vector<Vec2>& raw, bool closed, Color c
 }
 
 bool SdlCanvas::soft_disc(const DiscCache::Placement& place, Color color) {
-    const std::vector<Uint8>* coverage = disc_cache_.coverage(place.key, place.size);
+    // Only the box the shape covers is painted and copied: the image's
+    // margins are empty.
+    const DiscCache::Coverage c = disc_cache_.coverage(place.key, place.size);
+    if (c.x1 <= c.x0 || c.y1 <= c.y0) return true;
     SpriteArea area;
-    if (!coverage || !sprites_.begin(place.size, place.size, area)) return false;
-    paint_alpha(area, *coverage, place.size, tint8(color));
-    sprites_.put(place.x, place.y);
+    if (!sprites_.begin(c.x1 - c.x0, c.y1 - c.y0, area)) return false;
+    paint_alpha(area, *c.alpha, place.size, c.x0, c.y0, tint8(color));
+    sprites_.put(place.x + c.x0, place.y + c.y0);
     return true;
 }
 

@@ -227,21 +227,15 @@ void paint_polyline(const SpriteArea& area, int ox, int oy, const std::vector<do
     }
 }
 
-void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int size, Tint8 color) {
+void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int stride, int sx, int sy, Tint8 color) {
     const Uint32 rgb = argb(0, color.r, color.g, color.b);
-    const int w = std::min(area.w, size), h = std::min(area.h, size);
     for (int y = 0; y < area.h; ++y) {
         Uint32* out = area.row(y);
-        if (y >= h) {
-            std::fill(out, out + area.w, 0u);
-            continue;
-        }
-        const Uint8* in = alpha.data() + std::size_t(y) * std::size_t(size);
-        for (int x = 0; x < w; ++x) {
+        const Uint8* in = alpha.data() + std::size_t(sy + y) * std::size_t(stride) + std::size_t(sx);
+        for (int x = 0; x < area.w; ++x) {
             const Uint32 a = mul255(in[x], color.a);
             out[x] = a == 0 ? 0u : (a << 24) | rgb;
         }
-        std::fill(out + w, out + area.w, 0u);
     }
 }
 

@@ -90,9 +90,9 @@ void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, 
 void paint_polyline(const SpriteArea& area, int ox, int oy, const std::vector<double>& xy, bool closed, double width,
                     bool smooth, Tint8 color);
 
-// An alpha plane (`alpha`, `size` x `size`, whose top-left is at the area's)
-// in a single colour.
-void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int size, Tint8 color);
+// Part of an alpha plane (`stride` bytes a row; the area's top-left takes
+// its byte at (sx, sy)) in a single colour.
+void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int stride, int sx, int sy, Tint8 color);
 
 // An image turned and scaled: target pixel p takes the image pixel at
 // floor(origin + p * step) (per axis, in image pixels) when inside it, as
