@@ -160,8 +160,8 @@ void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, 
         narrow(-0.5, len + 0.5, py * uy, ux, lo, hi);
         // px = ox + x + 0.5 - ax
         const double shift = ax - ox - 0.5;
-        const int x0 = hi < lo ? 0 : std::clamp(int(std::floor(lo + shift)) - 1, 0, area.w);
-        const int x1 = hi < lo ? 0 : std::clamp(int(std::ceil(hi + shift)) + 2, x0, area.w);
+        const int x0 = hi < lo ? 0 : std::clamp(int(std::floor(lo + shift)), 0, area.w);
+        const int x1 = hi < lo ? 0 : std::clamp(int(std::floor(hi + shift)) + 2, x0, area.w);
         std::fill(out, out + x0, 0u);
         for (int x = x0; x < x1; ++x) {
             const double px = ox + x + 0.5 - ax;
