@@ -162,6 +162,9 @@ public:
     // or when some of `paint` cannot be clipped without changing a pixel;
     // the region may then be half drawn, and the caller draws the frame's
     // backdrop whole.
+    // Whether this canvas keeps layers at all: when not, a caller has no
+    // use for a kept picture's quicker ways and draws step by step.
+    virtual bool keeps_layers() const { return false; }
     // Draws what `paint` draws, later in a frame that `draw_layer(under)`
     // opened. A canvas that keeps pictures keeps layer `under` with `paint`
     // drawn over it as layer `id` and, while `key` and `under`'s key stay the

@@ -59,7 +59,7 @@ void Main::_draw_level_backdrop() const {
         _draw_top_hud();
     };
 
-    if (!_disco_lights_on()) {
+    if (canvas.keeps_layers() && !_disco_lights_on()) {
         // What moves, and whether all of it keeps clear of the HUD, which
         // the whole picture shows drawn before it.
         const Rect hud = _top_hud_bounds();

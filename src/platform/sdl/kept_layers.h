@@ -56,6 +56,7 @@ public:
     // Everything freed (the renderer is going away).
     void clear();
 
+    bool usable() const { return usable_; }
     std::size_t count() const { return layers_.size(); }
     std::size_t bytes() const;
     std::uint64_t builds() const { return builds_; }

@@ -120,6 +120,7 @@ public:
     void draw_layer(int id, const LayerKey& key, Color background, const std::function<void()>& paint) override;
     bool redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) override;
     void draw_over_layer(int id, int under, const LayerKey& key, const std::function<void()>& paint) override;
+    bool keeps_layers() const override { return keep_layers_ && kept_layers_.usable(); }
     // Parts drawn over a layer that were copied from a kept picture, so far.
     std::uint64_t parts_copied() const { return parts_copied_; }
     // Clears every pixel of the target, bars included.
