@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "command_line.h"
+#include "platform/sdl/data_dir.h"
+#include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/main.h"
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
     // A broken install says so on the console, and the game plays on; the
     // check runs beside the game once its first frame shows.
     auto asset_report = kw::prepare_asset_report(stderr);
+    auto decode_ahead = std::make_unique<kw::DecodeAhead>(kw::find_data_dir(), kw::Main::start_menu_slow_images());
     kw::SdlPlatform platform;
     if (!platform.ok()) {
         asset_report->wait();
@@ -24,8 +27,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform.set_audio(std::move(audio));
-    // The images the menu has decoded by then need no second look.
-    platform.after_first_frame([&] { asset_report->start(platform.sdl_canvas().decoded_images()); });
+    // The menu's large pictures decode while the window opens.
+    platform.sdl_canvas().decode_ahead(std::move(decode_ahead));
+    platform.after_first_frame([&] {
+        platform.sdl_canvas().decode_ahead(nullptr);
+        // The images the menu has decoded by then need no second look.
+        asset_report->start(platform.sdl_canvas().decoded_images());
+    });
     kw::Main game(platform);
     game.startup_fullscreen = command_line.fullscreen;
     const int status = platform.run(game);

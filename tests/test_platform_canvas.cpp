@@ -299,6 +299,52 @@ TEST_F(CanvasTest, AnImagesSizeIsReadWithoutLoadingIt) {
     }
 }
 
+// An image decoded on another thread while the window opens is the very
+// image the canvas would have loaded; a file that does not decode there is
+// loaded (and found wanting) as any other.
+TEST_F(CanvasTest, AnImageDecodedAheadIsTheImageLoadedAsUsual) {
+    fs::create_directories(dir);
+    const std::string png = (dir / "ahead.png").string(), broken = (dir / "broken.png").string();
+    const kw::TextureRef detail = canvas().make_radial_gradient(
+        40, {{0.0, kw::Color(1, 0.8f, 0.1f, 1)}, {0.6, kw::Color(0.1f, 0.5f, 1, 0.5f)}, {1.0, kw::Color(0, 0, 0, 0)}});
+    canvas().clear({0, 0, 0, 0});
+    canvas().draw_texture(detail, Rect(0, 0, 40, 40));
+    SDL_Surface* shot = platform.snapshot();
+    ASSERT_NE(shot, nullptr);
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect r{0, 0, 40, 40};
+    SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(shot, &r, part, nullptr);
+    ASSERT_EQ(IMG_SavePNG(part, png.c_str()), 0);
+    SDL_FreeSurface(part);
+    SDL_FreeSurface(shot);
+    std::ofstream(broken) << "\x89PNG\r\n\x1a\n and nothing a decoder could use";
+
+    auto drawn = [&](kw::HeadlessPlatform& p) {
+        p.sdl_canvas().clear({0.2f, 0.1f, 0.3f, 1});
+        p.sdl_canvas().draw_texture(p.sdl_canvas().load_texture(png), Rect(10, 10, 40, 40));
+        SDL_Surface* s = p.snapshot();
+        std::vector<Uint8> out(static_cast<Uint8*>(s->pixels), static_cast<Uint8*>(s->pixels) + s->h * s->pitch);
+        SDL_FreeSurface(s);
+        return out;
+    };
+    kw::HeadlessPlatform usual(200, 200, (dir / "usual").string());
+    kw::HeadlessPlatform ahead(200, 200, (dir / "ahead").string());
+    ahead.sdl_canvas().decode_ahead(std::make_unique<kw::DecodeAhead>("", std::vector<std::string>{png, broken}));
+    EXPECT_TRUE(drawn(ahead) == drawn(usual));
+    EXPECT_EQ(ahead.sdl_canvas().load_texture(broken), nullptr);
+
+    kw::DecodeAhead alone("", {png, broken});
+    SDL_Surface* taken = alone.take(png);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->format->format, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(taken->w, 40);
+    SDL_FreeSurface(taken);
+    EXPECT_EQ(alone.take(png), nullptr);  // once only
+    EXPECT_EQ(alone.take(broken), nullptr);
+    EXPECT_EQ(alone.take((dir / "not_asked_for.png").string()), nullptr);
+}
+
 TEST_F(CanvasTest, LoadedImagesAreCachedAndSurviveResize) {
     const fs::path png = dir / "dot.png";
     fs::create_directories(dir);

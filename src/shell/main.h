@@ -88,6 +88,9 @@ public:
     // minimised, or the page hidden); the bars beside the viewport.
     void focus_changed(bool focused) override;
     void draw_backdrop(const Rect& area) override;
+    // The pictures of the start menu's first frame that take long to
+    // decode, for a platform that can decode them while its window opens.
+    static std::vector<std::string> start_menu_slow_images();
     // The start menu and a level both open with the backdrop colour.
     bool draw_covers_viewport() const override { return true; }
     // Music files may land after the game started (the browser fetches them

@@ -274,6 +274,12 @@ void Main::_draw_menu_background_over(const Rect& area) const {
     canvas.draw_texture(tex, {area.x + (W - w) / 2.0 + shift.x, area.y + (H - h) / 2.0 + shift.y, w, h});
 }
 
+std::vector<std::string> Main::start_menu_slow_images() {
+    // The background is a full 1080 x 2340 picture: some 45 ms to decode,
+    // more than everything else on the menu together.
+    return {MENU_BACKGROUND_TEXTURE};
+}
+
 void Main::draw_backdrop(const Rect& area) {
     // The bars beside the viewport carry the same picture as the screen, so
     // a wide or tall window reads as one scene with the game in its middle.

@@ -249,7 +249,8 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
     if (it != textures_.end()) return it->second;
     TextureRef result;
     const std::string file = resolve(asset_path);
-    if (SDL_Surface* decoded = is_asset_file(file) ? IMG_Load(file.c_str()) : nullptr) {
+    SDL_Surface* ready = ahead_ ? ahead_->take(asset_path) : nullptr;
+    if (SDL_Surface* decoded = ready ? ready : is_asset_file(file) ? IMG_Load(file.c_str()) : nullptr) {
         // The decoded pixels go before the texture is made, so that a large
         // image is held twice at most, never three times, while it loads.
         SDL_Surface* argb = decoded->format->format == SDL_PIXELFORMAT_ARGB8888

@@ -18,6 +18,7 @@
 #include "platform/canvas.h"
 #include "platform/lru_map.h"
 #include "platform/presentation.h"
+#include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/disc_cache.h"
 #include "platform/sdl/soft_sprites.h"
 #include "platform/sdl/kept_layers.h"
@@ -93,6 +94,9 @@ public:
     Vec2 image_size(const std::string& asset_path) override;
     // The asset paths of the images loaded so far that decoded.
     std::vector<std::string> decoded_images() const;
+    // Images decoded elsewhere meanwhile, taken from there when first
+    // loaded; null lets go of it and of what it holds that was not taken.
+    void decode_ahead(std::unique_ptr<DecodeAhead> ahead) { ahead_ = std::move(ahead); }
     TextureRef make_radial_gradient(int size, const std::vector<GradientStop>& stops) override;
     void draw_texture(const TextureRef& tex, const Rect& dst, Color tint = {}) override;
     void draw_texture_region(const TextureRef& tex, const Rect& dst, const Rect& src, Color tint = {}) override;
@@ -241,6 +245,7 @@ private:
     std::vector<int> indices_;
 
     std::unordered_map<std::string, TextureRef> textures_;
+    std::unique_ptr<DecodeAhead> ahead_;
     std::map<std::string, bool> reported_;
     using FontKey = std::tuple<std::string, int, bool, int>;
     struct OpenFont {

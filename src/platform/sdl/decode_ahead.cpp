@@ -1,0 +1,49 @@
+#include "platform/sdl/decode_ahead.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/sdl/asset_files.h"
+
+namespace kw {
+
+DecodeAhead::DecodeAhead(std::string data_dir, std::vector<std::string> asset_paths)
+    : data_dir_(std::move(data_dir)), paths_(std::move(asset_paths)) {
+    // The PNG decoder is set up here, before the thread, so that its
+    // set-up never runs on two threads at once.
+    IMG_Init(IMG_INIT_PNG);
+    worker_ = std::thread([this] { run(); });
+}
+
+DecodeAhead::~DecodeAhead() {
+    if (worker_.joinable()) worker_.join();
+    for (auto& [path, surface] : decoded_)
+        if (surface) SDL_FreeSurface(surface);
+}
+
+void DecodeAhead::run() {
+    for (const std::string& path : paths_) {
+        const std::string file = data_dir_.empty() ? path : data_dir_ + "/" + path;
+        SDL_Surface* argb = nullptr;
+        if (SDL_Surface* decoded = is_asset_file(file) ? IMG_Load(file.c_str()) : nullptr) {
+            argb = decoded->format->format == SDL_PIXELFORMAT_ARGB8888
+                       ? decoded
+                       : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (argb != decoded) SDL_FreeSurface(decoded);
+        }
+        std::lock_guard lock(mutex_);
+        decoded_[path] = argb;
+        done_.notify_all();
+    }
+}
+
+SDL_Surface* DecodeAhead::take(const std::string& asset_path) {
+    if (std::find(paths_.begin(), paths_.end(), asset_path) == paths_.end()) return nullptr;
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return decoded_.count(asset_path) != 0; });
+    return std::exchange(decoded_[asset_path], nullptr);
+}
+
+}  // namespace kw
