@@ -150,7 +150,12 @@ void BackgroundAssetCheck::start(const std::vector<std::string>& decoded) {
         if (later_[i] && extension_of(paths_[i]) == ".png" &&
             std::find(decoded.begin(), decoded.end(), paths_[i]) != decoded.end())
             later_[i] = false;
-    worker_ = std::thread([this] { run(); });
+    worker_ = std::thread([this] {
+        run();
+        // SDL keeps its error text per thread; a thread it did not start
+        // lets it go itself.
+        SDL_TLSCleanup();
+    });
 }
 
 void BackgroundAssetCheck::wait() {

@@ -37,6 +37,9 @@ void DecodeAhead::run() {
         decoded_[path] = argb;
         done_.notify_all();
     }
+    // SDL keeps its error text per thread; a thread it did not start lets
+    // it go itself.
+    SDL_TLSCleanup();
 }
 
 SDL_Surface* DecodeAhead::take(const std::string& asset_path) {
