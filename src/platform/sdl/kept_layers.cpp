@@ -76,6 +76,33 @@ KeptLayers::Layer* KeptLayers::find(int id) {
     return nullptr;
 }
 
+KeptLayers::Layer* KeptLayers::paint_layer(Layer& layer, bool clipped, const SDL_Rect& clip,
+                                           const std::function<void()>& start, const std::function<void()>& paint) {
+    // Its paint may draw other layers (which may move this one in memory).
+    const int id = layer.id;
+    layer.key = LayerKey{};
+    layer.painting = true;
+    layer.last_used = frame_;
+    bool painted = false;
+    {
+        const RenderTargetScope scope(renderer_, layer.texture);
+        if (scope.ok()) {
+            start();
+            SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+            paint();
+            painted = true;
+        }
+    }
+    Layer* found = find(id);
+    if (!found) return nullptr;
+    found->painting = false;
+    if (!painted) {
+        drop(std::size_t(found - layers_.data()));
+        return nullptr;
+    }
+    return found;
+}
+
 bool KeptLayers::make_room(int keep) {
     // The oldest goes, never one whose paint is drawing this one.
     while (layers_.size() >= MAX_LAYERS) {
@@ -120,29 +147,16 @@ bool KeptLayers::over(int id, const LayerKey& key, int under, const LayerKey& un
     }
     layer = find(id);
     below = find(under);
-    layer->key = LayerKey{};
-    layer->painting = true;
-    layer->last_used = frame_;
     SDL_Texture* below_texture = below->texture;
-    bool painted = false;
     SDL_Rect bounds{0, 0, 0, 0};
-    {
-        const RenderTargetScope scope(renderer_, layer->texture);
-        if (scope.ok()) {
+    layer = paint_layer(
+        *layer, clipped, clip,
+        [&] {
             SDL_SetTextureBlendMode(below_texture, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer_, below_texture, nullptr, nullptr);
-            SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
-            bounds = paint();
-            painted = true;
-        }
-    }
-    layer = find(id);
+        },
+        [&] { bounds = paint(); });
     if (!layer) return false;
-    layer->painting = false;
-    if (!painted) {
-        drop(std::size_t(layer - layers_.data()));
-        return false;
-    }
     layer->key = key;
     layer->part = bounds;
     layer->clipped = clipped;
@@ -176,28 +190,14 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
             layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}});
             layer = &layers_.back();
         }
-        // Its paint may draw other layers (which may move this one in memory).
-        layer->key = LayerKey{};
-        layer->painting = true;
-        layer->last_used = frame_;
-        bool painted = false;
-        {
-            const RenderTargetScope scope(renderer_, layer->texture);
-            if (scope.ok()) {
-                SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        layer = paint_layer(
+            *layer, clipped, clip,
+            [&] {
                 SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
-                SDL_RenderClear(renderer_);
-                paint();
-                painted = true;
-            }
-        }
-        layer = find(id);
+                SDL_RenderClear(renderer_);  // all of it, whatever the clip
+            },
+            paint);
         if (!layer) return false;
-        layer->painting = false;
-        if (!painted) {
-            drop(std::size_t(layer - layers_.data()));
-            return false;
-        }
         layer->key = key;
         ++builds_;
     }

@@ -74,6 +74,11 @@ private:
         bool painting;  // its paint is running
         SDL_Rect part;  // what was drawn over another layer, if it was
     };
+    // Paints `layer`: `start` lays its first pixels, then `paint` draws
+    // under the target's clip. The layer found again after (painting may
+    // move it), or null when it is gone or could not be painted.
+    Layer* paint_layer(Layer& layer, bool clipped, const SDL_Rect& clip, const std::function<void()>& start,
+                       const std::function<void()>& paint);
     // Room for one more layer, never taking one being painted or `keep`.
     bool make_room(int keep);
     Uint32 target_format() const;
