@@ -258,7 +258,9 @@ TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {
         EXPECT_NEAR(p.sum / g.sum, 1.0, 0.08) << c.what;
         EXPECT_NEAR(p.x, g.x, 0.75) << c.what;
         EXPECT_NEAR(p.y, g.y, 0.75) << c.what;
-        if (c.pixels_match) EXPECT_LT(off / g.sum, 0.12) << c.what;
+        if (c.pixels_match) {
+            EXPECT_LT(off / g.sum, 0.12) << c.what;
+        }
     }
     canvas().set_paints_sprites(true);
 }
