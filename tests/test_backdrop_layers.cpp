@@ -14,17 +14,7 @@
 namespace kw {
 namespace {
 
-std::vector<Uint8> pixels_of(HeadlessPlatform& platform) {
-    std::vector<Uint8> out;
-    SDL_Surface* s = platform.snapshot();
-    if (!s) return out;
-    for (int y = 0; y < s->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-        out.insert(out.end(), row, row + s->w * 4);
-    }
-    SDL_FreeSurface(s);
-    return out;
-}
+std::vector<Uint8> pixels_of(HeadlessPlatform& platform) { return platform.snapshot_pixels(); }
 
 std::size_t differing_pixels(const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
     if (a.size() != b.size()) return std::max(a.size(), b.size()) / 4;

@@ -29,17 +29,7 @@ protected:
     ~DrawCacheTest() override { fs::remove_all(dir); }
     void SetUp() override { ASSERT_TRUE(platform.ok()); }
     kw::SdlCanvas& canvas() { return platform.sdl_canvas(); }
-    std::vector<Uint8> pixels() {
-        SDL_Surface* s = platform.snapshot();
-        std::vector<Uint8> out;
-        if (!s) return out;
-        for (int y = 0; y < s->h; ++y) {
-            const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-            out.insert(out.end(), row, row + s->w * 4);
-        }
-        SDL_FreeSurface(s);
-        return out;
-    }
+    std::vector<Uint8> pixels() { return platform.snapshot_pixels(); }
     // An image file with detail in every channel (and in alpha unless
     // opaque), so that any change in how it is stretched, turned, tinted or
     // blended shows in the pixels.

@@ -80,6 +80,18 @@ SDL_Surface* HeadlessPlatform::snapshot() {
     return surf;
 }
 
+std::vector<Uint8> HeadlessPlatform::snapshot_pixels() {
+    std::vector<Uint8> out;
+    SDL_Surface* s = snapshot();
+    if (!s) return out;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        out.insert(out.end(), row, row + s->w * 4);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
 bool HeadlessPlatform::write_png(const std::string& path) {
     SDL_Surface* surf = snapshot();
     if (!surf) return false;

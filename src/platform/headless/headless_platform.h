@@ -74,6 +74,9 @@ public:
     SDL_Color read_pixel(int x, int y);
     // The whole frame as a new RGBA32 surface (the caller frees it).
     SDL_Surface* snapshot();
+    // The same, as RGBA bytes row after row (empty when it cannot be read),
+    // for comparing frames.
+    std::vector<Uint8> snapshot_pixels();
 
     // Game time: moves by `seconds` (audio queues drain by the same amount).
     void advance_clock(double seconds);
