@@ -9,7 +9,8 @@ few events and checks on every dump that
 
   - every number is finite (JSON has no NaN: the probe writes it as null),
   - in live play, after a frame has stepped, every ball overlaps the arena
-    (its centre at most one radius past a wall),
+    (its centre at most one radius past a wall; a frozen target may stay
+    where a resize left it until the freeze ends),
   - coins are never negative and shots used never pass the shot limit,
   - every target's HP lies in 0..max HP,
 
@@ -322,8 +323,13 @@ def check_dump(s, stepped):
     largest = max((b['radius'] for b in s['balls']), default=0)
     covered = sum(math.pi * b['radius'] ** 2 for b in s['balls'])
     roomy = aw >= 4 * largest and ah >= 4 * largest and covered <= 0.5 * aw * ah
+    # A frozen target does not move, so the walls cannot put back one that a
+    # resize left outside the new arena; it comes back in when the freeze ends.
+    frozen = s.get('freeze', 0) > 0
     if live and stepped and roomy:
         for i, b in enumerate(s['balls']):
+            if frozen and b['target']:
+                continue
             x, y = b['position']
             # The pair pass runs after the walls and may push a ball of a
             # crowded corner partly past a wall until the next frame's walls
