@@ -9,8 +9,9 @@ few events and checks on every dump that
 
   - every number is finite (JSON has no NaN: the probe writes it as null),
   - in live play, after a frame has stepped, every ball overlaps the arena
-    (its centre at most one radius past a wall; a frozen target may stay
-    where a resize left it until the freeze ends),
+    (its centre at most one diameter past a wall; not a frozen target, which
+    stays where a resize left it until the freeze ends, nor a ball the black
+    hole has caught, which spirals into the hole),
   - coins are never negative and shots used never pass the shot limit,
   - every target's HP lies in 0..max HP,
 
@@ -323,18 +324,21 @@ def check_dump(s, stepped):
     largest = max((b['radius'] for b in s['balls']), default=0)
     covered = sum(math.pi * b['radius'] ** 2 for b in s['balls'])
     roomy = aw >= 4 * largest and ah >= 4 * largest and covered <= 0.5 * aw * ah
-    # A frozen target does not move, so the walls cannot put back one that a
-    # resize left outside the new arena; it comes back in when the freeze ends.
+    # The walls hold only the balls that move: a frozen target stays where a
+    # resize left it until the freeze ends, and a ball the black hole has
+    # caught spirals into the hole wherever the hole is.
     frozen = s.get('freeze', 0) > 0
     if live and stepped and roomy:
         for i, b in enumerate(s['balls']):
-            if frozen and b['target']:
+            if (frozen and b['target']) or b.get('swallowing'):
                 continue
             x, y = b['position']
             # The pair pass runs after the walls and may push a ball of a
-            # crowded corner partly past a wall until the next frame's walls
-            # put it back; it must still overlap the arena.
-            r = b['radius']
+            # crowded corner past a wall until the next frame's walls put it
+            # back: a stack pressed into a corner (a resize can pile one up)
+            # moves its outer ball by up to its own size. A ball that got out
+            # lies further off than that.
+            r = 2 * b['radius']
             if not (ax - r <= x <= ax + aw + r and ay - r <= y <= ay + ah + r):
                 raise Failure('ball %d (%s) at (%r, %r) outside the arena %r' % (i, b['color'], x, y, s['arena']))
 
