@@ -492,12 +492,7 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     tinted_passes(stretched, tex.opaque(), tint, [&](SDL_Color c) {
         // A copy of the same size: clipped, each pixel it keeps is the same.
         flush_is_exact_copy_ = true;
-        add_vertex(p0, c, {0, 0});
-        add_vertex({p1.x, p0.y}, c, {1, 0});
-        add_vertex(p1, c, {1, 1});
-        add_vertex({p0.x, p1.y}, c, {0, 1});
-        indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
-        flush(stretched);
+        copy_whole(stretched, p0, p1, c);
     });
     return true;
 }
@@ -542,6 +537,15 @@ void SdlCanvas::add_vertex(Vec2 screen, SDL_Color c, Vec2 uv) {
     v.color = c;
     v.tex_coord = {float(uv.x), float(uv.y)};
     verts_.push_back(v);
+}
+
+void SdlCanvas::copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c) {
+    add_vertex(p0, c, {0, 0});
+    add_vertex({p1.x, p0.y}, c, {1, 0});
+    add_vertex(p1, c, {1, 1});
+    add_vertex({p0.x, p1.y}, c, {0, 1});
+    indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+    flush(tex);
 }
 
 void SdlCanvas::flush(SDL_Texture* tex) {
@@ -660,12 +664,7 @@ bool SdlCanvas::round_shape(Vec2 center, double radius, double width, Color colo
     if (!tex) return false;
     const SDL_Color sc = to_sdl(color);
     const Vec2 p0{double(p.x), double(p.y)}, p1{double(p.x + p.size), double(p.y + p.size)};
-    add_vertex(p0, sc, {0, 0});
-    add_vertex({p1.x, p0.y}, sc, {1, 0});
-    add_vertex(p1, sc, {1, 1});
-    add_vertex({p0.x, p1.y}, sc, {0, 1});
-    indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
-    flush(tex);
+    copy_whole(tex, p0, p1, sc);
     return true;
 }
 

@@ -196,6 +196,8 @@ private:
     // Geometry in screen space.
     void flush(SDL_Texture* tex = nullptr);
     void add_vertex(Vec2 screen, SDL_Color c, Vec2 uv = {});
+    // The whole of `tex` onto the upright rectangle from p0 to p1 (screen).
+    void copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c);
     void fill_loop(const std::vector<Vec2>& loop, Color color, bool antialiased);
     void stroke(const std::vector<Vec2>& pts, bool closed, Color color, double width, bool antialiased);
     void textured_quad(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
