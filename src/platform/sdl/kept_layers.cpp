@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sdl/render_target.h"
+#include "platform/sdl/row_copy.h"
 
 namespace kw {
 
@@ -13,7 +14,9 @@ bool same_rect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y 
 }  // namespace
 
 KeptLayers::KeptLayers(SDL_Renderer* renderer)
-    : renderer_(renderer), usable_(renderer && SDL_RenderTargetSupported(renderer)) {}
+    : renderer_(renderer),
+      usable_(renderer && SDL_RenderTargetSupported(renderer)),
+      software_(renderer_is_software(renderer)) {}
 
 KeptLayers::~KeptLayers() { clear(); }
 
@@ -67,7 +70,7 @@ bool KeptLayers::copy_part(int id, const LayerKey& key, const SDL_Rect& px) {
     SDL_Rect part;
     if (!SDL_IntersectRect(&px, &all, &part)) return true;
     SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
-    return SDL_RenderCopy(renderer_, layer->texture, &part, &part) == 0;
+    return copy_rows(renderer_, layer->texture, part, part, software_) == 0;
 }
 
 KeptLayers::Layer* KeptLayers::find(int id) {
@@ -153,7 +156,8 @@ bool KeptLayers::over(int id, const LayerKey& key, int under, const LayerKey& un
         *layer, clipped, clip,
         [&] {
             SDL_SetTextureBlendMode(below_texture, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer_, below_texture, nullptr, nullptr);
+            const SDL_Rect all{0, 0, w, h};
+            copy_rows(renderer_, below_texture, all, all, software_);
         },
         [&] { bounds = paint(); });
     if (!layer) return false;
@@ -203,7 +207,8 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
     }
     layer->last_used = frame_;
     SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, layer->texture, nullptr, nullptr);
+    const SDL_Rect all{0, 0, w, h};
+    copy_rows(renderer_, layer->texture, all, all, software_);
     return true;
 }
 

@@ -89,6 +89,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool usable_;
+    bool software_;  // copies kept off SDL's streaming stores (row_copy.h)
     std::vector<Layer> layers_;
     std::uint64_t frame_ = 0;
     std::uint64_t builds_ = 0;

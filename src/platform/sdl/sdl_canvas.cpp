@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "platform/sdl/asset_files.h"
+#include "platform/sdl/row_copy.h"
 
 namespace kw {
 
@@ -184,6 +185,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
     : renderer_(renderer), data_dir_(std::move(data_dir)), report_(std::move(report)),
       alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), disc_cache_(renderer), sprites_(renderer),
       kept_layers_(renderer) {
+    software_renderer_ = renderer_is_software(renderer_);
     if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
     set_paints_sprites(true);
     // Painted pictures land on the frame too: where, for the kept layers.
@@ -540,6 +542,21 @@ void SdlCanvas::add_vertex(Vec2 screen, SDL_Color c, Vec2 uv) {
 }
 
 void SdlCanvas::copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c) {
+    if (software_renderer_) {
+        // The very copy SDL makes of this quad (whole pixels, the vertex
+        // colour as the texture's modulation), kept off its streaming stores.
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const SDL_Rect dst{int(float(p0.x)), int(float(p0.y)), int(float(p1.x) - float(p0.x)),
+                           int(float(p1.y) - float(p0.y))};
+        if (dst.w == tw && dst.h == th && double(dst.x) == p0.x && double(dst.y) == p0.y) {
+            note_flushed(float(p0.x), float(p0.y), float(p1.x), float(p1.y));
+            SDL_SetTextureAlphaMod(tex, c.a);
+            SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+            copy_rows(renderer_, tex, SDL_Rect{0, 0, tw, th}, dst, true);
+            return;
+        }
+    }
     add_vertex(p0, c, {0, 0});
     add_vertex({p1.x, p0.y}, c, {1, 0});
     add_vertex(p1, c, {1, 1});
@@ -548,10 +565,22 @@ void SdlCanvas::copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c) {
     flush(tex);
 }
 
-void SdlCanvas::flush(SDL_Texture* tex) {
-    if (region_depth_ > 0 && !flush_is_exact_copy_ && !verts_.empty()) region_exact_ = false;
+// What drawing within these bounds means for a redrawn region, a measure
+// and the pixels a kept layer no longer shows.
+void SdlCanvas::note_flushed(float x0, float y0, float x1, float y1) {
+    if (region_depth_ > 0 && !flush_is_exact_copy_) region_exact_ = false;
     flush_is_exact_copy_ = false;
-    if (!verts_.empty() && (measure_depth_ > 0 || (frame_layer_ != 0 && layer_paint_depth_ == 0))) {
+    if (measure_depth_ > 0 || (frame_layer_ != 0 && layer_paint_depth_ == 0)) {
+        // A pixel more all round: whatever SDL rounds, it stays inside.
+        const int ix0 = int(std::floor(x0)) - 1, iy0 = int(std::floor(y0)) - 1;
+        note_drawn({ix0, iy0, int(std::ceil(x1)) + 1 - ix0, int(std::ceil(y1)) + 1 - iy0});
+    }
+}
+
+void SdlCanvas::flush(SDL_Texture* tex) {
+    if (verts_.empty()) {
+        flush_is_exact_copy_ = false;
+    } else {
         float x0 = verts_[0].position.x, y0 = verts_[0].position.y, x1 = x0, y1 = y0;
         for (const SDL_Vertex& v : verts_) {
             x0 = std::min(x0, v.position.x);
@@ -559,9 +588,7 @@ void SdlCanvas::flush(SDL_Texture* tex) {
             x1 = std::max(x1, v.position.x);
             y1 = std::max(y1, v.position.y);
         }
-        // A pixel more all round: whatever SDL rounds, it stays inside.
-        const int ix0 = int(std::floor(x0)) - 1, iy0 = int(std::floor(y0)) - 1;
-        note_drawn({ix0, iy0, int(std::ceil(x1)) + 1 - ix0, int(std::ceil(y1)) + 1 - iy0});
+        note_flushed(x0, y0, x1, y1);
     }
     if (!verts_.empty() && !indices_.empty()) {
         if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -676,11 +703,7 @@ Tint8 tint8(Color c) { return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte
 
 }  // namespace
 
-void SdlCanvas::set_paints_sprites(bool on) {
-    SDL_RendererInfo info;
-    software_ = on && renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
+void SdlCanvas::set_paints_sprites(bool on) { software_ = on && renderer_is_software(renderer_); }
 
 bool SdlCanvas::on_window(double x0, double y0, double x1, double y1, SDL_Rect& box) const {
     if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;

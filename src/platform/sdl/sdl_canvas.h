@@ -195,6 +195,7 @@ private:
 
     // Geometry in screen space.
     void flush(SDL_Texture* tex = nullptr);
+    void note_flushed(float x0, float y0, float x1, float y1);
     void add_vertex(Vec2 screen, SDL_Color c, Vec2 uv = {});
     // The whole of `tex` onto the upright rectangle from p0 to p1 (screen).
     void copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c);
@@ -273,6 +274,7 @@ private:
     StretchCache stretch_cache_;
     DiscCache disc_cache_;
     bool software_ = false;
+    bool software_renderer_ = false;  // SDL's own, whatever set_paints_sprites says
     SpriteScratch sprites_;
     // Image files' pixels kept for turning them (by texture id); images are
     // loaded once per path, so this holds at most one copy of each.
