@@ -131,6 +131,51 @@ TEST_F(DrawCacheTest, ManySizesStayWithinBounds) {
     EXPECT_EQ(most_fonts, kw::SdlCanvas::FONT_CACHE_CAPACITY);  // faces were really opened and closed
 }
 
+// A frame opened with a picture over a clear skips the clear only where
+// the picture hides all of it: what is left is what clearing first leaves.
+TEST_F(DrawCacheTest, AFrameOpenedWithAPictureMatchesClearingFirst) {
+    const kw::TextureRef opaque = image(true, 8);
+    const kw::TextureRef see_through = image(false, 8);
+    ASSERT_TRUE(opaque && see_through);
+    const Color background{0.2f, 0.1f, 0.3f, 1};
+    const struct {
+        int window_w, window_h;  // 0: the viewport itself; otherwise a window with bars
+        bool clipped;            // drawing kept to the content, as the window does
+    } screens[] = {{0, 0, false}, {300, 160, false}, {300, 160, true}};
+    for (const auto& screen : screens) {
+        if (screen.window_w > 0) platform.resize_window(screen.window_w, screen.window_h);
+        canvas().clip_to_content(screen.clipped);
+        const kw::Vec2 vp = platform.viewport_size();
+        const struct {
+            const char* what;
+            kw::TextureRef tex;
+            Rect dst;
+        } pictures[] = {{"covering", opaque, Rect(-3.4, -2.6, vp.x + 7, vp.y + 5)},
+                        {"one pixel short", opaque, Rect(0.6, 0, vp.x, vp.y + 1)},
+                        {"inside", opaque, Rect(20, 10, vp.x / 2, vp.y / 2)},
+                        {"see-through", see_through, Rect(-3, -3, vp.x + 6, vp.y + 6)}};
+        for (const auto& pic : pictures) {
+            auto frame = [&](bool with_picture) {
+                // Last frame's pixels, which a skipped clear would show.
+                canvas().clear({1, 0.9f, 0, 1});
+                canvas().fill_rect(Rect(0, 0, vp.x, vp.y), Color(0, 1, 0.5f, 1));
+                if (with_picture) {
+                    canvas().clear_with_picture(background, pic.tex, pic.dst);
+                } else {
+                    canvas().clear(background);
+                    canvas().draw_texture(pic.tex, pic.dst);
+                }
+                return pixels();
+            };
+            // Three rounds: the stretch is kept from the second frame on.
+            for (int round = 0; round < 3; ++round)
+                EXPECT_TRUE(frame(true) == frame(false))
+                    << pic.what << " on " << screen.window_w << "x" << screen.window_h
+                    << (screen.clipped ? " clipped" : "") << ", round " << round;
+        }
+    }
+}
+
 TEST_F(DrawCacheTest, DiscsAndRingsSitWhereAskedAndCoverTheirArea) {
     // Red on black: the red channel is the coverage. Centres off the pixel
     // grid, radii off the quarter steps, a thin ring and a thick one.

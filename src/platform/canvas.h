@@ -142,6 +142,12 @@ public:
     // Viewport pixels of the current frame.
     virtual Vec2 size() const = 0;
     virtual void clear(Color color) = 0;
+    // Opens a frame as `clear(background); draw_texture(tex, dst);` does. A
+    // canvas may skip the clear where the picture, opaque, hides all of it.
+    virtual void clear_with_picture(Color background, const TextureRef& tex, const Rect& dst) {
+        clear(background);
+        draw_texture(tex, dst);
+    }
 
     // A still picture that opens a frame: draws exactly what
     // `clear(background); paint();` draws. A canvas that can keep pictures

@@ -255,23 +255,32 @@ void Main::_handle_settings_press(Vec2 position) {
 
 void Main::_draw_menu_background() const {
     const Vec2 vp = platform.viewport_size();
-    platform.canvas().clear(BACKDROP_COLOR);
-    _draw_menu_background_over({0.0, 0.0, vp.x, vp.y});
+    Canvas& canvas = platform.canvas();
+    TextureRef tex = canvas.load_texture(MENU_BACKGROUND_TEXTURE);
+    const Rect area{0.0, 0.0, vp.x, vp.y};
+    if (tex && tex->width() > 0 && tex->height() > 0)
+        canvas.clear_with_picture(BACKDROP_COLOR, tex, _menu_background_rect(*tex, area));
+    else
+        canvas.clear(BACKDROP_COLOR);
+}
+
+Rect Main::_menu_background_rect(const Texture& tex, const Rect& area) const {
+    const double W = area.w, H = area.h, m = menu_anim_time;
+    // Cover the area, breathe slowly and drift a little. The menu clock
+    // stands still in a level, so the level's background is this one frozen.
+    const double cover = std::max(W / tex.width(), H / tex.height());
+    const double k = cover * (1.05 + 0.03 * std::sin(0.13 * m));
+    const double w = tex.width() * k, h = tex.height() * k;
+    const double drift = 0.008 * std::min(W, H);
+    const Vec2 shift{std::sin(0.07 * m) * drift, std::cos(0.09 * m) * drift};
+    return {area.x + (W - w) / 2.0 + shift.x, area.y + (H - h) / 2.0 + shift.y, w, h};
 }
 
 void Main::_draw_menu_background_over(const Rect& area) const {
     Canvas& canvas = platform.canvas();
-    const double W = area.w, H = area.h, m = menu_anim_time;
     TextureRef tex = canvas.load_texture(MENU_BACKGROUND_TEXTURE);
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
-    // Cover the area, breathe slowly and drift a little. The menu clock
-    // stands still in a level, so the level's background is this one frozen.
-    const double cover = std::max(W / tex->width(), H / tex->height());
-    const double k = cover * (1.05 + 0.03 * std::sin(0.13 * m));
-    const double w = tex->width() * k, h = tex->height() * k;
-    const double drift = 0.008 * std::min(W, H);
-    const Vec2 shift{std::sin(0.07 * m) * drift, std::cos(0.09 * m) * drift};
-    canvas.draw_texture(tex, {area.x + (W - w) / 2.0 + shift.x, area.y + (H - h) / 2.0 + shift.y, w, h});
+    canvas.draw_texture(tex, _menu_background_rect(*tex, area));
 }
 
 std::vector<std::string> Main::start_menu_slow_images() {

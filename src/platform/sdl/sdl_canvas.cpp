@@ -1252,6 +1252,43 @@ void SdlCanvas::clear(Color color) {
     clear_viewport(color);
 }
 
+void SdlCanvas::clear_with_picture(Color background, const TextureRef& tex, const Rect& dst) {
+    // Filling a 1080 x 2340 screen the picture then copies over costs
+    // about 1 ms on the software renderer.
+    const auto* st = dynamic_cast<const SdlTexture*>(tex.get());
+    bool hidden = software_renderer_ && st && st->opaque() && st->sdl() && t_sin_ == 0.0 && t_scale_.x > 0.0 &&
+                  t_scale_.y > 0.0;
+    if (hidden) {
+        const Vec2 p0 = snap_upright(apply(dst.position())), p1 = snap_upright(apply(dst.end()));
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        Rect cleared{0, 0, double(w), double(h)};
+        if (presentation_.has_bars()) {
+            const Rect& r = presentation_.content;
+            cleared = Rect{double(std::lround(r.x)), double(std::lround(r.y)), 0, 0};
+            cleared.w = double(std::lround(r.x + r.w)) - cleared.x;
+            cleared.h = double(std::lround(r.y + r.h)) - cleared.y;
+        }
+        hidden = p0.x <= cleared.x && p0.y <= cleared.y && p1.x >= cleared.x + cleared.w &&
+                 p1.y >= cleared.y + cleared.h;
+        // The clear ignores a clip that the picture keeps to, unless the
+        // clip is exactly what is cleared.
+        if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+            SDL_Rect clip;
+            SDL_RenderGetClipRect(renderer_, &clip);
+            hidden = hidden && clip.x == int(cleared.x) && clip.y == int(cleared.y) && clip.w == int(cleared.w) &&
+                     clip.h == int(cleared.h);
+        }
+    }
+    if (hidden) {
+        begin_frame();
+        note_drawn_everywhere();
+    } else {
+        clear(background);
+    }
+    draw_texture(tex, dst);
+}
+
 LayerKey SdlCanvas::screen_key(const LayerKey& key) const {
     LayerKey full = key;
     const Presentation& p = presentation_;

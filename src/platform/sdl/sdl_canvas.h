@@ -121,6 +121,7 @@ public:
     double font_height(const FontRef& font, int size) override;
     Vec2 size() const override { return viewport_; }
     void clear(Color color) override;
+    void clear_with_picture(Color background, const TextureRef& tex, const Rect& dst) override;
     void draw_layer(int id, const LayerKey& key, Color background, const std::function<void()>& paint) override;
     bool redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) override;
     void draw_over_layer(int id, int under, const LayerKey& key, const std::function<void()>& paint) override;
