@@ -108,6 +108,41 @@ TEST_F(DrawCacheTest, ABreathingImageKeepsOnlyItsLatestSizes) {
     EXPECT_LE(most_entries, 3u);  // the steady size, the latest and the one before
 }
 
+// The new sizes of a breathing picture are stretched into the textures of
+// its old ones where they fit: the picture stays exactly the direct stretch,
+// growing and shrinking, and few textures are made for many sizes.
+TEST_F(DrawCacheTest, ABreathingImageLooksTheSameInReusedTextures) {
+    kw::HeadlessPlatform direct_platform(200, 160, (dir / "direct").string());
+    ASSERT_TRUE(direct_platform.ok());
+    const kw::TextureRef img = image(false, 24);
+    const kw::TextureRef opaque = image(true, 16);
+    ASSERT_TRUE(img && opaque);
+    kw::SdlCanvas& direct = direct_platform.sdl_canvas();
+    const kw::TextureRef direct_img = direct.load_texture((dir / "image_0_24.png").string());
+    const kw::TextureRef direct_opaque = direct.load_texture((dir / "image_1_16.png").string());
+    ASSERT_TRUE(direct_img && direct_opaque);
+    auto draw = [](kw::SdlCanvas& c, const kw::TextureRef& back, const kw::TextureRef& front, int grow) {
+        c.clear({0.1f, 0, 0.2f, 1});
+        c.draw_texture(back, Rect(-7 - grow * 0.5, -4, 214 + grow, 170 + grow * 0.7));
+        c.draw_texture(front, Rect(20.4, 12, 90 + grow, 70 + grow), Color(1, 0.8f, 0.9f, 0.8f));
+    };
+    std::vector<int> sizes;
+    for (int g = 0; g <= 88; g += 4) sizes.push_back(g);
+    for (int g = 90; g >= 2; g -= 4) sizes.push_back(g);  // back down through sizes not seen before
+    for (int g : sizes) {
+        // Every size is new to the other canvas: drawn there directly.
+        draw(direct, direct_opaque, direct_img, g);
+        const std::vector<Uint8> expected = direct_platform.snapshot_pixels();
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            draw(canvas(), opaque, img, g);
+            EXPECT_TRUE(pixels() == expected) << "grown by " << g << ", frame " << repeat + 1;
+        }
+    }
+    EXPECT_EQ(direct.stretch_cache().builds(), 0u);
+    EXPECT_GE(canvas().stretch_cache().builds(), 2 * sizes.size() - 4);
+    EXPECT_LT(canvas().stretch_cache().allocations(), canvas().stretch_cache().builds() / 3);
+}
+
 TEST_F(DrawCacheTest, ManySizesStayWithinBounds) {
     using kw::StretchCache;
     const kw::TextureRef img = image();

@@ -494,7 +494,7 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     tinted_passes(stretched, tex.opaque(), tint, [&](SDL_Color c) {
         // A copy of the same size: clipped, each pixel it keeps is the same.
         flush_is_exact_copy_ = true;
-        copy_whole(stretched, p0, p1, c);
+        copy_whole(stretched, p0, p1, c, u.dw, u.dh);
     });
     return true;
 }
@@ -541,26 +541,32 @@ void SdlCanvas::add_vertex(Vec2 screen, SDL_Color c, Vec2 uv) {
     verts_.push_back(v);
 }
 
-void SdlCanvas::copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c) {
+void SdlCanvas::copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c, int w, int h) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (w < 0 || h < 0) {
+        w = tw;
+        h = th;
+    }
     if (software_renderer_) {
         // The very copy SDL makes of this quad (whole pixels, the vertex
         // colour as the texture's modulation), kept off its streaming stores.
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         const SDL_Rect dst{int(float(p0.x)), int(float(p0.y)), int(float(p1.x) - float(p0.x)),
                            int(float(p1.y) - float(p0.y))};
-        if (dst.w == tw && dst.h == th && double(dst.x) == p0.x && double(dst.y) == p0.y) {
+        if (dst.w == w && dst.h == h && w <= tw && h <= th && double(dst.x) == p0.x && double(dst.y) == p0.y) {
             note_flushed(float(p0.x), float(p0.y), float(p1.x), float(p1.y));
             SDL_SetTextureAlphaMod(tex, c.a);
             SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-            copy_rows(renderer_, tex, SDL_Rect{0, 0, tw, th}, dst, true);
+            copy_rows(renderer_, tex, SDL_Rect{0, 0, w, h}, dst, true);
             return;
         }
     }
+    // Elsewhere kept pictures fill their textures (u = v = 1).
+    const double u = tw > 0 ? double(w) / tw : 1.0, v = th > 0 ? double(h) / th : 1.0;
     add_vertex(p0, c, {0, 0});
-    add_vertex({p1.x, p0.y}, c, {1, 0});
-    add_vertex(p1, c, {1, 1});
-    add_vertex({p0.x, p1.y}, c, {0, 1});
+    add_vertex({p1.x, p0.y}, c, {u, 0});
+    add_vertex(p1, c, {u, v});
+    add_vertex({p0.x, p1.y}, c, {0, v});
     indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
     flush(tex);
 }

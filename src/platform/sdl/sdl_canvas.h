@@ -198,8 +198,9 @@ private:
     void flush(SDL_Texture* tex = nullptr);
     void note_flushed(float x0, float y0, float x1, float y1);
     void add_vertex(Vec2 screen, SDL_Color c, Vec2 uv = {});
-    // The whole of `tex` onto the upright rectangle from p0 to p1 (screen).
-    void copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c);
+    // The whole of `tex` (or its top left `w` x `h` pixels) onto the upright
+    // rectangle from p0 to p1 (screen), of that size.
+    void copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c, int w = -1, int h = -1);
     void fill_loop(const std::vector<Vec2>& loop, Color color, bool antialiased);
     void stroke(const std::vector<Vec2>& pts, bool closed, Color color, double width, bool antialiased);
     void textured_quad(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/sdl/render_target.h"
+#include "platform/sdl/row_copy.h"
 
 namespace kw {
 
@@ -15,7 +16,9 @@ std::size_t StretchCache::KeyHash::operator()(const Key& k) const {
 }
 
 StretchCache::StretchCache(SDL_Renderer* renderer)
-    : renderer_(renderer), usable_(renderer && SDL_RenderTargetSupported(renderer)) {}
+    : renderer_(renderer),
+      usable_(renderer && SDL_RenderTargetSupported(renderer)),
+      software_(renderer_is_software(renderer)) {}
 
 StretchCache::~StretchCache() { clear(); }
 
@@ -60,8 +63,8 @@ SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source) {
     return build(key, source);
 }
 
-void StretchCache::drop(std::list<Entry>::iterator it) {
-    if (it->texture) SDL_DestroyTexture(it->texture);
+void StretchCache::drop(std::list<Entry>::iterator it, bool free_texture) {
+    if (it->texture && free_texture) SDL_DestroyTexture(it->texture);
     bytes_ -= it->bytes;
     index_.erase(it->key);
     lru_.erase(it);
@@ -69,14 +72,23 @@ void StretchCache::drop(std::list<Entry>::iterator it) {
 
 void StretchCache::drop_last() { drop(std::prev(lru_.end())); }
 
-void StretchCache::drop_superseded(const Key& key, std::uint64_t idle_frames) {
+SDL_Texture* StretchCache::drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h) {
+    SDL_Texture* kept = nullptr;
     for (auto it = lru_.begin(); it != lru_.end();) {
         const Key& k = it->key;
         const bool same_part = k.image == key.image && k.sx == key.sx && k.sy == key.sy && k.sw == key.sw &&
                                k.sh == key.sh;
         const auto here = it++;
-        if (same_part && here->last_used + idle_frames < frame_) drop(here);
+        if (!same_part || here->last_used + idle_frames >= frame_) continue;
+        const bool fits = software_ && !kept && here->texture && here->w >= key.dw && here->h >= key.dh;
+        if (fits) {
+            kept = here->texture;
+            w = here->w;
+            h = here->h;
+        }
+        drop(here, !fits);
     }
+    return kept;
 }
 
 void StretchCache::evict_to_fit(std::size_t incoming) {
@@ -90,12 +102,20 @@ void StretchCache::next_frame() {
 }
 
 SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after) {
-    const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
-    drop_superseded(key, superseded_after);
+    int w = key.dw, h = key.dh;
+    SDL_Texture* tex = drop_superseded(key, superseded_after, w, h);
+    const bool resizing = superseded_after < SUPERSEDED_FRAMES;  // see find()
+    if (!tex && software_ && resizing) {
+        w = (key.dw + RESIZE_ROOM - 1) / RESIZE_ROOM * RESIZE_ROOM;
+        h = (key.dh + RESIZE_ROOM - 1) / RESIZE_ROOM * RESIZE_ROOM;
+    }
+    const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
     evict_to_fit(bytes);
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.dw, key.dh);
-    if (!tex) return nullptr;
+    if (!tex) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!tex) return nullptr;
+        ++allocations_;
+    }
     // The stretch itself: the source copied, not blended, over the whole
     // new texture with the source's own filter. Tint and blending are the
     // draw's business, later, exactly as they would have been.
@@ -111,8 +131,8 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint6
             SDL_SetTextureColorMod(source, 255, 255, 255);
             SDL_SetTextureAlphaMod(source, 255);
             SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-            const SDL_Rect src{key.sx, key.sy, key.sw, key.sh};
-            ok = SDL_RenderCopy(renderer_, source, &src, nullptr) == 0;
+            const SDL_Rect src{key.sx, key.sy, key.sw, key.sh}, dst{0, 0, key.dw, key.dh};
+            ok = SDL_RenderCopy(renderer_, source, &src, &dst) == 0;
             SDL_SetTextureColorMod(source, r, g, b);
             SDL_SetTextureAlphaMod(source, a);
             SDL_SetTextureBlendMode(source, mode);
@@ -125,7 +145,7 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint6
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     ++builds_;
-    lru_.push_front(Entry{key, tex, bytes, frame_});
+    lru_.push_front(Entry{key, tex, w, h, bytes, frame_});
     index_[key] = lru_.begin();
     bytes_ += bytes;
     return tex;

@@ -13,6 +13,13 @@
 // drawn directly and costs nothing here. Entries are bounded in number and
 // in bytes, least recently used out first, so resizing the window again and
 // again never adds up.
+//
+// On the software renderer a part kept at a new size takes over the pixels
+// of one of its superseded sizes when they are large enough (the kept
+// picture then fills the top left of its texture): a breathing background
+// otherwise has a screen of memory allocated, cleared and freed for every
+// new size, as costly as its stretch. Such textures are made a little
+// larger than asked, so a slowly growing picture fits them for a while.
 #pragma once
 
 #include <SDL.h>
@@ -51,8 +58,12 @@ public:
     StretchCache(const StretchCache&) = delete;
     StretchCache& operator=(const StretchCache&) = delete;
 
-    // The stretched copy of `key`'s part of `source`, or null when it is
-    // not (yet) kept: the caller then draws the source itself.
+    // Room kept beyond a resized picture's size, in pixels each way.
+    static constexpr int RESIZE_ROOM = 64;
+
+    // The stretched copy of `key`'s part of `source`, in the top left
+    // `key.dw` x `key.dh` pixels of the texture, or null when it is not
+    // (yet) kept: the caller then draws the source itself.
     SDL_Texture* find(const Key& key, SDL_Texture* source);
     // A new frame has begun (sizes asked for from now on are a later frame).
     void next_frame();
@@ -62,6 +73,8 @@ public:
     std::size_t entries() const { return lru_.size(); }
     std::size_t bytes() const { return bytes_; }
     std::uint64_t builds() const { return builds_; }
+    // Textures made for kept pictures (a reused one is not counted again).
+    std::uint64_t allocations() const { return allocations_; }
 
 private:
     struct KeyHash {
@@ -70,24 +83,29 @@ private:
     struct Entry {
         Key key;
         SDL_Texture* texture;
+        int w, h;  // the texture's own size: key.dw x key.dh or more
         std::size_t bytes;
         std::uint64_t last_used;
     };
     // Other sizes of the same part not drawn for `superseded_after` frames go.
     SDL_Texture* build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after = SUPERSEDED_FRAMES);
     void evict_to_fit(std::size_t incoming);
-    void drop_superseded(const Key& key, std::uint64_t idle_frames);
-    void drop(std::list<Entry>::iterator it);
+    // Drops them; on the software renderer the texture of one that can hold
+    // `key`'s picture is handed back instead of freed.
+    SDL_Texture* drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h);
+    void drop(std::list<Entry>::iterator it, bool free_texture = true);
     void drop_last();
 
     SDL_Renderer* renderer_;
     bool usable_;
+    bool software_;
     std::list<Entry> lru_;  // most recent first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
     std::unordered_map<Key, std::uint64_t, KeyHash> candidates_;  // key -> frame first seen
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t builds_ = 0;
+    std::uint64_t allocations_ = 0;
 };
 
 }  // namespace kw
