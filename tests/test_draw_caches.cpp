@@ -265,6 +265,12 @@ TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {
              canvas().draw_texture(glow, Rect(-30, 10, 60, 60), Color(1, 0.8f, 0.2f, 0.7f));
              canvas().reset_transform();
          }},
+        {"turned, stretched glow",
+         [&] {
+             canvas().set_transform({96.3, 77.8}, -0.52, {1.2, 0.9});
+             canvas().draw_texture(glow, Rect(-20, -45, 40, 90), Color(1, 0.99f, 0.92f, 0.55f));
+             canvas().reset_transform();
+         }},
         {"turned image",
          [&] {
              canvas().set_transform({90.3, 70.6}, 0.5);
@@ -339,6 +345,64 @@ TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {
 // line puts down its width times its length of colour (a hairline its
 // fraction of a pixel), centred on the line. SDL's thin triangles lose a
 // sixth of that and more, and hairlines break into dots.
+// Tinted images at their own size are tinted first and then blended: the
+// same pixels whether the tinted picture was kept or made for the draw, and
+// within a few levels of SDL's own tinted blend.
+TEST_F(DrawCacheTest, TintedImagesLookLikeSdlsTintedBlend) {
+    const kw::TextureRef img = image(false, 24);
+    ASSERT_TRUE(img);
+    const kw::FontRef font{TEST_FONT};
+    const Color under(0.3f, 0.2f, 0.45f, 1);
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+    } cases[] = {
+        {"outlined text",
+         [&] {
+             canvas().draw_text(font, {20, 60}, "NEW GAME", 32, Color(1, 0.93f, 0.75f, 1), kw::HAlign::Left, -1, 3,
+                                Color(0.35f, 0.08f, 0.05f, 1));
+         }},
+        {"dimmed text", [&] { canvas().draw_text(font, {30, 120}, "Coins 12", 24, Color(1, 0.93f, 0.75f, 0.62f)); }},
+        {"tinted image", [&] { canvas().draw_texture(img, Rect(100, 30, 24, 24), Color(0.5f, 0.9f, 0.3f, 0.8f)); }},
+    };
+    for (const auto& c : cases) {
+        auto frame = [&](bool painted) {
+            canvas().set_paints_sprites(painted);
+            canvas().clear(under);
+            c.draw();
+            return pixels();
+        };
+        const std::vector<Uint8> general = frame(false);
+        const std::uint64_t builds = canvas().tint_cache().builds();
+        const std::uint64_t scratch = canvas().tint_cache().scratch_uses();
+        const std::vector<Uint8> first = frame(true);  // tinted for the draw
+        EXPECT_GT(canvas().tint_cache().scratch_uses(), scratch) << c.what;
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(frame(true) == first) << c.what << ": kept, frame " << i + 2;
+        EXPECT_GT(canvas().tint_cache().builds(), builds) << c.what << ": never kept";
+        int worst = 0;
+        std::size_t off = 0, inked = 0;
+        canvas().clear(under);
+        const std::vector<Uint8> bare = pixels();
+        for (std::size_t i = 0; i < general.size(); ++i) {
+            const int d = std::abs(int(first[i]) - int(general[i]));
+            worst = std::max(worst, d);
+            off += std::size_t(d);
+            inked += general[i] != bare[i];
+        }
+        ASSERT_GT(inked, 100u) << c.what << ": nothing drawn";
+        EXPECT_LE(worst, 4) << c.what;
+        EXPECT_LT(double(off) / double(inked), 1.5) << c.what;  // rounding, not another colour
+    }
+    // A fading tint is never kept.
+    const std::uint64_t builds = canvas().tint_cache().builds();
+    for (int i = 0; i < 20; ++i) {
+        canvas().clear(under);
+        canvas().draw_text(font, {20, 60}, "+10", 32, Color(1, 1, 0.6f, 1.0f - 0.04f * float(i)));
+    }
+    EXPECT_EQ(canvas().tint_cache().builds(), builds);
+    canvas().set_paints_sprites(true);
+}
+
 TEST_F(DrawCacheTest, PaintedStreaksCoverTheirWidthAndLength) {
     const Color under(0.15f, 0.3f, 0.45f, 1);
     const struct {

@@ -183,7 +183,7 @@ std::size_t SdlCanvas::TextKeyHash::operator()(const TextKey& k) const {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
                      std::function<void(const std::string&)> report)
     : renderer_(renderer), data_dir_(std::move(data_dir)), report_(std::move(report)),
-      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), disc_cache_(renderer), sprites_(renderer),
+      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), tint_cache_(renderer), disc_cache_(renderer), sprites_(renderer),
       kept_layers_(renderer) {
     software_renderer_ = renderer_is_software(renderer_);
     if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
@@ -221,6 +221,7 @@ SdlCanvas::~SdlCanvas() {
     text_lru_.clear();
     textures_.clear();
     stretch_cache_.clear();
+    tint_cache_.clear();
     disc_cache_.clear();
     sprites_.clear();
     kept_layers_.clear();
@@ -423,6 +424,7 @@ void SdlCanvas::textured_quad(const SdlTexture& tex, const Rect& dst, const Rect
     if (software_ && tex.radial_lut() && soft_radial(tex, dst, src, tint)) return;
     if (software_ && t_sin_ != 0.0 && soft_turned(tex, dst, src, tint)) return;
     if (t_sin_ == 0.0 && cached_stretch(tex, dst, src, tint)) return;
+    if (software_ && t_sin_ == 0.0 && kept_tint(tex, dst, src, tint)) return;
     const double iw = 1.0 / tex.width(), ih = 1.0 / tex.height();
     const Vec2 uv0{std::clamp(src.x * iw, 0.0, 1.0), std::clamp(src.y * ih, 0.0, 1.0)};
     const Vec2 uv1{std::clamp((src.x + src.w) * iw, 0.0, 1.0), std::clamp((src.y + src.h) * ih, 0.0, 1.0)};
@@ -496,6 +498,22 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
         flush_is_exact_copy_ = true;
         copy_whole(stretched, p0, p1, c, u.dw, u.dh);
     });
+    return true;
+}
+
+bool SdlCanvas::kept_tint(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
+    // Blended, tinted within what modulation gives, the whole image at its
+    // own size: the draw the software renderer is slowest at.
+    if (tint.r > 1.0f || tint.g > 1.0f || tint.b > 1.0f || tint.r < 0.0f || tint.g < 0.0f || tint.b < 0.0f) return false;
+    if (tint == Color{} || (tex.opaque() && tint.a >= 1.0f)) return false;
+    if (src.x != 0.0 || src.y != 0.0 || src.w != tex.width() || src.h != tex.height()) return false;
+    const UprightPixels u = upright_pixels(tex, dst, src);
+    if (!u.valid || u.sw != u.dw || u.sh != u.dh) return false;
+    const SDL_Color c = to_sdl(tint);
+    SDL_Texture* tinted = tint_cache_.find({tex.id(), c.r, c.g, c.b, c.a}, tex.sdl(), tex.width(), tex.height());
+    if (!tinted) return false;
+    flush_is_exact_copy_ = true;  // a same-size copy, as the general path's
+    copy_whole(tinted, u.p0, u.p1, SDL_Color{255, 255, 255, 255}, tex.width(), tex.height());
     return true;
 }
 
@@ -733,9 +751,10 @@ bool SdlCanvas::soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& 
         hx = std::abs(p1.x - p0.x) * 0.5;
         hy = std::abs(p1.y - p0.y) * 0.5;
     } else {
-        // Turned, only a round glow looks the same upright.
+        // Turned, a round glow looks the same upright; any other is painted
+        // as the turned ellipse it is.
         const double sx = std::abs(dst.w * t_scale_.x), sy = std::abs(dst.h * t_scale_.y);
-        if (std::abs(sx - sy) > 1e-9 * std::max(sx, 1.0)) return false;
+        if (std::abs(sx - sy) > 1e-9 * std::max(sx, 1.0)) return soft_radial_turned(tex, dst, tint);
         const Vec2 c = apply(dst.center());
         cx = c.x;
         cy = c.y;
@@ -747,6 +766,24 @@ bool SdlCanvas::soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& 
     SpriteArea area;
     if (!sprites_.begin(box.w, box.h, area)) return false;
     paint_radial(area, box.x, box.y, cx, cy, hx, hy, *tex.radial_lut(), tint8(tint));
+    sprites_.put(box.x, box.y);
+    return true;
+}
+
+bool SdlCanvas::soft_radial_turned(const SdlTexture& tex, const Rect& dst, Color tint) {
+    // Half the quad's two edges on the target: a pixel at c + a e1 + b e2
+    // lies on the gradient at a^2 + b^2.
+    const Vec2 c = apply(dst.center()), p0 = apply(dst.position());
+    const Vec2 e1 = (apply({dst.x + dst.w, dst.y}) - p0) * 0.5, e2 = (apply({dst.x, dst.y + dst.h}) - p0) * 0.5;
+    const double det = e1.x * e2.y - e1.y * e2.x;
+    if (!(std::abs(det) > 1e-9)) return std::isfinite(det);
+    const double m[4] = {e2.y / det, -e2.x / det, -e1.y / det, e1.x / det};
+    const double rx = std::hypot(e1.x, e2.x), ry = std::hypot(e1.y, e2.y);
+    SDL_Rect box;
+    if (!on_window(c.x - rx, c.y - ry, c.x + rx, c.y + ry, box)) return std::isfinite(c.x) && std::isfinite(c.y);
+    SpriteArea area;
+    if (!sprites_.begin(box.w, box.h, area)) return false;
+    paint_radial_turned(area, box.x, box.y, c.x, c.y, m, *tex.radial_lut(), tint8(tint));
     sprites_.put(box.x, box.y);
     return true;
 }
@@ -1187,6 +1224,7 @@ void SdlCanvas::clear_target(Color color) {
 // layer): a frame has begun.
 void SdlCanvas::begin_frame() {
     stretch_cache_.next_frame();
+    tint_cache_.next_frame();
     kept_layers_.next_frame();
     if (layer_paint_depth_ == 0) frame_layer_ = 0;
 }

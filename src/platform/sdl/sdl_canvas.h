@@ -23,6 +23,7 @@
 #include "platform/sdl/soft_sprites.h"
 #include "platform/sdl/kept_layers.h"
 #include "platform/sdl/stretch_cache.h"
+#include "platform/sdl/tint_cache.h"
 
 namespace kw {
 
@@ -143,6 +144,7 @@ public:
     std::size_t open_font_count() const { return fonts_.size(); }
     static constexpr std::size_t FONT_CACHE_CAPACITY = 48;
     const StretchCache& stretch_cache() const { return stretch_cache_; }
+    const TintCache& tint_cache() const { return tint_cache_; }
     const DiscCache& disc_cache() const { return disc_cache_; }
     // True when the renderer is SDL's software one: effects are then painted
     // by the CPU and copied (see soft_sprites.h).
@@ -207,6 +209,8 @@ private:
     // The same, through the stretch cache when `dst` is upright and a size
     // other than `src`'s; false when it is not cached (draw it directly).
     bool cached_stretch(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+    // A tinted image at its own size, from the tint cache; false when not kept.
+    bool kept_tint(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
     // An upright image's corners on the target and its source and target
     // sizes in whole pixels, as SDL works them out from the vertices.
     struct UprightPixels {
@@ -223,6 +227,7 @@ private:
     // Each returns false when it cannot draw the shape (the caller then
     // draws it the general way); true also when nothing was to be seen.
     bool soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+    bool soft_radial_turned(const SdlTexture& tex, const Rect& dst, Color tint);
     bool soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
     bool soft_streak(Vec2 a, Vec2 b, double width, Color color);
     bool soft_disc(const DiscCache::Placement& place, Color color);
@@ -274,6 +279,7 @@ private:
     int text_depth_ = 0;
     bool ttf_owned_ = false;
     StretchCache stretch_cache_;
+    TintCache tint_cache_;
     DiscCache disc_cache_;
     bool software_ = false;
     bool software_renderer_ = false;  // SDL's own, whatever set_paints_sprites says

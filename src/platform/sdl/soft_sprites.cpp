@@ -69,12 +69,13 @@ void SpriteScratch::put(int x, int y) {
     ++puts_;
 }
 
-void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
-                  const std::vector<Uint32>& lut, Tint8 tint) {
-    // The colours tinted once for this draw, as finely as its size needs,
-    // so a pixel is one look-up.
+namespace {
+
+// The colours tinted once for a draw, as finely as its size needs, so a
+// pixel is one look-up (by squared distance times `steps`).
+std::vector<Uint32> tinted_steps(const SpriteArea& area, const std::vector<Uint32>& lut, Tint8 tint, int& steps) {
     const int full = int(lut.size()) - 1;
-    int steps = 256;
+    steps = 256;
     while (steps < 1024 && steps < full && steps * 16 < area.w * area.h) steps *= 2;
     steps = std::min(steps, full);
     std::vector<Uint32> tinted(std::size_t(steps) + 1);
@@ -85,6 +86,32 @@ void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, 
                                         : argb(a, mul255((c >> 16) & 0xff, tint.r), mul255((c >> 8) & 0xff, tint.g),
                                                mul255(c & 0xff, tint.b));
     }
+    return tinted;
+}
+
+}  // namespace
+
+void paint_radial_turned(const SpriteArea& area, int ox, int oy, double cx, double cy, const double m[4],
+                         const std::vector<Uint32>& lut, Tint8 tint) {
+    int steps = 0;
+    const std::vector<Uint32> tinted = tinted_steps(area, lut, tint, steps);
+    const Uint32 beyond = tinted[std::size_t(steps)];
+    for (int y = 0; y < area.h; ++y) {
+        Uint32* out = area.row(y);
+        const double dy = oy + y + 0.5 - cy;
+        // Along a row both coordinates move by a fixed step per pixel.
+        double a = m[0] * (ox + 0.5 - cx) + m[1] * dy, b = m[2] * (ox + 0.5 - cx) + m[3] * dy;
+        for (int x = 0; x < area.w; ++x, a += m[0], b += m[2]) {
+            const double t = a * a + b * b;
+            out[x] = t >= 1.0 ? beyond : tinted[std::size_t(t * steps)];
+        }
+    }
+}
+
+void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
+                  const std::vector<Uint32>& lut, Tint8 tint) {
+    int steps = 0;
+    const std::vector<Uint32> tinted = tinted_steps(area, lut, tint, steps);
     const Uint32 beyond = tinted[std::size_t(steps)];
     const double kx = 1.0 / (hx * hx), ky = 1.0 / (hy * hy);
     // A centre on a pixel corner or a pixel centre (every upright glow's)

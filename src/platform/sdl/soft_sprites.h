@@ -75,6 +75,11 @@ struct Tint8 {
 // lut.size() steps), the last entry beyond the rim.
 void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
                   const std::vector<Uint32>& lut, Tint8 tint);
+// The same gradient on a turned (or sheared) ellipse: a target pixel's
+// offset from the centre (dx, dy) lies on the gradient at
+// (m00 dx + m01 dy)^2 + (m10 dx + m11 dy)^2, 0 at the centre, 1 on the rim.
+void paint_radial_turned(const SpriteArea& area, int ox, int oy, double cx, double cy, const double m[4],
+                         const std::vector<Uint32>& lut, Tint8 tint);
 
 // A straight stroke from a to b, `width` wide, whose sides fade over one
 // pixel (half in, half out) and whose ends are cut square (smoothly, by how

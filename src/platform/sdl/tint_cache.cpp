@@ -1,0 +1,126 @@
+#include "platform/sdl/tint_cache.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/sdl/render_target.h"
+
+namespace kw {
+
+std::size_t TintCache::KeyHash::operator()(const Key& k) const {
+    const std::uint64_t tint =
+        (std::uint64_t(k.r) << 24) | (std::uint64_t(k.g) << 16) | (std::uint64_t(k.b) << 8) | k.a;
+    return std::hash<std::uint64_t>()(k.image * 0x9e3779b97f4a7c15ULL ^ tint);
+}
+
+TintCache::TintCache(SDL_Renderer* renderer)
+    : renderer_(renderer), usable_(renderer && SDL_RenderTargetSupported(renderer)) {}
+
+TintCache::~TintCache() { clear(); }
+
+void TintCache::clear() {
+    for (Entry& e : lru_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    lru_.clear();
+    index_.clear();
+    candidates_.clear();
+    bytes_ = 0;
+    if (scratch_) SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+    scratch_w_ = scratch_h_ = 0;
+}
+
+SDL_Texture* TintCache::find(const Key& key, SDL_Texture* source, int w, int h) {
+    if (!usable_ || !source || !takes(w, h)) return nullptr;
+    if (auto it = index_.find(key); it != index_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        it->second->last_used = frame_;
+        return it->second->texture;
+    }
+    auto seen = candidates_.find(key);
+    if (seen == candidates_.end()) {
+        if (candidates_.size() >= MAX_CANDIDATES) candidates_.clear();
+        candidates_.emplace(key, frame_);
+        return into_scratch(key, source, w, h);
+    }
+    if (seen->second == frame_) return into_scratch(key, source, w, h);  // twice in one frame: wait for the next
+    candidates_.erase(seen);
+    if (SDL_Texture* kept = build(key, source, w, h)) return kept;
+    return into_scratch(key, source, w, h);
+}
+
+SDL_Texture* TintCache::into_scratch(const Key& key, SDL_Texture* source, int w, int h) {
+    if (!scratch_ || scratch_w_ < w || scratch_h_ < h) {
+        const int nw = std::max(scratch_w_, w), nh = std::max(scratch_h_, h);
+        SDL_Texture* grown = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, nw, nh);
+        if (!grown) return nullptr;
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratch_ = grown;
+        scratch_w_ = nw;
+        scratch_h_ = nh;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+    }
+    if (!tint_into(scratch_, key, source, w, h)) return nullptr;
+    ++scratch_uses_;
+    return scratch_;
+}
+
+void TintCache::drop_last() {
+    Entry& e = lru_.back();
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    bytes_ -= e.bytes;
+    index_.erase(e.key);
+    lru_.pop_back();
+}
+
+void TintCache::next_frame() {
+    ++frame_;
+    while (!lru_.empty() && lru_.back().last_used + IDLE_FRAMES < frame_)
+        drop_last();
+}
+
+SDL_Texture* TintCache::build(const Key& key, SDL_Texture* source, int w, int h) {
+    const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + bytes > MAX_BYTES))
+        drop_last();
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return nullptr;
+    if (!tint_into(tex, key, source, w, h)) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    ++builds_;
+    lru_.push_front(Entry{key, tex, bytes, frame_});
+    index_[key] = lru_.begin();
+    bytes_ += bytes;
+    return tex;
+}
+
+bool TintCache::tint_into(SDL_Texture* target, const Key& key, SDL_Texture* source, int w, int h) {
+    // Copied, not blended, with the tint as modulation: each pixel becomes
+    // the tinted colour SDL's tinted blend would lay down.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_GetTextureBlendMode(source, &mode);
+    bool ok = false;
+    {
+        const RenderTargetScope scope(renderer_, target);
+        if (scope.ok()) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetTextureColorMod(source, key.r, key.g, key.b);
+            SDL_SetTextureAlphaMod(source, key.a);
+            SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+            const SDL_Rect all{0, 0, w, h};
+            ok = SDL_RenderCopy(renderer_, source, &all, &all) == 0;
+            SDL_SetTextureColorMod(source, r, g, b);
+            SDL_SetTextureAlphaMod(source, a);
+            SDL_SetTextureBlendMode(source, mode);
+        }
+    }
+    return ok;
+}
+
+}  // namespace kw
