@@ -63,6 +63,8 @@ void run_scene(benchmark::State& state, Scene scene, bool keep_layers = true) {
         state.counters["regions_per_frame"] = double(canvas.exact_region_redraws() - regions) / double(timed);
     }
     state.counters["kept_layers_mb"] = double(canvas.kept_layers().bytes()) / 1048576.0;
+    state.counters["tints_kept_mb"] = double(canvas.tint_cache().bytes()) / 1048576.0;
+    state.counters["stretches_kept_mb"] = double(canvas.stretch_cache().bytes()) / 1048576.0;
 }
 
 void BM_MenuFrame(benchmark::State& state) { run_scene(state, Scene::Menu); }

@@ -370,7 +370,17 @@ std::shared_ptr<SdlTexture> SdlCanvas::make_texture(SDL_Surface* surface) {
                 break;
             }
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, argb);
+    SDL_Texture* tex = nullptr;
+    if (software_renderer_) {
+        // Streaming, so the stretch cache can read its pixels in place
+        // (the software renderer keeps any texture as a plain surface).
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, argb->pixels, argb->pitch) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    }
+    if (!tex) tex = SDL_CreateTextureFromSurface(renderer_, argb);
     const int w = argb->w, h = argb->h;
     if (argb != surface) SDL_FreeSurface(argb);
     if (!tex) return nullptr;

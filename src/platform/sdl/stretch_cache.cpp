@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/sdl/linear_stretch.h"
 #include "platform/sdl/render_target.h"
 #include "platform/sdl/row_copy.h"
 
@@ -72,7 +73,29 @@ void StretchCache::drop(std::list<Entry>::iterator it, bool free_texture) {
 
 void StretchCache::drop_last() { drop(std::prev(lru_.end())); }
 
-SDL_Texture* StretchCache::drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h) {
+namespace {
+
+int access_of(SDL_Texture* tex) {
+    int access = -1;
+    SDL_QueryTexture(tex, nullptr, &access, nullptr, nullptr);
+    return access;
+}
+
+// Whether the stretch can be ours: SDL's linear stretch of a source whose
+// pixels can be read in place.
+bool own_stretch(SDL_Texture* source, const StretchCache::Key& key) {
+    if (!own_linear_stretch_available() || key.sw < 2 || key.sh < 2) return false;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(source, &mode);
+    Uint32 format = 0;
+    SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+    return mode == SDL_ScaleModeLinear && format == SDL_PIXELFORMAT_ARGB8888 &&
+           access_of(source) == SDL_TEXTUREACCESS_STREAMING;
+}
+
+}  // namespace
+
+SDL_Texture* StretchCache::drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h, int access) {
     SDL_Texture* kept = nullptr;
     for (auto it = lru_.begin(); it != lru_.end();) {
         const Key& k = it->key;
@@ -80,7 +103,8 @@ SDL_Texture* StretchCache::drop_superseded(const Key& key, std::uint64_t idle_fr
                                k.sh == key.sh;
         const auto here = it++;
         if (!same_part || here->last_used + idle_frames >= frame_) continue;
-        const bool fits = software_ && !kept && here->texture && here->w >= key.dw && here->h >= key.dh;
+        const bool fits = software_ && !kept && here->texture && here->w >= key.dw && here->h >= key.dh &&
+                          access_of(here->texture) == access;
         if (fits) {
             kept = here->texture;
             w = here->w;
@@ -103,7 +127,9 @@ void StretchCache::next_frame() {
 
 SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after) {
     int w = key.dw, h = key.dh;
-    SDL_Texture* tex = drop_superseded(key, superseded_after, w, h);
+    const bool own = software_ && own_stretch(source, key);
+    const int access = own ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET;
+    SDL_Texture* tex = drop_superseded(key, superseded_after, w, h, access);
     const bool resizing = superseded_after < SUPERSEDED_FRAMES;  // see find()
     if (!tex && software_ && resizing) {
         w = (key.dw + RESIZE_ROOM - 1) / RESIZE_ROOM * RESIZE_ROOM;
@@ -112,7 +138,7 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint6
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
     evict_to_fit(bytes);
     if (!tex) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
         if (!tex) return nullptr;
         ++allocations_;
     }
@@ -125,7 +151,24 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint6
     SDL_GetTextureAlphaMod(source, &a);
     SDL_GetTextureBlendMode(source, &mode);
     bool ok = false;
-    {
+    if (own) {
+        // SDL's stretch, ours: the same pixels, about twice as fast.
+        void* from = nullptr;
+        void* to = nullptr;
+        int from_pitch = 0, to_pitch = 0;
+        const SDL_Rect part{0, 0, key.dw, key.dh};
+        if (SDL_LockTexture(source, nullptr, &from, &from_pitch) == 0) {
+            if (SDL_LockTexture(tex, &part, &to, &to_pitch) == 0) {
+                const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) +
+                                                                  std::size_t(key.sy) * std::size_t(from_pitch)) +
+                                  key.sx;
+                ok = stretch_linear(src, from_pitch, key.sw, key.sh, static_cast<Uint32*>(to), to_pitch, key.dw,
+                                    key.dh);
+                SDL_UnlockTexture(tex);
+            }
+            SDL_UnlockTexture(source);
+        }
+    } else {
         const RenderTargetScope scope(renderer_, tex);
         if (scope.ok()) {
             SDL_SetTextureColorMod(source, 255, 255, 255);

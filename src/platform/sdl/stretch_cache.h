@@ -92,7 +92,7 @@ private:
     void evict_to_fit(std::size_t incoming);
     // Drops them; on the software renderer the texture of one that can hold
     // `key`'s picture is handed back instead of freed.
-    SDL_Texture* drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h);
+    SDL_Texture* drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h, int access);
     void drop(std::list<Entry>::iterator it, bool free_texture = true);
     void drop_last();
 

@@ -1,0 +1,168 @@
+#include "platform/sdl/linear_stretch.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define KW_STRETCH_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace kw {
+
+namespace {
+
+constexpr int PRECISION = 7;
+constexpr int FRAC_ONE = 1 << PRECISION;
+
+// SDL's walk along one axis: for each destination pixel the first of the
+// two source pixels it reads and the weight of the second (0..128). Pixels
+// before the first source centre read the first pixel alone, those past the
+// last pair the last pixel alone. `same` marks them (a row then reads one
+// source row twice, as SDL does; columns read the edge pair, weighted 0 or
+// 128, which gives the same sums).
+struct Axis {
+    std::vector<int> index, frac;
+    std::vector<bool> same;
+};
+
+Axis walk(int src_n, int dst_n, bool rows) {
+    const int step = int((std::uint32_t(src_n) << 16) / std::uint32_t(dst_n));
+    // The first centre, rounded as SDL rounds it, moved back half a pixel.
+    const std::int64_t half = std::int64_t(step) * 0x8000;
+    const int start = int((half + 0x8000) >> 16) - 0x8000;
+    int left = 0, right = 0;
+    for (int i = 0, fp = start; i < dst_n; ++i, fp += step) {
+        if (fp < 0)
+            ++left;
+        else if (int(std::uint32_t(fp) >> 16) > src_n - 2)
+            ++right;
+    }
+    Axis a;
+    a.index.resize(std::size_t(dst_n));
+    a.frac.resize(std::size_t(dst_n));
+    a.same.resize(std::size_t(dst_n));
+    // SDL's columns advance only across the middle; its rows every time.
+    int fp = rows ? start : start + left * step;
+    for (int i = 0; i < dst_n; ++i) {
+        const std::size_t k = std::size_t(i);
+        const bool before = i<left, after = i> dst_n - 1 - right;
+        if (before || after) {
+            a.same[k] = true;
+            if (rows) {
+                a.index[k] = before ? 0 : src_n - 1;
+                a.frac[k] = 0;
+            } else {
+                a.index[k] = before ? 0 : src_n - 2;
+                a.frac[k] = before ? 0 : FRAC_ONE;
+            }
+        } else {
+            a.same[k] = false;
+            a.index[k] = int(std::uint32_t(fp) >> 16);
+            a.frac[k] = int((std::uint32_t(fp) >> (16 - PRECISION)) & (FRAC_ONE - 1));
+        }
+        if (rows || !(before || after)) fp += step;
+    }
+    return a;
+}
+
+#ifdef KW_STRETCH_AVX2
+
+__attribute__((target("avx2"))) void stretch_avx2(const Uint32* src, int src_pitch, int sw, int sh, Uint32* dst,
+                                                  int dst_pitch, int dw, int dh) {
+    const Axis xs = walk(sw, dw, false), ys = walk(sh, dh, true);
+    // Per column the weights (128 - w, w) for each of a pixel's 4 channels.
+    std::vector<std::int16_t> weights(std::size_t(dw) * 8);
+    for (std::size_t j = 0; j < std::size_t(dw); ++j)
+        for (std::size_t c = 0; c < 4; ++c) {
+            weights[j * 8 + c * 2] = std::int16_t(FRAC_ONE - xs.frac[j]);
+            weights[j * 8 + c * 2 + 1] = std::int16_t(xs.frac[j]);
+        }
+    auto weight = [&](int j) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.data() + std::size_t(j) * 8));
+    };
+    // Left and right pixel's channels interleaved, so one multiply-add sums them.
+    const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
+                                                10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i zero = _mm256_setzero_si256();
+    const int* xi = xs.index.data();
+    auto pair = [](const Uint32* row, int x) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)); };
+    for (int i = 0; i < dh; ++i) {
+        const std::size_t k = std::size_t(i);
+        const auto* s0 = reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(src) +
+                                                         std::size_t(ys.index[k]) * std::size_t(src_pitch));
+        const Uint32* s1 =
+            ys.same[k] ? s0 : reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(s0) + src_pitch);
+        const int h0 = ys.frac[k], h1 = FRAC_ONE - h0;
+        const __m256i vh0 = _mm256_set1_epi16(short(h0)), vh1 = _mm256_set1_epi16(short(h1));
+        auto* d = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(dst) + k * std::size_t(dst_pitch));
+        int j = 0;
+        for (; j + 4 <= dw; j += 4) {
+            // Lane 0 holds the source pairs of pixels j and j+1, lane 1 those of j+2 and j+3.
+            const __m256i top = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_unpacklo_epi64(pair(s0, xi[j]), pair(s0, xi[j + 1]))),
+                _mm_unpacklo_epi64(pair(s0, xi[j + 2]), pair(s0, xi[j + 3])), 1);
+            const __m256i bottom = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_unpacklo_epi64(pair(s1, xi[j]), pair(s1, xi[j + 1]))),
+                _mm_unpacklo_epi64(pair(s1, xi[j + 2]), pair(s1, xi[j + 3])), 1);
+            // Down first: 128 - h times the upper pixel plus h times the lower, in 16 bits.
+            const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), vh1),
+                                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), vh0));
+            const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), vh1),
+                                                 _mm256_mullo_epi16(_mm256_unpackhi_epi8(bottom, zero), vh0));
+            // Then across, in 32 bits, and the 14 bits of weight shifted out.
+            const __m256i w_even = _mm256_inserti128_si256(_mm256_castsi128_si256(weight(j)), weight(j + 2), 1);
+            const __m256i w_odd = _mm256_inserti128_si256(_mm256_castsi128_si256(weight(j + 1)), weight(j + 3), 1);
+            const __m256i p_even =
+                _mm256_srli_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(even, interleave), w_even), 14);
+            const __m256i p_odd = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(odd, interleave), w_odd), 14);
+            const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(p_even, p_odd), zero);
+            // Pixels j, j+1 sit low in lane 0, j+2, j+3 low in lane 1.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+                             _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08)));
+        }
+        for (; j < dw; ++j) {
+            const auto* a = reinterpret_cast<const Uint8*>(s0 + xi[j]);
+            const auto* c = reinterpret_cast<const Uint8*>(s1 + xi[j]);
+            const int w0 = xs.frac[std::size_t(j)], w1 = FRAC_ONE - w0;
+            auto* out = reinterpret_cast<Uint8*>(d + j);
+            for (int ch = 0; ch < 4; ++ch) {
+                const int l = h1 * a[ch] + h0 * c[ch], r = h1 * a[ch + 4] + h0 * c[ch + 4];
+                out[ch] = Uint8((l * w1 + r * w0) >> 14);
+            }
+        }
+    }
+}
+
+#endif
+
+}  // namespace
+
+bool own_linear_stretch_available() {
+#ifdef KW_STRETCH_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+bool stretch_linear(const Uint32* src, int src_pitch, int sw, int sh, Uint32* dst, int dst_pitch, int dw, int dh) {
+    // SDL's linear path reads a pair of pixels each way (one pixel wide, it
+    // reads outside the image); and its steps are 16.16 fixed point.
+    constexpr int MOST = 16384;
+    if (!src || !dst || sw < 2 || sh < 2 || dw < 1 || dh < 1 || sw > MOST || sh > MOST || dw > MOST || dh > MOST)
+        return false;
+    if (!own_linear_stretch_available()) return false;
+#ifdef KW_STRETCH_AVX2
+    stretch_avx2(src, src_pitch, sw, sh, dst, dst_pitch, dw, dh);
+    return true;
+#else
+    (void)src_pitch;
+    (void)dst_pitch;
+    return false;
+#endif
+}
+
+}  // namespace kw
