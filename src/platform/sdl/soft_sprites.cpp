@@ -71,30 +71,47 @@ void SpriteScratch::put(int x, int y) {
 
 namespace {
 
-// The colours tinted once for a draw, as finely as its size needs, so a
-// pixel is one look-up (by squared distance times `steps`).
-std::vector<Uint32> tinted_steps(const SpriteArea& area, const std::vector<Uint32>& lut, Tint8 tint, int& steps) {
-    const int full = int(lut.size()) - 1;
-    steps = 256;
-    while (steps < 1024 && steps < full && steps * 16 < area.w * area.h) steps *= 2;
-    steps = std::min(steps, full);
-    std::vector<Uint32> tinted(std::size_t(steps) + 1);
-    for (int i = 0; i <= steps; ++i) {
-        const Uint32 c = lut[std::size_t(std::size_t(i) * std::size_t(full) / std::size_t(steps))];
-        const Uint32 a = mul255(c >> 24, tint.a);
-        tinted[std::size_t(i)] = a == 0 ? 0u
-                                        : argb(a, mul255((c >> 16) & 0xff, tint.r), mul255((c >> 8) & 0xff, tint.g),
-                                               mul255(c & 0xff, tint.b));
+// The gradient's colours tinted for one draw, as finely as its size needs,
+// so a pixel is one look-up (by squared distance times `steps`). Each is
+// worked out the first time it is looked up: a spark's glow uses a few
+// dozen of them.
+class TintedSteps {
+public:
+    TintedSteps(const SpriteArea& area, const std::vector<Uint32>& lut, Tint8 tint) : lut_(lut), tint_(tint) {
+        full_ = int(lut.size()) - 1;
+        steps_ = 256;
+        while (steps_ < 1024 && steps_ < full_ && steps_ * 16 < area.w * area.h) steps_ *= 2;
+        steps_ = std::min(steps_, full_);
+        colours_.assign(std::size_t(steps_) + 1, UNSET);
     }
-    return tinted;
-}
+    int steps() const { return steps_; }
+    Uint32 operator[](std::size_t i) {
+        Uint32& c = colours_[i];
+        if (c == UNSET) c = tinted(lut_[i * std::size_t(full_) / std::size_t(steps_)]);
+        return c;
+    }
+
+private:
+    // Never a colour: a fully transparent one is kept as 0.
+    static constexpr Uint32 UNSET = 1;
+    Uint32 tinted(Uint32 c) const {
+        const Uint32 a = mul255(c >> 24, tint_.a);
+        return a == 0 ? 0u
+                      : argb(a, mul255((c >> 16) & 0xff, tint_.r), mul255((c >> 8) & 0xff, tint_.g),
+                             mul255(c & 0xff, tint_.b));
+    }
+    const std::vector<Uint32>& lut_;
+    Tint8 tint_;
+    int full_ = 0, steps_ = 0;
+    std::vector<Uint32> colours_;
+};
 
 }  // namespace
 
 void paint_radial_turned(const SpriteArea& area, int ox, int oy, double cx, double cy, const double m[4],
                          const std::vector<Uint32>& lut, Tint8 tint) {
-    int steps = 0;
-    const std::vector<Uint32> tinted = tinted_steps(area, lut, tint, steps);
+    TintedSteps tinted(area, lut, tint);
+    const int steps = tinted.steps();
     const Uint32 beyond = tinted[std::size_t(steps)];
     for (int y = 0; y < area.h; ++y) {
         Uint32* out = area.row(y);
@@ -110,8 +127,8 @@ void paint_radial_turned(const SpriteArea& area, int ox, int oy, double cx, doub
 
 void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
                   const std::vector<Uint32>& lut, Tint8 tint) {
-    int steps = 0;
-    const std::vector<Uint32> tinted = tinted_steps(area, lut, tint, steps);
+    TintedSteps tinted(area, lut, tint);
+    const int steps = tinted.steps();
     const Uint32 beyond = tinted[std::size_t(steps)];
     const double kx = 1.0 / (hx * hx), ky = 1.0 / (hy * hy);
     // A centre on a pixel corner or a pixel centre (every upright glow's)
