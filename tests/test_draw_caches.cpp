@@ -124,7 +124,7 @@ TEST_F(DrawCacheTest, ABreathingImageLooksTheSameInReusedTextures) {
     auto draw = [](kw::SdlCanvas& c, const kw::TextureRef& back, const kw::TextureRef& front, int grow) {
         c.clear({0.1f, 0, 0.2f, 1});
         c.draw_texture(back, Rect(-7 - grow * 0.5, -4, 214 + grow, 170 + grow * 0.7));
-        c.draw_texture(front, Rect(20.4, 12, 90 + grow, 70 + grow), Color(1, 0.8f, 0.9f, 0.8f));
+        c.draw_texture(front, Rect(20.4, 12, 90 + grow, 70 + grow));
     };
     std::vector<int> sizes;
     for (int g = 0; g <= 88; g += 4) sizes.push_back(g);
@@ -356,6 +356,7 @@ TEST_F(DrawCacheTest, TintedImagesLookLikeSdlsTintedBlend) {
     const struct {
         const char* what;
         std::function<void()> draw;
+        bool stretched = false;
     } cases[] = {
         {"outlined text",
          [&] {
@@ -364,6 +365,9 @@ TEST_F(DrawCacheTest, TintedImagesLookLikeSdlsTintedBlend) {
          }},
         {"dimmed text", [&] { canvas().draw_text(font, {30, 120}, "Coins 12", 24, Color(1, 0.93f, 0.75f, 0.62f)); }},
         {"tinted image", [&] { canvas().draw_texture(img, Rect(100, 30, 24, 24), Color(0.5f, 0.9f, 0.3f, 0.8f)); }},
+        // Its stretch kept, then tinted.
+        {"tinted, stretched image",
+         [&] { canvas().draw_texture(img, Rect(90.2, 20.7, 61, 47), Color(0.5f, 0.9f, 0.3f, 0.8f)); }, true},
     };
     for (const auto& c : cases) {
         auto frame = [&](bool painted) {
@@ -375,7 +379,8 @@ TEST_F(DrawCacheTest, TintedImagesLookLikeSdlsTintedBlend) {
         const std::vector<Uint8> general = frame(false);
         const std::uint64_t builds = canvas().tint_cache().builds();
         const std::uint64_t scratch = canvas().tint_cache().scratch_uses();
-        const std::vector<Uint8> first = frame(true);  // tinted for the draw
+        std::vector<Uint8> first = frame(true);  // tinted for the draw
+        if (c.stretched) first = frame(true);  // from its second frame on the stretch is kept
         EXPECT_GT(canvas().tint_cache().scratch_uses(), scratch) << c.what;
         for (int i = 0; i < 2; ++i) EXPECT_TRUE(frame(true) == first) << c.what << ": kept, frame " << i + 2;
         EXPECT_GT(canvas().tint_cache().builds(), builds) << c.what << ": never kept";

@@ -12,8 +12,13 @@ namespace kw {
 DecodeAhead::DecodeAhead(std::string data_dir, std::vector<std::string> asset_paths)
     : data_dir_(std::move(data_dir)), paths_(std::move(asset_paths)) {
     // The PNG decoder is set up here, before the thread, so that its
-    // set-up never runs on two threads at once.
+    // set-up never runs on two threads at once. So are SDL's CPU features,
+    // which it works out unlocked the first time anything asks: asked from
+    // this thread's first surface while the asset check converts its first
+    // sound, SDL could answer "no SSE2" there and leave the sound converters
+    // unset, so that every sound was reported as broken.
     IMG_Init(IMG_INIT_PNG);
+    SDL_HasSSE2();
     worker_ = std::thread([this] { run(); });
 }
 

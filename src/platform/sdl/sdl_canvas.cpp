@@ -501,8 +501,16 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     const UprightPixels u = upright_pixels(tex, dst, src);
     if (!u.valid || (u.sw == u.dw && u.sh == u.dh)) return false;
     const Vec2 p0 = u.p0, p1 = u.p1;
-    SDL_Texture* stretched = stretch_cache_.find({tex.id(), u.sx, u.sy, u.sw, u.sh, u.dw, u.dh}, tex.sdl());
+    std::uint64_t picture = 0;
+    SDL_Texture* stretched =
+        stretch_cache_.find({tex.id(), u.sx, u.sy, u.sw, u.sh, u.dw, u.dh}, tex.sdl(), &picture);
     if (!stretched) return false;
+    // Tinted too: the stretched picture is tinted once and blended plainly,
+    // as an image drawn at its own size is (stretched pictures are named
+    // apart from images).
+    if (software_ && tints_by_cache(tex.opaque(), tint) &&
+        tinted_copy(stretched, STRETCHED_PICTURE | picture, u.dw, u.dh, p0, p1, tint))
+        return true;
     tinted_passes(stretched, tex.opaque(), tint, [&](SDL_Color c) {
         // A copy of the same size: clipped, each pixel it keeps is the same.
         flush_is_exact_copy_ = true;
@@ -511,20 +519,29 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     return true;
 }
 
-bool SdlCanvas::kept_tint(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
-    // Blended, tinted within what modulation gives, the whole image at its
-    // own size: the draw the software renderer is slowest at.
+bool SdlCanvas::tints_by_cache(bool opaque, Color tint) {
+    // Blended, tinted within what modulation gives: the draw the software
+    // renderer is slowest at.
     if (tint.r > 1.0f || tint.g > 1.0f || tint.b > 1.0f || tint.r < 0.0f || tint.g < 0.0f || tint.b < 0.0f) return false;
-    if (tint == Color{} || (tex.opaque() && tint.a >= 1.0f)) return false;
+    return !(tint == Color{}) && !(opaque && tint.a >= 1.0f);
+}
+
+bool SdlCanvas::tinted_copy(SDL_Texture* source, std::uint64_t picture, int w, int h, Vec2 p0, Vec2 p1, Color tint) {
+    const SDL_Color c = to_sdl(tint);
+    SDL_Texture* tinted = tint_cache_.find({picture, c.r, c.g, c.b, c.a}, source, w, h);
+    if (!tinted) return false;
+    flush_is_exact_copy_ = true;  // a same-size copy, as the general path's
+    copy_whole(tinted, p0, p1, SDL_Color{255, 255, 255, 255}, w, h);
+    return true;
+}
+
+bool SdlCanvas::kept_tint(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
+    // The whole image at its own size.
+    if (!tints_by_cache(tex.opaque(), tint)) return false;
     if (src.x != 0.0 || src.y != 0.0 || src.w != tex.width() || src.h != tex.height()) return false;
     const UprightPixels u = upright_pixels(tex, dst, src);
     if (!u.valid || u.sw != u.dw || u.sh != u.dh) return false;
-    const SDL_Color c = to_sdl(tint);
-    SDL_Texture* tinted = tint_cache_.find({tex.id(), c.r, c.g, c.b, c.a}, tex.sdl(), tex.width(), tex.height());
-    if (!tinted) return false;
-    flush_is_exact_copy_ = true;  // a same-size copy, as the general path's
-    copy_whole(tinted, u.p0, u.p1, SDL_Color{255, 255, 255, 255}, tex.width(), tex.height());
-    return true;
+    return tinted_copy(tex.sdl(), tex.id(), tex.width(), tex.height(), u.p0, u.p1, tint);
 }
 
 // --------------------------------------------------------------- transform

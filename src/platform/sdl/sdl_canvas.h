@@ -211,6 +211,12 @@ private:
     bool cached_stretch(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
     // A tinted image at its own size, from the tint cache; false when not kept.
     bool kept_tint(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
+    static bool tints_by_cache(bool opaque, Color tint);
+    // `source`'s top left w x h, named `picture` in the tint cache, tinted
+    // onto p0..p1 (the same size); false when the tint cache cannot.
+    bool tinted_copy(SDL_Texture* source, std::uint64_t picture, int w, int h, Vec2 p0, Vec2 p1, Color tint);
+    // Image ids count up from 1; stretched pictures are named with this bit.
+    static constexpr std::uint64_t STRETCHED_PICTURE = std::uint64_t(1) << 63;
     // An upright image's corners on the target and its source and target
     // sizes in whole pixels, as SDL works them out from the vertices.
     struct UprightPixels {

@@ -32,7 +32,13 @@ void StretchCache::clear() {
     bytes_ = 0;
 }
 
-SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source) {
+SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64_t* picture) {
+    SDL_Texture* found = find_or_build(key, source);
+    if (found && picture) *picture = lru_.front().picture;
+    return found;
+}
+
+SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source) {
     if (!usable_ || !source || key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0) return nullptr;
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
@@ -188,7 +194,7 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint6
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     ++builds_;
-    lru_.push_front(Entry{key, tex, w, h, bytes, frame_});
+    lru_.push_front(Entry{key, tex, w, h, ++pictures_, bytes, frame_});
     index_[key] = lru_.begin();
     bytes_ += bytes;
     return tex;

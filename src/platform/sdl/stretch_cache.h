@@ -64,7 +64,9 @@ public:
     // The stretched copy of `key`'s part of `source`, in the top left
     // `key.dw` x `key.dh` pixels of the texture, or null when it is not
     // (yet) kept: the caller then draws the source itself.
-    SDL_Texture* find(const Key& key, SDL_Texture* source);
+    // `picture`, when given, is set to a number that names this stretched
+    // picture and no other, ever (a texture reused for a new size gets a new one).
+    SDL_Texture* find(const Key& key, SDL_Texture* source, std::uint64_t* picture = nullptr);
     // A new frame has begun (sizes asked for from now on are a later frame).
     void next_frame();
     // Everything dropped (the renderer is going away).
@@ -84,10 +86,12 @@ private:
         Key key;
         SDL_Texture* texture;
         int w, h;  // the texture's own size: key.dw x key.dh or more
+        std::uint64_t picture;
         std::size_t bytes;
         std::uint64_t last_used;
     };
     // Other sizes of the same part not drawn for `superseded_after` frames go.
+    SDL_Texture* find_or_build(const Key& key, SDL_Texture* source);
     SDL_Texture* build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after = SUPERSEDED_FRAMES);
     void evict_to_fit(std::size_t incoming);
     // Drops them; on the software renderer the texture of one that can hold
@@ -106,6 +110,7 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t builds_ = 0;
     std::uint64_t allocations_ = 0;
+    std::uint64_t pictures_ = 0;
 };
 
 }  // namespace kw

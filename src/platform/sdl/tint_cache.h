@@ -1,4 +1,4 @@
-// Images drawn tinted at their own size, kept tinted.
+// Images drawn tinted at their own size (or from the stretch cache), kept tinted.
 //
 // The software renderer blends a tinted image through its generic
 // per-pixel loop, several times slower than its plain alpha blend: the
@@ -10,7 +10,9 @@
 // see-through). Drawn with the same tint in two frames running, the tinted
 // image is kept; otherwise it is tinted into one shared scratch texture for
 // the draw. Either way a draw gives the same pixels, so what a frame shows
-// never depends on what earlier frames drew.
+// does not depend on what earlier frames drew. Stretched pictures from the
+// stretch cache are tinted the same way (the very first frame of a size,
+// drawn before its stretch is kept, goes through SDL's tinted blend).
 //
 // Kept entries are bounded in number and in bytes, least recently used out
 // first, and dropped when not drawn for a while.
