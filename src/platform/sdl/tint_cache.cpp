@@ -51,7 +51,13 @@ SDL_Texture* TintCache::find(const Key& key, SDL_Texture* source, int w, int h) 
 
 SDL_Texture* TintCache::into_scratch(const Key& key, SDL_Texture* source, int w, int h) {
     if (!scratch_ || scratch_w_ < w || scratch_h_ < h) {
-        const int nw = std::max(scratch_w_, w), nh = std::max(scratch_h_, h);
+        // Grown to fit both the old and the new image, unless that would
+        // pass the largest image it takes: then made for this one.
+        int nw = std::max(scratch_w_, w), nh = std::max(scratch_h_, h);
+        if (nw * nh > MAX_PIXELS) {
+            nw = w;
+            nh = h;
+        }
         SDL_Texture* grown = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, nw, nh);
         if (!grown) return nullptr;
         if (scratch_) SDL_DestroyTexture(scratch_);

@@ -30,7 +30,7 @@ namespace kw {
 class TintCache {
 public:
     static constexpr std::size_t MAX_ENTRIES = 128;
-    static constexpr std::size_t MAX_BYTES = std::size_t(4) << 20;
+    static constexpr std::size_t MAX_BYTES = std::size_t(2) << 20;
     static constexpr std::size_t MAX_CANDIDATES = 512;
     static constexpr std::uint64_t IDLE_FRAMES = 120;
     // Images larger than this are always drawn tinted directly (lines of
