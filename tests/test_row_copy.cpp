@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/sdl/render_target.h"
 #include "platform/sdl/row_copy.h"
 
 namespace {

@@ -1,10 +1,16 @@
 // Drawing into a texture for a while, then back to wherever drawing went
-// before, with that target's viewport and clip exactly as they were.
+// before, with that target's viewport and clip exactly as they were; and
+// whether a renderer is SDL's software one.
 #pragma once
 
 #include <SDL.h>
 
 namespace kw {
+
+inline bool renderer_is_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 class RenderTargetScope {
 public:

@@ -15,11 +15,6 @@
 
 namespace kw {
 
-inline bool renderer_is_software(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
 // `src` and `dst` are the same size; `software` says whether the renderer
 // is SDL's software one (elsewhere the copy is made as it is).
 inline int copy_rows(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst,

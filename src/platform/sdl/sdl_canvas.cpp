@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "platform/sdl/asset_files.h"
+#include "platform/sdl/render_target.h"
 #include "platform/sdl/row_copy.h"
 
 namespace kw {
@@ -183,8 +184,8 @@ std::size_t SdlCanvas::TextKeyHash::operator()(const TextKey& k) const {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
                      std::function<void(const std::string&)> report)
     : renderer_(renderer), data_dir_(std::move(data_dir)), report_(std::move(report)),
-      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), tint_cache_(renderer), disc_cache_(renderer), sprites_(renderer),
-      kept_layers_(renderer) {
+      alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), tint_cache_(renderer), disc_cache_(renderer),
+      sprites_(renderer), kept_layers_(renderer) {
     software_renderer_ = renderer_is_software(renderer_);
     if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
     set_paints_sprites(true);
@@ -201,18 +202,23 @@ void SdlCanvas::set_presentation(const Presentation& presentation) {
     viewport_ = presentation.viewport;
 }
 
+// Edges rounded as the shapes' own corners are, so the content's edge
+// pixels are neither lost nor doubled.
+SDL_Rect SdlCanvas::content_pixels() const {
+    const Rect& c = presentation_.content;
+    const int x0 = int(std::lround(c.x)), y0 = int(std::lround(c.y));
+    return {x0, y0, int(std::lround(c.x + c.w)) - x0, int(std::lround(c.y + c.h)) - y0};
+}
+
 void SdlCanvas::clip_to_content(bool on) {
     if (!renderer_) return;
     if (!on || !presentation_.has_bars()) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    // Edges rounded as the shapes' own corners are, so the content's edge
-    // pixels are neither lost nor doubled.
-    const Rect& c = presentation_.content;
-    const int x0 = int(std::lround(c.x)), y0 = int(std::lround(c.y));
-    const int x1 = int(std::lround(c.x + c.w)), y1 = int(std::lround(c.y + c.h));
-    const SDL_Rect r{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    SDL_Rect r = content_pixels();
+    r.w = std::max(1, r.w);
+    r.h = std::max(1, r.h);
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
@@ -1331,15 +1337,10 @@ void SdlCanvas::clear_with_picture(Color background, const TextureRef& tex, cons
                   t_scale_.y > 0.0;
     if (hidden) {
         const Vec2 p0 = snap_upright(apply(dst.position())), p1 = snap_upright(apply(dst.end()));
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        Rect cleared{0, 0, double(w), double(h)};
-        if (presentation_.has_bars()) {
-            const Rect& r = presentation_.content;
-            cleared = Rect{double(std::lround(r.x)), double(std::lround(r.y)), 0, 0};
-            cleared.w = double(std::lround(r.x + r.w)) - cleared.x;
-            cleared.h = double(std::lround(r.y + r.h)) - cleared.y;
-        }
+        // What clear_viewport fills.
+        SDL_Rect cleared{0, 0, 0, 0};
+        if (presentation_.has_bars()) cleared = content_pixels();
+        else SDL_GetRendererOutputSize(renderer_, &cleared.w, &cleared.h);
         hidden = p0.x <= cleared.x && p0.y <= cleared.y && p1.x >= cleared.x + cleared.w &&
                  p1.y >= cleared.y + cleared.h;
         // The clear ignores a clip that the picture keeps to, unless the
@@ -1347,8 +1348,7 @@ void SdlCanvas::clear_with_picture(Color background, const TextureRef& tex, cons
         if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
             SDL_Rect clip;
             SDL_RenderGetClipRect(renderer_, &clip);
-            hidden = hidden && clip.x == int(cleared.x) && clip.y == int(cleared.y) && clip.w == int(cleared.w) &&
-                     clip.h == int(cleared.h);
+            hidden = hidden && SDL_RectEquals(&clip, &cleared);
         }
     }
     if (hidden) {
@@ -1426,9 +1426,7 @@ void SdlCanvas::clear_viewport(Color color) {
         return;
     }
     // The game's clear is of its viewport: the backdrop beside it stays.
-    const Rect& r = presentation_.content;
-    const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
-    const SDL_Rect px{x0, y0, int(std::lround(r.x + r.w)) - x0, int(std::lround(r.y + r.h)) - y0};
+    const SDL_Rect px = content_pixels();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(renderer_, &px);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

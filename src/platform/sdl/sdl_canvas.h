@@ -89,6 +89,8 @@ public:
     // Keeps drawing inside the content (on) or lets it reach the whole
     // target (off), as the backdrop beside the content needs.
     void clip_to_content(bool on);
+    // The game's part of the target, in whole pixels.
+    SDL_Rect content_pixels() const;
 
     TextureRef load_texture(const std::string& asset_path) override;
     // Read from a PNG's header when the image is not loaded yet.

@@ -5,7 +5,6 @@
 
 #include "platform/sdl/linear_stretch.h"
 #include "platform/sdl/render_target.h"
-#include "platform/sdl/row_copy.h"
 
 namespace kw {
 
@@ -34,6 +33,7 @@ void StretchCache::clear() {
 
 SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64_t* picture) {
     SDL_Texture* found = find_or_build(key, source);
+    // What was found or built is the most recent entry.
     if (found && picture) *picture = lru_.front().picture;
     return found;
 }
