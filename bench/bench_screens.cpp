@@ -65,6 +65,8 @@ void run_scene(benchmark::State& state, Scene scene, bool keep_layers = true) {
     state.counters["kept_layers_mb"] = double(canvas.kept_layers().bytes()) / 1048576.0;
     state.counters["tints_kept_mb"] = double(canvas.tint_cache().bytes()) / 1048576.0;
     state.counters["stretches_kept_mb"] = double(canvas.stretch_cache().bytes()) / 1048576.0;
+    state.counters["stretch_builds"] = double(canvas.stretch_cache().builds());
+    state.counters["stretch_textures_made"] = double(canvas.stretch_cache().allocations());
 }
 
 void BM_MenuFrame(benchmark::State& state) { run_scene(state, Scene::Menu); }
