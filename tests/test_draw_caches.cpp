@@ -19,7 +19,8 @@ using kw::Rect;
 
 namespace {
 
-const char* const TEST_FONT = "/usr/share/fonts/opentype/unifont/unifont.otf";
+// The font the game ships, so the test needs nothing the machine may lack.
+const char* const TEST_FONT = "assets/fonts/fusion_pixel.otf";
 
 class DrawCacheTest : public ::testing::Test {
 protected:
