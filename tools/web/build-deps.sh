@@ -34,6 +34,14 @@ top="$cache_root/$stamp"
 prefix="$top/prefix"
 srcdir="$top/src"
 mkdir -p "$prefix" "$srcdir" "$top/build"
+# One build at a time per cache: a second `make web` started meanwhile (another
+# checkout on the same machine) would wipe the folders the first is configuring
+# in. It waits here, then finds the libraries done.
+exec 9> "$top/.lock"
+if ! flock -n 9; then
+  log "another build of the libraries is running; waiting for it"
+  flock 9
+fi
 
 fetch() {  # fetch SOURCE-PACKAGE NAME: unpack it afresh (with Debian's patches and ours)
   local pkg="$1" dir="$srcdir/$2"
