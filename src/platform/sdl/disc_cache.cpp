@@ -17,13 +17,7 @@ DiscCache::DiscCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 DiscCache::~DiscCache() { clear(); }
 
-void DiscCache::clear() {
-    for (Entry& e : lru_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    lru_.clear();
-    index_.clear();
-    bytes_ = 0;
-}
+void DiscCache::clear() { shapes_.clear(); }
 
 DiscCache::Placement DiscCache::place(double cx, double cy, double radius, double width) {
     Placement p;
@@ -45,13 +39,9 @@ DiscCache::Placement DiscCache::place(double cx, double cy, double radius, doubl
     return p;
 }
 
-DiscCache::Entry* DiscCache::entry(const Key& key, int size) {
-    if (auto it = index_.find(key); it != index_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        return &*it->second;
-    }
+DiscCache::Shape& DiscCache::shape(const Key& key, int size) {
+    if (Shape* kept = shapes_.find(key)) return *kept;
     const std::size_t bytes = std::size_t(size) * std::size_t(size);
-    make_room(bytes);
     const double r = double(key.radius) / STEPS;
     const double w = double(key.width) / STEPS;
     const double half = double((size - 2) / 2);
@@ -71,46 +61,28 @@ DiscCache::Entry* DiscCache::entry(const Key& key, int size) {
             alpha[std::size_t(y) * size + x] = v;
             if (v) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
         }
-    lru_.push_front(Entry{key, std::move(alpha), x0, y0, x1, y1, nullptr, bytes});
-    index_[key] = lru_.begin();
-    bytes_ += bytes;
-    return &lru_.front();
-}
-
-void DiscCache::drop_last() {
-    Entry& last = lru_.back();
-    if (last.texture) SDL_DestroyTexture(last.texture);
-    bytes_ -= last.bytes;
-    index_.erase(last.key);
-    lru_.pop_back();
-}
-
-void DiscCache::make_room(std::size_t bytes) {
-    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + bytes > MAX_BYTES)) drop_last();
+    return shapes_.put(key, Shape{std::move(alpha), x0, y0, x1, y1, nullptr}, bytes);
 }
 
 DiscCache::Coverage DiscCache::coverage(const Key& key, int size) {
-    const Entry* e = entry(key, size);
-    return {&e->alpha, e->x0, e->y0, e->x1, e->y1};
+    const Shape& e = shape(key, size);
+    return {&e.alpha, e.x0, e.y0, e.x1, e.y1};
 }
 
 SDL_Texture* DiscCache::find(const Key& key, int size) {
     if (!renderer_) return nullptr;
-    Entry* e = entry(key, size);
-    if (e->texture) return e->texture;
-    const std::size_t bytes = std::size_t(size) * std::size_t(size) * 4;
-    // Room made behind it: the entry just used is at the front.
-    while (lru_.size() > 1 && bytes_ + bytes > MAX_BYTES) drop_last();
+    Shape& e = shape(key, size);
+    if (e.texture) return e.texture.get();
     std::vector<Uint32> pixels(std::size_t(size) * std::size_t(size));
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = (Uint32(e->alpha[i]) << 24) | 0x00ffffffu;
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = (Uint32(e.alpha[i]) << 24) | 0x00ffffffu;
+    OwnedTexture tex(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size));
     if (!tex) return nullptr;
-    SDL_UpdateTexture(tex, nullptr, pixels.data(), size * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    e->texture = tex;
-    e->bytes += bytes;
-    bytes_ += bytes;
-    return tex;
+    SDL_UpdateTexture(tex.get(), nullptr, pixels.data(), size * 4);
+    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+    e.texture = std::move(tex);
+    // Room made behind it: the shape just used stays.
+    shapes_.add_bytes(key, pixels.size() * 4);
+    return e.texture.get();
 }
 
 }  // namespace kw

@@ -12,9 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/lru_map.h"
+#include "platform/sdl/owned_texture.h"
 
 namespace kw {
 
@@ -57,28 +58,22 @@ public:
     Coverage coverage(const Key& key, int size);
     void clear();
 
-    std::size_t entries() const { return lru_.size(); }
-    std::size_t bytes() const { return bytes_; }
+    std::size_t entries() const { return shapes_.size(); }
+    std::size_t bytes() const { return shapes_.bytes(); }
 
 private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    struct Entry {
-        Key key;
+    struct Shape {
         std::vector<Uint8> alpha;
         int x0, y0, x1, y1;    // what it covers
-        SDL_Texture* texture;  // made from `alpha` when first asked for
-        std::size_t bytes;
+        OwnedTexture texture;  // made from `alpha` when first asked for
     };
-    Entry* entry(const Key& key, int size);
-    void make_room(std::size_t bytes);
-    void drop_last();
+    Shape& shape(const Key& key, int size);
 
     SDL_Renderer* renderer_;
-    std::list<Entry> lru_;
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
-    std::size_t bytes_ = 0;
+    LruMap<Key, Shape, KeyHash> shapes_{MAX_ENTRIES, MAX_BYTES};
 };
 
 }  // namespace kw

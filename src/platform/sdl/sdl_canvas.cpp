@@ -174,6 +174,12 @@ SdlTexture::~SdlTexture() {
     if (*alive_ && tex_) SDL_DestroyTexture(tex_);
 }
 
+std::size_t SdlCanvas::FontKeyHash::operator()(const FontKey& k) const {
+    std::size_t h = std::hash<std::string>()(k.path);
+    h ^= std::size_t(k.size) * 1000003u + std::size_t(k.outline) * 7919u + (k.embolden ? 1u : 0u);
+    return h;
+}
+
 std::size_t SdlCanvas::TextKeyHash::operator()(const TextKey& k) const {
     std::size_t h = std::hash<std::string>()(k.text);
     h ^= std::hash<std::string>()(k.path) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -223,16 +229,13 @@ void SdlCanvas::clip_to_content(bool on) {
 }
 
 SdlCanvas::~SdlCanvas() {
-    text_index_.clear();
-    text_lru_.clear();
+    text_cache_.clear();
     textures_.clear();
     stretch_cache_.clear();
     tint_cache_.clear();
     disc_cache_.clear();
     sprites_.clear();
     kept_layers_.clear();
-    for (auto& [key, open] : fonts_)
-        if (open.font) TTF_CloseFont(open.font);
     fonts_.clear();
     font_files_.clear();
     // Textures the game still holds are freed by SDL with the renderer.
@@ -1097,20 +1100,10 @@ void SdlCanvas::draw_style_box(const StyleBox& style, const Rect& rect) {
 
 TTF_Font* SdlCanvas::font_for(const FontRef& font, int size, int outline) {
     if (!font.valid() || size <= 0) return nullptr;
-    FontKey key = std::make_tuple(font.path, size, font.embolden, outline);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) {
-        it->second.last_used = ++font_uses_;
-        return it->second.font;
-    }
-    if (fonts_.size() >= FONT_CACHE_CAPACITY) {
-        // Text already drawn keeps its textures; only the face goes.
-        auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
-            return a.second.last_used < b.second.last_used;
-        });
-        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
-        fonts_.erase(oldest);
-    }
+    const FontKey key{font.path, size, font.embolden, outline};
+    // Text already drawn keeps its textures when the least recently used
+    // face is closed to make room; only the face goes.
+    if (auto* open = fonts_.find(key)) return open->get();
     auto& bytes = font_files_[font.path];
     if (!bytes) {
         auto file = read_asset_file(resolve(font.path));
@@ -1125,18 +1118,14 @@ TTF_Font* SdlCanvas::font_for(const FontRef& font, int size, int outline) {
     } else {
         report_once("missing font: " + font.path);
     }
-    fonts_[key] = OpenFont{f, ++font_uses_};
+    fonts_.put(key, std::unique_ptr<TTF_Font, FontClose>(f));
     return f;
 }
 
 std::shared_ptr<SdlTexture> SdlCanvas::text_texture(const FontRef& font, const std::string& text, int size,
                                                     int outline) {
     TextKey key{font.path, font.embolden, text, size, outline};
-    auto it = text_index_.find(key);
-    if (it != text_index_.end()) {
-        text_lru_.splice(text_lru_.begin(), text_lru_, it->second);
-        return it->second->texture;
-    }
+    if (auto* kept = text_cache_.find(key)) return *kept;
     TTF_Font* f = font_for(font, size, outline);
     if (!f) return nullptr;
     // Rendered in white once; colour modulation gives every colour from it.
@@ -1147,12 +1136,7 @@ std::shared_ptr<SdlTexture> SdlCanvas::text_texture(const FontRef& font, const s
         tex = make_texture(surf);
         SDL_FreeSurface(surf);
     }
-    text_lru_.push_front(TextEntry{key, tex});
-    text_index_[key] = text_lru_.begin();
-    while (text_lru_.size() > TEXT_CACHE_CAPACITY) {
-        text_index_.erase(text_lru_.back().key);
-        text_lru_.pop_back();
-    }
+    text_cache_.put(key, tex);
     return tex;
 }
 

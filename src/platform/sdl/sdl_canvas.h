@@ -138,7 +138,7 @@ public:
     std::uint64_t text_rasterizations() const { return text_rasterizations_; }
     // Seconds spent drawing and measuring text so far (benchmarks report the share).
     double text_seconds() const;
-    std::size_t text_cache_size() const { return text_lru_.size(); }
+    std::size_t text_cache_size() const { return text_cache_.size(); }
     static constexpr std::size_t TEXT_CACHE_CAPACITY = 384;
     // Open faces, one per font, size, weight and outline; the least recently
     // used is closed past this, so sizes that came and went with a window
@@ -172,10 +172,6 @@ private:
     };
     struct TextKeyHash {
         std::size_t operator()(const TextKey& k) const;
-    };
-    struct TextEntry {
-        TextKey key;
-        std::shared_ptr<SdlTexture> texture;
     };
 
     Vec2 transformed(Vec2 p) const;  // local point -> viewport, by the game's transform
@@ -265,20 +261,29 @@ private:
     std::unordered_map<std::string, TextureRef> textures_;
     std::unique_ptr<DecodeAhead> ahead_;
     std::map<std::string, bool> reported_;
-    using FontKey = std::tuple<std::string, int, bool, int>;
-    struct OpenFont {
-        TTF_Font* font;
-        std::uint64_t last_used;
+    struct FontKey {
+        std::string path;
+        int size;
+        bool embolden;
+        int outline;
+        bool operator==(const FontKey&) const = default;
     };
-    std::map<FontKey, OpenFont> fonts_;
-    std::uint64_t font_uses_ = 0;
+    struct FontKeyHash {
+        std::size_t operator()(const FontKey& k) const;
+    };
+    struct FontClose {
+        void operator()(TTF_Font* font) const {
+            if (font) TTF_CloseFont(font);
+        }
+    };
+    // A face that failed to open is kept as null, so it is not tried again.
+    LruMap<FontKey, std::unique_ptr<TTF_Font, FontClose>, FontKeyHash> fonts_{FONT_CACHE_CAPACITY};
     // Font files read once: every size and outline opens from memory, so a
     // new size in the middle of play does not touch the disk. Declared
     // after nothing that outlives it: the fonts are closed first.
     std::unordered_map<std::string, std::shared_ptr<std::vector<char>>> font_files_;
 
-    std::list<TextEntry> text_lru_;  // most recent first
-    std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> text_index_;
+    LruMap<TextKey, std::shared_ptr<SdlTexture>, TextKeyHash> text_cache_{TEXT_CACHE_CAPACITY};
     // Widths the game asks for again and again (every frame's HUD, the
     // shrink-to-fit loops); the least recently asked go first.
     LruMap<TextKey, double, TextKeyHash> width_cache_{4096};

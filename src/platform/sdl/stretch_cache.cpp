@@ -15,71 +15,11 @@ std::size_t StretchCache::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
-StretchCache::StretchCache(SDL_Renderer* renderer)
-    : renderer_(renderer),
-      usable_(renderer && SDL_RenderTargetSupported(renderer)),
-      software_(renderer_is_software(renderer)) {}
-
-StretchCache::~StretchCache() { clear(); }
-
-void StretchCache::clear() {
-    for (Entry& e : lru_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    lru_.clear();
-    index_.clear();
-    candidates_.clear();
-    bytes_ = 0;
-}
-
-SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64_t* picture) {
-    SDL_Texture* found = find_or_build(key, source);
-    // What was found or built is the most recent entry.
-    if (found && picture) *picture = lru_.front().picture;
-    return found;
-}
-
-SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source) {
-    if (!usable_ || !source || key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0) return nullptr;
-    if (auto it = index_.find(key); it != index_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        it->second->last_used = frame_;
-        return it->second->texture;
-    }
-    const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
-    if (bytes > MAX_BYTES / 2) return nullptr;  // one image would crowd out all others
-    // A part kept at another size and drawn a frame ago is an image that
-    // grows or shrinks slowly (the breathing menu background): its new size
-    // will stay too, and stretching it here at once spares one full stretch.
-    const bool resizing = std::any_of(lru_.begin(), lru_.end(), [&](const Entry& e) {
-        return e.key.image == key.image && e.key.sx == key.sx && e.key.sy == key.sy && e.key.sw == key.sw &&
-               e.key.sh == key.sh && e.last_used + 1 >= frame_;
-    });
-    if (resizing) {
-        // Its sizes before the last one will not come back either.
-        candidates_.erase(key);
-        return build(key, source, 1);
-    }
-    auto seen = candidates_.find(key);
-    if (seen == candidates_.end()) {
-        if (candidates_.size() >= MAX_CANDIDATES) candidates_.clear();
-        candidates_.emplace(key, frame_);
-        return nullptr;
-    }
-    if (seen->second == frame_) return nullptr;  // asked twice in one frame: wait for the next
-    candidates_.erase(seen);
-    return build(key, source);
-}
-
-void StretchCache::drop(std::list<Entry>::iterator it, bool free_texture) {
-    if (it->texture && free_texture) SDL_DestroyTexture(it->texture);
-    bytes_ -= it->bytes;
-    index_.erase(it->key);
-    lru_.erase(it);
-}
-
-void StretchCache::drop_last() { drop(std::prev(lru_.end())); }
-
 namespace {
+
+bool same_part(const StretchCache::Key& a, const StretchCache::Key& b) {
+    return a.image == b.image && a.sx == b.sx && a.sy == b.sy && a.sw == b.sw && a.sh == b.sh;
+}
 
 int access_of(SDL_Texture* tex) {
     int access = -1;
@@ -101,50 +41,82 @@ bool own_stretch(SDL_Texture* source, const StretchCache::Key& key) {
 
 }  // namespace
 
-SDL_Texture* StretchCache::drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h, int access) {
-    SDL_Texture* kept = nullptr;
-    for (auto it = lru_.begin(); it != lru_.end();) {
-        const Key& k = it->key;
-        const bool same_part = k.image == key.image && k.sx == key.sx && k.sy == key.sy && k.sw == key.sw &&
-                               k.sh == key.sh;
-        const auto here = it++;
-        if (!same_part || here->last_used + idle_frames >= frame_) continue;
-        const bool fits = software_ && !kept && here->texture && here->w >= key.dw && here->h >= key.dh &&
-                          access_of(here->texture) == access;
-        if (fits) {
-            kept = here->texture;
-            w = here->w;
-            h = here->h;
-        }
-        drop(here, !fits);
-    }
-    return kept;
+StretchCache::StretchCache(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      usable_(renderer && SDL_RenderTargetSupported(renderer)),
+      software_(renderer_is_software(renderer)) {}
+
+StretchCache::~StretchCache() { clear(); }
+
+void StretchCache::clear() {
+    kept_.clear();
+    candidates_.clear();
 }
 
-void StretchCache::evict_to_fit(std::size_t incoming) {
-    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + incoming > MAX_BYTES)) drop_last();
+SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64_t* picture) {
+    SDL_Texture* found = find_or_build(key, source);
+    // What was found or built is the most recent entry.
+    if (found && picture) *picture = kept_.front().picture;
+    return found;
+}
+
+SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source) {
+    if (!usable_ || !source || key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0) return nullptr;
+    if (Kept* kept = kept_.find(key)) return kept->texture.get();
+    const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
+    if (bytes > MAX_BYTES / 2) return nullptr;  // one image would crowd out all others
+    // A part kept at another size and drawn a frame ago is an image that
+    // grows or shrinks slowly (the breathing menu background): its new size
+    // will stay too, and stretching it here at once spares one full stretch.
+    const std::uint64_t frame = kept_.frame();
+    const bool resizing = kept_.any_of([&](const Key& k, const Kept&, std::uint64_t last_used) {
+        return same_part(k, key) && last_used + 1 >= frame;
+    });
+    if (resizing) {
+        // Its sizes before the last one will not come back either.
+        candidates_.forget(key);
+        return build(key, source, 1);
+    }
+    if (!candidates_.again(key, frame)) return nullptr;
+    return build(key, source);
+}
+
+OwnedTexture StretchCache::drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h, int access) {
+    OwnedTexture reused;
+    const std::uint64_t frame = kept_.frame();
+    kept_.drop_if([&](const Key& k, Kept& e, std::uint64_t last_used) {
+        if (!same_part(k, key) || last_used + idle_frames >= frame) return false;
+        const bool fits = software_ && !reused && e.texture && e.w >= key.dw && e.h >= key.dh &&
+                          access_of(e.texture.get()) == access;
+        if (fits) {
+            reused = std::move(e.texture);
+            w = e.w;
+            h = e.h;
+        }
+        return true;
+    });
+    return reused;
 }
 
 void StretchCache::next_frame() {
-    ++frame_;
-    // Least recently used last: the idle ones are all at the end.
-    while (!lru_.empty() && lru_.back().last_used + IDLE_FRAMES < frame_) drop_last();
+    kept_.next_frame();
+    kept_.drop_idle(IDLE_FRAMES);
 }
 
 SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after) {
     int w = key.dw, h = key.dh;
     const bool own = software_ && own_stretch(source, key);
     const int access = own ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET;
-    SDL_Texture* tex = drop_superseded(key, superseded_after, w, h, access);
+    OwnedTexture tex = drop_superseded(key, superseded_after, w, h, access);
     const bool resizing = superseded_after < SUPERSEDED_FRAMES;  // see find()
     if (!tex && software_ && resizing) {
         w = (key.dw + RESIZE_ROOM - 1) / RESIZE_ROOM * RESIZE_ROOM;
         h = (key.dh + RESIZE_ROOM - 1) / RESIZE_ROOM * RESIZE_ROOM;
     }
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    evict_to_fit(bytes);
+    kept_.make_room(bytes);
     if (!tex) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+        tex.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, w, h));
         if (!tex) return nullptr;
         ++allocations_;
     }
@@ -164,18 +136,18 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint6
         int from_pitch = 0, to_pitch = 0;
         const SDL_Rect part{0, 0, key.dw, key.dh};
         if (SDL_LockTexture(source, nullptr, &from, &from_pitch) == 0) {
-            if (SDL_LockTexture(tex, &part, &to, &to_pitch) == 0) {
+            if (SDL_LockTexture(tex.get(), &part, &to, &to_pitch) == 0) {
                 const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) +
                                                                   std::size_t(key.sy) * std::size_t(from_pitch)) +
                                   key.sx;
                 ok = stretch_linear(src, from_pitch, key.sw, key.sh, static_cast<Uint32*>(to), to_pitch, key.dw,
                                     key.dh);
-                SDL_UnlockTexture(tex);
+                SDL_UnlockTexture(tex.get());
             }
             SDL_UnlockTexture(source);
         }
     } else {
-        const RenderTargetScope scope(renderer_, tex);
+        const RenderTargetScope scope(renderer_, tex.get());
         if (scope.ok()) {
             SDL_SetTextureColorMod(source, 255, 255, 255);
             SDL_SetTextureAlphaMod(source, 255);
@@ -187,17 +159,11 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint6
             SDL_SetTextureBlendMode(source, mode);
         }
     }
-    if (!ok) {
-        SDL_DestroyTexture(tex);
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (!ok) return nullptr;
+    SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     ++builds_;
-    lru_.push_front(Entry{key, tex, w, h, ++pictures_, bytes, frame_});
-    index_[key] = lru_.begin();
-    bytes_ += bytes;
-    return tex;
+    return kept_.put(key, Kept{std::move(tex), w, h, ++pictures_}, bytes).texture.get();
 }
 
 }  // namespace kw

@@ -26,8 +26,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
-#include <unordered_map>
+
+#include "platform/lru_map.h"
+#include "platform/sdl/owned_texture.h"
 
 namespace kw {
 
@@ -72,8 +73,8 @@ public:
     // Everything dropped (the renderer is going away).
     void clear();
 
-    std::size_t entries() const { return lru_.size(); }
-    std::size_t bytes() const { return bytes_; }
+    std::size_t entries() const { return kept_.size(); }
+    std::size_t bytes() const { return kept_.bytes(); }
     std::uint64_t builds() const { return builds_; }
     // Textures made for kept pictures (a reused one is not counted again).
     std::uint64_t allocations() const { return allocations_; }
@@ -82,32 +83,23 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    struct Entry {
-        Key key;
-        SDL_Texture* texture;
+    struct Kept {
+        OwnedTexture texture;
         int w, h;  // the texture's own size: key.dw x key.dh or more
         std::uint64_t picture;
-        std::size_t bytes;
-        std::uint64_t last_used;
     };
     // Other sizes of the same part not drawn for `superseded_after` frames go.
     SDL_Texture* find_or_build(const Key& key, SDL_Texture* source);
     SDL_Texture* build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after = SUPERSEDED_FRAMES);
-    void evict_to_fit(std::size_t incoming);
     // Drops them; on the software renderer the texture of one that can hold
     // `key`'s picture is handed back instead of freed.
-    SDL_Texture* drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h, int access);
-    void drop(std::list<Entry>::iterator it, bool free_texture = true);
-    void drop_last();
+    OwnedTexture drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h, int access);
 
     SDL_Renderer* renderer_;
     bool usable_;
     bool software_;
-    std::list<Entry> lru_;  // most recent first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
-    std::unordered_map<Key, std::uint64_t, KeyHash> candidates_;  // key -> frame first seen
-    std::size_t bytes_ = 0;
-    std::uint64_t frame_ = 0;
+    LruMap<Key, Kept, KeyHash> kept_{MAX_ENTRIES, MAX_BYTES};
+    AskedTwice<Key, KeyHash> candidates_{MAX_CANDIDATES};
     std::uint64_t builds_ = 0;
     std::uint64_t allocations_ = 0;
     std::uint64_t pictures_ = 0;

@@ -19,32 +19,16 @@ TintCache::TintCache(SDL_Renderer* renderer)
 TintCache::~TintCache() { clear(); }
 
 void TintCache::clear() {
-    for (Entry& e : lru_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    lru_.clear();
-    index_.clear();
+    kept_.clear();
     candidates_.clear();
-    bytes_ = 0;
-    if (scratch_) SDL_DestroyTexture(scratch_);
-    scratch_ = nullptr;
+    scratch_.reset();
     scratch_w_ = scratch_h_ = 0;
 }
 
 SDL_Texture* TintCache::find(const Key& key, SDL_Texture* source, int w, int h) {
     if (!usable_ || !source || !takes(w, h)) return nullptr;
-    if (auto it = index_.find(key); it != index_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        it->second->last_used = frame_;
-        return it->second->texture;
-    }
-    auto seen = candidates_.find(key);
-    if (seen == candidates_.end()) {
-        if (candidates_.size() >= MAX_CANDIDATES) candidates_.clear();
-        candidates_.emplace(key, frame_);
-        return into_scratch(key, source, w, h);
-    }
-    if (seen->second == frame_) return into_scratch(key, source, w, h);  // twice in one frame: wait for the next
-    candidates_.erase(seen);
+    if (OwnedTexture* kept = kept_.find(key)) return kept->get();
+    if (!candidates_.again(key, kept_.frame())) return into_scratch(key, source, w, h);
     if (SDL_Texture* kept = build(key, source, w, h)) return kept;
     return into_scratch(key, source, w, h);
 }
@@ -58,49 +42,31 @@ SDL_Texture* TintCache::into_scratch(const Key& key, SDL_Texture* source, int w,
             nw = w;
             nh = h;
         }
-        SDL_Texture* grown = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, nw, nh);
+        OwnedTexture grown(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, nw, nh));
         if (!grown) return nullptr;
-        if (scratch_) SDL_DestroyTexture(scratch_);
-        scratch_ = grown;
+        scratch_ = std::move(grown);
         scratch_w_ = nw;
         scratch_h_ = nh;
-        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(scratch_.get(), SDL_BLENDMODE_BLEND);
     }
-    if (!tint_into(scratch_, key, source, w, h)) return nullptr;
+    if (!tint_into(scratch_.get(), key, source, w, h)) return nullptr;
     ++scratch_uses_;
-    return scratch_;
-}
-
-void TintCache::drop_last() {
-    Entry& e = lru_.back();
-    if (e.texture) SDL_DestroyTexture(e.texture);
-    bytes_ -= e.bytes;
-    index_.erase(e.key);
-    lru_.pop_back();
+    return scratch_.get();
 }
 
 void TintCache::next_frame() {
-    ++frame_;
-    while (!lru_.empty() && lru_.back().last_used + IDLE_FRAMES < frame_)
-        drop_last();
+    kept_.next_frame();
+    kept_.drop_idle(IDLE_FRAMES);
 }
 
 SDL_Texture* TintCache::build(const Key& key, SDL_Texture* source, int w, int h) {
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    while (!lru_.empty() && (lru_.size() + 1 > MAX_ENTRIES || bytes_ + bytes > MAX_BYTES))
-        drop_last();
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!tex) return nullptr;
-    if (!tint_into(tex, key, source, w, h)) {
-        SDL_DestroyTexture(tex);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    kept_.make_room(bytes);
+    OwnedTexture tex(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!tex || !tint_into(tex.get(), key, source, w, h)) return nullptr;
+    SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     ++builds_;
-    lru_.push_front(Entry{key, tex, bytes, frame_});
-    index_[key] = lru_.begin();
-    bytes_ += bytes;
-    return tex;
+    return kept_.put(key, std::move(tex), bytes).get();
 }
 
 bool TintCache::tint_into(SDL_Texture* target, const Key& key, SDL_Texture* source, int w, int h) {

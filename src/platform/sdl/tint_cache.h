@@ -22,8 +22,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
-#include <unordered_map>
+
+#include "platform/lru_map.h"
+#include "platform/sdl/owned_texture.h"
 
 namespace kw {
 
@@ -56,8 +57,8 @@ public:
     void next_frame();
     void clear();
 
-    std::size_t entries() const { return lru_.size(); }
-    std::size_t bytes() const { return bytes_; }
+    std::size_t entries() const { return kept_.size(); }
+    std::size_t bytes() const { return kept_.bytes(); }
     std::uint64_t builds() const { return builds_; }
     std::uint64_t scratch_uses() const { return scratch_uses_; }
 
@@ -65,28 +66,18 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    struct Entry {
-        Key key;
-        SDL_Texture* texture;
-        std::size_t bytes;
-        std::uint64_t last_used;
-    };
     SDL_Texture* build(const Key& key, SDL_Texture* source, int w, int h);
     SDL_Texture* into_scratch(const Key& key, SDL_Texture* source, int w, int h);
     // Copies `source`'s top left w x h into `target`'s, modulated by `key`.
     bool tint_into(SDL_Texture* target, const Key& key, SDL_Texture* source, int w, int h);
-    void drop_last();
 
     SDL_Renderer* renderer_;
     bool usable_;
-    std::list<Entry> lru_;  // most recent first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
-    std::unordered_map<Key, std::uint64_t, KeyHash> candidates_;  // key -> frame first seen
-    std::size_t bytes_ = 0;
-    std::uint64_t frame_ = 0;
+    LruMap<Key, OwnedTexture, KeyHash> kept_{MAX_ENTRIES, MAX_BYTES};
+    AskedTwice<Key, KeyHash> candidates_{MAX_CANDIDATES};
     std::uint64_t builds_ = 0;
     std::uint64_t scratch_uses_ = 0;
-    SDL_Texture* scratch_ = nullptr;
+    OwnedTexture scratch_;
     int scratch_w_ = 0, scratch_h_ = 0;
 };
 
