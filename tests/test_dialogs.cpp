@@ -2,6 +2,7 @@
 // the out-of-shots dialog and the demo-complete dialog.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "audio/audio_constants.h"
 #include "dump_state.h"
@@ -708,6 +709,98 @@ TEST_F(DialogLinesTest, DumpGivesTheLinesOfTheDialogOnTopAsDrawn) {
     g()._start_level_complete_panel();
     g()._show_trial_end_dialog();
     expect_dump_matches_drawing("demo complete", g()._t("DEMO COMPLETE!"), g()._t("OK"));
+}
+
+// ---- Keys ------------------------------------------------------------------
+
+// What is open, and how to tell that it is closed.
+struct KeyDialogCase {
+    const char* what;
+    std::function<void(Main&)> open;
+    std::function<bool(const Main&)> is_open;
+};
+
+const KeyDialogCase KEY_DIALOGS[] = {
+    {"intro", [](Main& m) { m.current_level = 1; m._start_level(); }, [](const Main& m) { return m.level_intro_active; }},
+    {"help", [](Main& m) { m._show_powerup_help("aimer", "aimer"); }, [](const Main& m) { return m.powerup_help_active; }},
+    {"confirm", [](Main& m) { m._show_powerup_confirm("freeze"); }, [](const Main& m) { return m.powerup_confirm_active; }},
+    {"failed", [](Main& m) { m.shots_used = m.shot_limit; m._check_level_failed(); }, [](const Main& m) { return m.level_failed; }},
+    {"demo complete", [](Main& m) { m._show_trial_end_dialog(); }, [](const Main& m) { return m.trial_end_active; }},
+};
+
+TEST_F(DialogTest, ReturnEnterAndSpacePressTheOpenDialogsButtonAndEscapeOnlyItsCancel) {
+    const struct {
+        const char* dialog;
+        const char* key;
+        const char* pressed;  // the button flashed, or none: nothing happens
+    } cases[] = {
+        {"intro", "Return", "intro_ok"},        {"intro", "Space", "intro_ok"},
+        {"intro", "Escape", nullptr},           {"help", "Return", "help_ok"},
+        {"help", "Keypad Enter", "help_ok"},    {"help", "Escape", "help_cancel"},
+        {"confirm", "Space", "confirm_ok"},     {"confirm", "Escape", nullptr},
+        {"failed", "Return", "failed_ok"},      {"failed", "Escape", nullptr},
+        {"demo complete", "Space", "trial_end_ok"}, {"demo complete", "Escape", nullptr},
+        {"intro", "R", nullptr},                {"failed", "Tab", nullptr},
+    };
+    for (const auto& c : cases) {
+        const KeyDialogCase& d = *std::find_if(std::begin(KEY_DIALOGS), std::end(KEY_DIALOGS),
+                                               [&](const KeyDialogCase& k) { return std::string(k.what) == c.dialog; });
+        SCOPED_TRACE(std::string(c.dialog) + " / " + c.key);
+        start(3);
+        g().coin_count = 500;
+        d.open(g());
+        ASSERT_TRUE(d.is_open(g()));
+        g().ui_press_flash.clear();
+        const int shots_before = g().shots_used;
+        g().handle_input(key_event(c.key));
+        if (c.pressed) {
+            EXPECT_FALSE(d.is_open(g()));
+            EXPECT_EQ(g().ui_press_flash.count(c.pressed), 1u);
+        } else {
+            EXPECT_TRUE(d.is_open(g()));
+            EXPECT_TRUE(g().ui_press_flash.empty());
+            EXPECT_FALSE(g().game_paused);
+            EXPECT_EQ(g().shots_used, shots_before);  // R launched nothing
+        }
+    }
+}
+
+TEST_F(DialogTest, AKeyPressesWhatATapOnTheButtonWould) {
+    // OK on the help buys at once; CANCEL buys nothing; both mark it read.
+    start(3);
+    g().coin_count = 500;
+    g()._show_powerup_help("aimer", "aimer");
+    g().handle_input(key_event("Return"));
+    EXPECT_GT(g().aimer_charges, 0);
+    EXPECT_LT(g().coin_count, 500);
+    EXPECT_TRUE(g().powerup_help_seen["aimer"]);
+
+    start(3);
+    g().coin_count = 500;
+    g().aimer_charges = 0;
+    g()._show_powerup_help("aimer", "aimer");
+    g().handle_input(key_event("Escape"));
+    EXPECT_EQ(g().aimer_charges, 0);
+    EXPECT_EQ(g().coin_count, 500);
+    EXPECT_TRUE(g().powerup_help_seen["aimer"]);
+
+    // Held down, the key presses one dialog's button, not the next one's.
+    start(30);
+    g().balls.clear();
+    g()._finalize_level_complete();
+    g()._show_trial_end_dialog();
+    g().handle_input(key_event("Return", true));
+    EXPECT_TRUE(g().trial_end_active);
+    g().handle_input(key_event("Return"));
+    EXPECT_TRUE(g().menu_active);
+    EXPECT_EQ(g().current_level, 1);
+
+    // In live play the keys neither pause nor launch.
+    start(3);
+    g().handle_input(key_event("Return"));
+    g().handle_input(key_event("Space"));
+    EXPECT_FALSE(g().game_paused);
+    EXPECT_EQ(g().shots_used, 0);
 }
 
 }  // namespace

@@ -316,6 +316,7 @@ void Main::_route_input(const InputEvent& event) {
         }
         return;
     }
+    if (_handle_dialog_key(event)) return;
     // Power-up dialogs take every event.
     if (powerup_confirm_active) {
         if (primary) _handle_powerup_confirm_press(pos);

@@ -338,6 +338,10 @@ public:
     bool _in_live_play() const;  // a level shows and nothing holds it (paused or not)
     bool _handle_window_key(const InputEvent& event);  // true when taken
     void _handle_escape();
+    // Return, Enter and Space press the open dialog's single button or its
+    // OK; Escape its CANCEL where it has one. True when a dialog took the key.
+    bool _handle_dialog_key(const InputEvent& event);     // ui/dialogs.cpp
+    bool _press_dialog_cancel();                          // ui/dialogs.cpp
     void _set_fullscreen(bool on);  // asks the platform, remembers what it did
     void _apply_startup_fullscreen();
     // Every on-screen button a press would hit now, in viewport coordinates.

@@ -44,9 +44,9 @@ bool Main::_handle_window_key(const InputEvent& event) {
 }
 
 void Main::_handle_escape() {
-    // Escape is the back button of whatever panel is open, and the pause
-    // button in play; anywhere else (a dialog waiting for its OK, the plain
-    // start menu) it does nothing.
+    // Escape is the back button of whatever panel is open, the CANCEL of a
+    // dialog that has one, and the pause button in play; anywhere else (a
+    // dialog waiting for its OK, the plain start menu) it does nothing.
     if (menu_active) {
         if (settings_active) {
             if (settings_buttons.empty()) _layout_settings_menu();
@@ -57,6 +57,7 @@ void Main::_handle_escape() {
         }
         return;
     }
+    if (_press_dialog_cancel()) return;
     if (_in_live_play() && pause_button_rect.laid_out()) _press_pause_button();
 }
 

@@ -275,6 +275,59 @@ std::vector<std::string> Main::_open_dialog_lines() {
     return {};
 }
 
+// ---- Keys ----------------------------------------------------------------
+
+namespace {
+
+bool is_confirm_key(const std::string& label) {
+    return label == "Return" || label == "Keypad Enter" || label == "Enter" || label == "Space";
+}
+
+}  // namespace
+
+bool Main::_handle_dialog_key(const InputEvent& event) {
+    // The key is the press on the button, at its centre, through the very
+    // handler a tap uses: same flash, sound and consequences. The dialog
+    // that takes presses first takes the key; held down, the key would
+    // press the next dialog's button too, so a repeat does nothing.
+    if (event.kind != EventKind::Key || menu_active || !is_confirm_key(event.key_label)) return false;
+    if (!powerup_confirm_active && !powerup_help_active && !level_intro_active && !level_failed && !trial_end_active)
+        return false;
+    if (event.repeat) return true;
+    if (powerup_confirm_active) {
+        if (!powerup_confirm_ok_rect.laid_out()) _layout_powerup_confirm_dialog();
+        _handle_powerup_confirm_press(powerup_confirm_ok_rect.center());
+        return true;
+    }
+    if (powerup_help_active) {
+        if (!powerup_help_ok_rect.laid_out()) _layout_powerup_help_dialog();
+        _handle_powerup_help_press(powerup_help_ok_rect.center());
+        return true;
+    }
+    if (level_intro_active) {
+        if (!level_intro_ok_rect.laid_out()) _layout_level_intro_dialog();
+        _handle_level_intro_press(level_intro_ok_rect.center());
+        return true;
+    }
+    if (level_failed) {
+        _register_ui_press("failed_ok");
+        _handle_failed_level_press();
+        return true;
+    }
+    if (!trial_end_ok_rect.laid_out()) _layout_trial_end_dialog();
+    _handle_trial_end_press(trial_end_ok_rect.center());
+    return true;
+}
+
+bool Main::_press_dialog_cancel() {
+    // Only the power-up help has a CANCEL; under the confirm dialog (which
+    // takes presses first) it is out of reach.
+    if (menu_active || powerup_confirm_active || !powerup_help_active) return false;
+    if (!powerup_help_cancel_rect.laid_out()) _layout_powerup_help_dialog();
+    _handle_powerup_help_press(powerup_help_cancel_rect.center());
+    return true;
+}
+
 // ---- Level intro -------------------------------------------------------
 
 void Main::_start_level_intro_if_needed() {
