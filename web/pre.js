@@ -90,6 +90,49 @@
   function audioContext() {
     return Module.SDL2 && Module.SDL2.audioContext;
   }
+
+  // A browser keeps sound off until the player has used the page, and only
+  // some events count as use: touchend, pointerup, click and keydown do, a
+  // touchstart does not (a phone refuses to resume there), and the game's
+  // touches cancel the mouse events that would follow. So every one of
+  // these events resumes every sound context of the page that is not
+  // running yet, the game's and any other, until all run; then the
+  // listeners go, and come back if a new context starts suspended.
+  var ACTIVATING = ['touchend', 'pointerup', 'click', 'keydown'];
+  var contexts = [];
+  var listening = false;
+  function pageContexts() {
+    var all = contexts.slice();
+    var game = audioContext();
+    if (game && all.indexOf(game) < 0) all.push(game);
+    return all.filter(function (ctx) { return ctx.state !== 'closed'; });
+  }
+  function settleListeners() {
+    var asleep = pageContexts().some(function (ctx) { return ctx.state !== 'running'; });
+    if (asleep === listening) return;
+    listening = asleep;
+    ACTIVATING.forEach(function (type) {
+      if (asleep) window.addEventListener(type, wakeSound, true);
+      else window.removeEventListener(type, wakeSound, true);
+    });
+  }
+  function wakeSound() {
+    pageContexts().forEach(function (ctx) {
+      if (ctx.state !== 'running') ctx.resume().then(settleListeners, function () {});
+    });
+  }
+  ['AudioContext', 'webkitAudioContext'].forEach(function (name) {
+    var Base = window[name];
+    if (typeof Base !== 'function') return;
+    window[name] = class extends Base {
+      constructor(options) {
+        super(options);
+        contexts.push(this);
+        this.addEventListener('statechange', settleListeners);
+        settleListeners();
+      }
+    };
+  });
   var resumeWhenShown = false;
   document.addEventListener('visibilitychange', function () {
     var ctx = audioContext();

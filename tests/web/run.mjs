@@ -3,7 +3,9 @@
 // A phone-shaped page (390 x 844 CSS px, device pixel ratio 3, touch) plays
 // into level 1 by taps and a pull on the red button, changes the language,
 // reloads, and starts again with the server gone; a desktop-shaped page does
-// the same first steps with the mouse. Screenshots go to KWIRLO_WEB_SHOTS
+// the same first steps with the mouse; a phone page under an emulated
+// autoplay rule is silent until its first tap and sounds after it.
+// Screenshots go to KWIRLO_WEB_SHOTS
 // (default: build-web-obj/shots). Any console error fails the run.
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -413,6 +415,97 @@ async function musicLater(server) {
   }
 }
 
+// A phone's autoplay rule, played out before the page's scripts: a sound
+// context starts suspended and resume() does nothing until the page has
+// been used by an event that counts (touchend, pointerup, click, keydown;
+// not touchstart, not a mousedown on a touch screen). Our own flag, not
+// navigator.userActivation, because the test driver's evaluations count as
+// use there. Whatever reaches a context's speakers is also fed into an
+// analyser, and the loudest sample of each 50 ms is kept with the
+// context's state and clock.
+function phoneAutoplayRule() {
+  let used = false;
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown']) {
+    window.addEventListener(type, (e) => {
+      if (e.isTrusted && !(type === 'pointerup' && e.pointerType === 'mouse')) used = true;
+    }, true);
+  }
+  const Real = window.AudioContext;
+  const resume = Real.prototype.resume;
+  Real.prototype.resume = function () { return used ? resume.call(this) : Promise.resolve(); };
+  const connect = AudioNode.prototype.connect;
+  const listened = [];
+  window.kwirloHeard = [];
+  window.AudioContext = class extends Real {
+    constructor(options) {
+      super(options);
+      if (!used) this.suspend();
+      const analyser = this.createAnalyser();
+      analyser.fftSize = 2048;
+      const mute = this.createGain();
+      mute.gain.value = 0;
+      connect.call(connect.call(analyser, mute), this.destination);
+      listened.push({ ctx: this, analyser, samples: new Float32Array(2048) });
+    }
+  };
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const mine = listened.find((l) => l.ctx === this.context);
+    if (mine && target === this.context.destination) connect.call(this, mine.analyser);
+    return connect.call(this, target, ...rest);
+  };
+  setInterval(() => {
+    const game = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    for (const l of listened) {
+      l.analyser.getFloatTimeDomainData(l.samples);
+      const peak = l.samples.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+      const context = l.ctx === game ? 'game' : l.ctx === window.otherSound ? 'other' : '';
+      window.kwirloHeard.push({ context, state: l.ctx.state, time: l.ctx.currentTime, peak });
+    }
+  }, 50);
+}
+
+// Sound on a touch-only phone: silent until the first tap, then the game's
+// context and any other context of the page run.
+async function soundOnFirstTap(server) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+  try {
+    const css = { width: 390, height: 844 };
+    const context = await browser.newContext({ viewport: css, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await context.addInitScript(phoneAutoplayRule);
+    const page = await context.newPage();
+    watch(page, 'first tap');
+    const touch = touchInput(page, await context.newCDPSession(page));
+    await page.goto(server.url);
+    await started(page);
+    // Another sound on the page, started before the player has touched it.
+    await page.evaluate(() => { window.otherSound = new AudioContext(); });
+    await waitFor(page, 'first tap: the menu theme is playing', (s) => s.music === MENU_THEME, 30000);
+    await page.waitForTimeout(1500);
+    const before = await page.evaluate(() => window.kwirloHeard.splice(0));
+    const game = before.filter((h) => h.context === 'game');
+    check(game.length >= 8 && game.every((h) => h.state === 'suspended' && h.peak === 0) &&
+          game[0].time === game[game.length - 1].time,
+          `first tap: before any tap the game's sound is suspended and ${game.length} samples of it are silent ` +
+          `(clock at ${game.length ? game[game.length - 1].time.toFixed(3) : '-'} s, loudest ` +
+          `${Math.max(0, ...game.map((h) => h.peak)).toFixed(3)})`);
+    await page.screenshot({ path: join(shots, 'first-tap-menu.png') });
+    await press(page, touch, css, 'menu_continue');
+    await page.waitForTimeout(1500);
+    const after = await page.evaluate(() => window.kwirloHeard.splice(0));
+    const states = ['game', 'other'].map((c) => after.filter((h) => h.context === c).map((h) => h.state).pop());
+    const heard = after.filter((h) => h.context === 'game' && h.state === 'running');
+    const loudest = Math.max(0, ...heard.map((h) => h.peak));
+    check(states[0] === 'running' && states[1] === 'running',
+          `first tap: after one tap the game's sound context and the page's other one run (${states.join(', ')})`);
+    check(heard.length > 5 && heard[heard.length - 1].time > heard[0].time && loudest > 0.01,
+          `first tap: the menu theme is heard after it (clock ${heard.length ? heard[0].time.toFixed(2) : '-'} -> ` +
+          `${heard.length ? heard[heard.length - 1].time.toFixed(2) : '-'} s, loudest ${loudest.toFixed(3)})`);
+    await context.close();
+  } finally {
+    await browser.close();
+  }
+}
+
 // Frame rate of a level on the phone page with each renderer (information only).
 async function measure(url) {
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
@@ -436,10 +529,10 @@ const started_at = Date.now();
 let server = await serve(root);
 try {
   if (process.env.KWIRLO_WEB_FPS) await measure(server.url);
-  await desktop(server);
-  await withoutStorage(server);
-  await musicLater(server);
-  await phone(server);
+  // KWIRLO_WEB_ONLY=name,name runs only those steps (while working on one).
+  const only = (process.env.KWIRLO_WEB_ONLY || '').split(',').filter(Boolean);
+  for (const step of [desktop, soundOnFirstTap, withoutStorage, musicLater, phone])
+    if (!only.length || only.includes(step.name)) await step(server);
 } catch (e) {
   check(false, `the run ended early: ${e.stack || e}`);
 } finally {
