@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,9 +11,11 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/dir_file_store.h"
 #include "platform/file_store.h"
+#include "disk_full.h"
 
 namespace fs = std::filesystem;
 using kw::DirFileStore;
@@ -222,6 +225,15 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
+    // Temporaries of `name` (a path under the folder) left in its folder.
+    int temporaries(const std::string& name) const {
+        const fs::path at = dir / name;
+        int n = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(at.parent_path(), ec))
+            n += entry.path().filename().string().rfind(at.filename().string() + ".tmp-", 0) == 0;
+        return n;
+    }
     static IniData sample(int level) {
         IniData d;
         d.set_int("progress", "current_level", level);
@@ -241,22 +253,114 @@ TEST_F(DirFileStoreTest, SaveCreatesTheFolderAndLoadReadsItBack) {
     EXPECT_EQ(back->get_int("progress", "current_level"), 7);
     EXPECT_EQ(back->get_text("settings", "language"), "zh_hant");
     EXPECT_EQ(back->get_real("settings", "volume"), 0.8);
-    EXPECT_FALSE(fs::exists(dir / "nested" / "kwirlo_progress.cfg.tmp"));
+    EXPECT_EQ(temporaries("nested/kwirlo_progress.cfg"), 0);
     // A second save replaces the first.
     ASSERT_TRUE(store.save("kwirlo_progress.cfg", sample(8)));
     EXPECT_EQ(store.load("kwirlo_progress.cfg")->get_int("progress", "current_level"), 8);
 }
 
-TEST_F(DirFileStoreTest, FailedSaveLeavesTheOldFileByteIdentical) {
+TEST_F(DirFileStoreTest, FailedSaveLeavesTheOldFileByteIdenticalAndNoTemporary) {
     DirFileStore store(dir.string());
     ASSERT_TRUE(store.save("p.cfg", sample(3)));
     const std::string before = slurp(dir / "p.cfg");
-    // The temporary name is taken by a directory: even root cannot open it
-    // as a file, so the write fails before anything is renamed.
+    // A folder by the name older games used for the temporary stands in no
+    // one's way: every write has a temporary of its own.
     fs::create_directory(dir / "p.cfg.tmp");
-    EXPECT_FALSE(store.save("p.cfg", sample(9)));
-    EXPECT_EQ(slurp(dir / "p.cfg"), before);
+    ASSERT_TRUE(store.save("p.cfg", sample(5)));
     EXPECT_TRUE(fs::is_directory(dir / "p.cfg.tmp"));  // not someone's folder removed
+    const std::string written = slurp(dir / "p.cfg");
+    // The disk fills up in the middle of the write.
+    std::string why;
+    bool saved = true;
+    {
+        kw::DiskFull full;
+        ASSERT_TRUE(full.ok());
+        saved = store.save("p.cfg", sample(9), why);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_NE(why.find("p.cfg.tmp-"), std::string::npos) << why;
+    EXPECT_EQ(slurp(dir / "p.cfg"), written);
+    EXPECT_EQ(temporaries("p.cfg"), 0);
+    EXPECT_NE(before, written);
+}
+
+// Two writers that bypass the lock still never mix their bytes: whatever a
+// reader finds at any moment is one whole file or the other.
+TEST_F(DirFileStoreTest, TwoWritersAtOnceNeverLeaveAMixedFile) {
+    DirFileStore a(dir.string()), b(dir.string());
+    IniData long_one = sample(4);
+    for (int i = 0; i < 40; ++i) long_one.set_int("padding", "key" + std::to_string(i), i);
+    ASSERT_TRUE(a.save("p.cfg", long_one));
+    const std::string texts[] = {long_one.serialize(), sample(7).serialize()};
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        DirFileStore c(dir.string());
+        while (!done) {
+            const std::string now = slurp(dir / "p.cfg");
+            if (now != texts[0] && now != texts[1]) ++bad;
+        }
+    });
+    std::thread second([&] {
+        for (int i = 0; i < 150; ++i) b.save("p.cfg", sample(7));
+    });
+    for (int i = 0; i < 150; ++i) a.save("p.cfg", long_one);
+    second.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(temporaries("p.cfg"), 0);
+}
+
+// A progress file that is a symbolic link (as a dotfile manager makes) is
+// written where the link ends, and the link stays.
+TEST_F(DirFileStoreTest, ASymlinkedFileIsReplacedWhereTheLinkEnds) {
+    fs::create_directories(dir / "dotfiles");
+    std::ofstream(dir / "dotfiles" / "real.cfg") << sample(2).serialize();
+    fs::create_symlink("dotfiles/real.cfg", dir / "middle.cfg");  // relative, read from the link's folder
+    fs::create_symlink(dir / "middle.cfg", dir / "p.cfg");
+    DirFileStore store(dir.string());
+    EXPECT_TRUE(store.has_file("p.cfg"));
+    ASSERT_TRUE(store.save("p.cfg", sample(6)));
+    EXPECT_TRUE(fs::is_symlink(dir / "p.cfg"));
+    EXPECT_TRUE(fs::is_symlink(dir / "middle.cfg"));
+    EXPECT_EQ(slurp(dir / "dotfiles" / "real.cfg"), sample(6).serialize());
+    EXPECT_EQ(store.load("p.cfg")->get_int("progress", "current_level"), 6);
+    EXPECT_EQ(temporaries("p.cfg") + temporaries("dotfiles/real.cfg"), 0);
+    // A link to a file not made yet makes it; a loop of links saves nothing.
+    fs::create_symlink("dotfiles/later.cfg", dir / "q.cfg");
+    ASSERT_TRUE(store.save("q.cfg", sample(8)));
+    EXPECT_TRUE(fs::is_symlink(dir / "q.cfg"));
+    EXPECT_EQ(slurp(dir / "dotfiles" / "later.cfg"), sample(8).serialize());
+    fs::create_symlink("r.cfg", dir / "loop.cfg");
+    fs::create_symlink("loop.cfg", dir / "r.cfg");
+    std::string why;
+    EXPECT_FALSE(store.save("r.cfg", sample(1), why));
+    EXPECT_FALSE(why.empty());
+}
+
+TEST_F(DirFileStoreTest, TheFolderLockIsOneHoldersAtATime) {
+    using Outcome = kw::os::ExclusiveLock::Outcome;
+    std::string why;
+    auto first = std::make_unique<DirFileStore>((dir / "data").string());
+    EXPECT_EQ(first->lock_for("p.cfg", why), Outcome::Held) << why;
+    EXPECT_TRUE(fs::is_regular_file(dir / "data" / "p.cfg.lock"));
+    DirFileStore second((dir / "data").string());
+    EXPECT_EQ(second.lock_for("p.cfg", why), Outcome::Busy);
+    // The lock goes with its holder.
+    first.reset();
+    EXPECT_EQ(second.lock_for("p.cfg", why), Outcome::Held) << why;
+    DirFileStore nowhere("");
+    EXPECT_EQ(nowhere.lock_for("p.cfg", why), Outcome::Failed);
+}
+
+TEST(TemporaryNames, CarryTheProcessIdAndAreToldFromOtherNames) {
+    EXPECT_EQ(kw::temporary_name("p.cfg", 4321, 0x00ab12cdu), "p.cfg.tmp-4321-00ab12cd");
+    EXPECT_EQ(kw::temporary_owner("p.cfg", "p.cfg.tmp-4321-00ab12cd"), 4321);
+    for (const char* other : {"p.cfg", "p.cfg.tmp", "p.cfg.tmp-", "p.cfg.tmp-4321", "p.cfg.tmp-4321-00ab12c",
+                              "p.cfg.tmp-4321-00AB12CD", "p.cfg.tmp-x321-00ab12cd", "p.cfg.tmp--1-00ab12cd",
+                              "q.cfg.tmp-4321-00ab12cd", "p.cfg.tmp-4321-00ab12cd0", "p.cfg.bad-4321-00ab12cd"})
+        EXPECT_FALSE(kw::temporary_owner("p.cfg", other).has_value()) << other;
 }
 
 TEST_F(DirFileStoreTest, WritingOnTheSpotAsksForNoThreadAndPassesOnGoodSaves) {
@@ -275,8 +379,10 @@ TEST_F(DirFileStoreTest, WritingOnTheSpotAsksForNoThreadAndPassesOnGoodSaves) {
 TEST_F(DirFileStoreTest, SaveOverADirectoryFailsAndCleansUp) {
     DirFileStore store(dir.string());
     fs::create_directories(dir / "p.cfg" / "inner");
-    EXPECT_FALSE(store.save("p.cfg", sample(1)));  // rename onto a non-empty directory
-    EXPECT_FALSE(fs::exists(dir / "p.cfg.tmp"));
+    std::string why;
+    EXPECT_FALSE(store.save("p.cfg", sample(1), why));
+    EXPECT_EQ(why, (dir / "p.cfg").string() + " is a folder");
+    EXPECT_EQ(temporaries("p.cfg"), 0);
     EXPECT_TRUE(fs::is_directory(dir / "p.cfg" / "inner"));
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "data_dir_fixture.h"
+#include "disk_full.h"
 #include "probe_runner.h"
 
 namespace fs = std::filesystem;
@@ -272,22 +273,24 @@ TEST_F(ProgressTest, AFailedWriteLeavesTheOldFileAndPlayGoesOn) {
     g.coin_count = 50;
     g._save_progress(5);
     const std::string before = read();
-    // The temporary file's name is taken by a folder, so the write fails even
-    // for a user who may write anywhere.
-    const fs::path tmp = dir / (std::string(SAVE_PATH) + ".tmp");
-    fs::create_directory(tmp);
-    g.coin_count = 900;
-    g._save_progress(9);
-    EXPECT_EQ(read(), before);
-    EXPECT_EQ(g.highest_level, 9);  // memory moved on
-    // The game keeps running: start a level (itself a save moment) and play a frame.
-    g.current_level = 9;
-    g._start_level();
-    runner->frame(1.0 / 60.0);
-    EXPECT_EQ(read(), before);
-    EXPECT_FALSE(g.menu_active);
+    {
+        // The disk is full: every write fails, even for a user who may write anywhere.
+        DiskFull full;
+        ASSERT_TRUE(full.ok());
+        g.coin_count = 900;
+        g._save_progress(9);
+        g.flush_progress();
+        EXPECT_EQ(read(), before);
+        EXPECT_EQ(g.highest_level, 9);  // memory moved on
+        // The game keeps running: start a level (itself a save moment) and play a frame.
+        g.current_level = 9;
+        g._start_level();
+        runner->frame(1.0 / 60.0);
+        g.flush_progress();
+        EXPECT_EQ(read(), before);
+        EXPECT_FALSE(g.menu_active);
+    }
     // A restart finds the last good file.
-    fs::remove(tmp);
     const Main& b = boot();
     EXPECT_EQ(b.current_level, 5);
     EXPECT_EQ(b.coin_count, 50);

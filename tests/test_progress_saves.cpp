@@ -1,13 +1,17 @@
 // Saves off the frame: the writer, the end-of-frame hand-over, quitting, a
 // rejected file kept aside, a failed save shown, and no folder to save in.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "platform/sdl/sdl_platform.h"
@@ -26,8 +30,9 @@ class GatedStore : public FileStore {
 public:
     std::string data_dir() const override { return "/nowhere"; }
     std::optional<IniData> load(const std::string&) override { return std::nullopt; }
-    bool save(const std::string& name, const IniData& data) override {
+    bool save(const std::string& name, const IniData& data, std::string& why) override {
         std::unique_lock lock(mutex);
+        why = "the disk is full";
         ++entered;
         changed.notify_all();
         changed.wait(lock, [this] { return open; });
@@ -35,12 +40,6 @@ public:
         return !fail;
     }
     bool has_file(const std::string&) override { return true; }
-    bool set_aside(const std::string& name, const std::string& backup) override {
-        std::lock_guard lock(mutex);
-        saves.push_back("aside " + name + " as " + backup);
-        return true;
-    }
-    void remove_file(const std::string&) override {}
 
     void wait_entered(int n) {
         std::unique_lock lock(mutex);
@@ -102,23 +101,31 @@ TEST(ProgressWriterTest, EndingWritesWhatIsStillWaiting) {
     EXPECT_EQ(store.saves[1], "p.cfg:" + coins(9).serialize());
 }
 
-TEST(ProgressWriterTest, TheSynchronousWriterWritesOnTheSpotAndSetsAsideOnce) {
+TEST(ProgressWriterTest, TheSynchronousWriterWritesOnTheSpotAndSaysWhyOncePerCause) {
     GatedStore store;
     ProgressWriter writer(store, "p.cfg", false);
     EXPECT_FALSE(writer.background());
-    writer.set_aside_before_first_write("p.cfg.bad");
     writer.submit(coins(5));
-    ASSERT_EQ(store.saves.size(), 2u);
-    EXPECT_EQ(store.saves[0], "aside p.cfg as p.cfg.bad");
+    ASSERT_EQ(store.saves.size(), 1u);
     store.fail = true;
     writer.submit(coins(6));
+    writer.submit(coins(7));
     EXPECT_EQ(store.saves.size(), 3u);
+    store.fail = false;
+    writer.submit(coins(8));
+    store.fail = true;
+    writer.submit(coins(9));
     const auto results = writer.take_results();
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(results[0].ok);
-    EXPECT_NE(results[0].message.find("p.cfg.bad"), std::string::npos);
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_TRUE(results[0].ok && results[0].message.empty());
+    // A full disk fails every save: the console hears of it once, and again
+    // only after a save went through in between.
     EXPECT_FALSE(results[1].ok);
-    EXPECT_TRUE(results[1].message.empty());
+    EXPECT_EQ(results[1].message, "kwirlo: progress not saved: the disk is full");
+    EXPECT_FALSE(results[2].ok);
+    EXPECT_TRUE(results[2].message.empty());
+    EXPECT_TRUE(results[3].ok);
+    EXPECT_EQ(results[4].message, results[1].message);
 }
 
 class SaveTest : public DataDirTest {
@@ -134,6 +141,14 @@ protected:
         int n = 0;
         for (const std::string& line : runner->platform().console_lines()) n += line.find(part) != std::string::npos;
         return n;
+    }
+    // The kept copies of rejected files, by name.
+    std::vector<fs::path> copies() const {
+        std::vector<fs::path> out;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().rfind(std::string(SAVE_PATH) + ".bad-", 0) == 0) out.push_back(entry.path());
+        std::sort(out.begin(), out.end());
+        return out;
     }
     int coins_on_disk() const {
         auto d = DirFileStore(dir.string()).load(SAVE_PATH);
@@ -178,36 +193,50 @@ TEST_F(SaveTest, QuittingWritesTheLastState) {
     EXPECT_EQ(coins_on_disk(), 321);
 }
 
-TEST_F(SaveTest, ARejectedFileIsKeptAsBadBeforeTheFirstSaveNewestOnly) {
+TEST_F(SaveTest, EveryRejectedFileIsKeptTheNewestFiveAndTheSameDamageOnce) {
     const std::string first = "[progress]\ncoins=500\nthis line has no equals sign\n";
     std::ofstream(file(), std::ios::binary) << first;
     Main& g = boot();
     EXPECT_EQ(g.coin_count, 0);  // still a fresh start
-    g.flush_progress();
-    EXPECT_FALSE(fs::exists(file(".bad")));  // nothing moved before a save
-    EXPECT_EQ(slurp(file()), first);
-    g._save_progress(1);
-    g.flush_progress();
-    EXPECT_EQ(slurp(file(".bad")), first);
+    EXPECT_EQ(slurp(file()), first);  // nothing moved or written before a save
+    std::vector<fs::path> kept = copies();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(std::regex_match(kept[0].filename().string(),
+                                 std::regex(R"(kwirlo_progress\.cfg\.bad-\d{4}-\d\d-\d\dT\d{6}Z(-\d+)?)")))
+        << kept[0];
+    EXPECT_EQ(slurp(kept[0]), first);
+    EXPECT_EQ(console_count(kept[0].filename().string()), 1);
+    // Left before any save, the same damage found again is the same copy.
+    Main& again = boot();
+    EXPECT_EQ(copies(), kept);
+    EXPECT_EQ(console_count(kept[0].filename().string()), 1);
+    again._save_progress(1);
+    again.flush_progress();
     EXPECT_EQ(coins_on_disk(), 0);
-    g._save_progress(2);
-    g.flush_progress();
-    EXPECT_EQ(slurp(file(".bad")), first);
-    EXPECT_EQ(console_count(".bad"), 1);
-    // A good file is never set aside.
-    Main& h = boot();
-    h._save_progress(3);
-    h.flush_progress();
-    EXPECT_EQ(slurp(file(".bad")), first);
+    // A good file is never copied.
+    boot();
+    EXPECT_EQ(copies(), kept);
     EXPECT_EQ(console_count(".bad"), 0);
-    // A later rejected file replaces the older copy.
-    const std::string second = std::string("[progress]\ncoins=7\0\n", 21);
-    std::ofstream(file(), std::ios::binary | std::ios::trunc) << second;
-    Main& k = boot();
-    k._save_progress(1);
-    k.flush_progress();
-    EXPECT_EQ(slurp(file(".bad")), second);
-    EXPECT_FALSE(fs::exists(file(".bad.tmp")));
+    // Six more, each damaged its own way: the newest five stay.
+    std::set<std::string> later;
+    for (int i = 0; i < 6; ++i) {
+        const std::string bytes = "[progress]\ncoins=" + std::to_string(i) + std::string("\0\n", 2);
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << bytes;
+        boot();
+        if (i > 0) later.insert(bytes);
+    }
+    std::set<std::string> found;
+    for (const fs::path& copy : copies()) found.insert(slurp(copy));
+    EXPECT_EQ(found, later);
+}
+
+TEST_F(SaveTest, ARejectedFileTooLargeToCopyIsMovedAsideWhole) {
+    const std::string huge = "[progress]\n" + std::string(MAX_STORE_FILE_BYTES, '#') + "\n";
+    std::ofstream(file(), std::ios::binary) << huge;
+    boot();
+    EXPECT_FALSE(fs::exists(file()));
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_EQ(fs::file_size(copies()[0]), huge.size());
 }
 
 TEST_F(SaveTest, NonFiniteVolumeGetsTheDefault) {
@@ -219,13 +248,30 @@ TEST_F(SaveTest, NonFiniteVolumeGetsTheDefault) {
     }
 }
 
-TEST_F(SaveTest, ALeftoverTemporaryFileIsRemovedAtStartUpAndAFolderLeftAlone) {
-    std::ofstream(file(".tmp"), std::ios::binary) << "[progress]\ncoins=";
+TEST_F(SaveTest, TemporariesOfDeadProcessesAreRemovedAtStartUpAndNothingElse) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = temporary_name(SAVE_PATH, child, 0x1234abcdu);
+    // Our own id on a temporary found at start-up is an earlier process's.
+    const std::string own = temporary_name(SAVE_PATH, ::getpid(), 7u);
+    const std::string alive = temporary_name(SAVE_PATH, ::getppid(), 0xdeadbeefu);
+    const std::string unlike = std::string(SAVE_PATH) + ".tmp-" + std::to_string(child) + "-notours";
+    for (const std::string& name : {dead, own, alive, unlike}) std::ofstream(dir / name) << "[progress]\ncoins=";
+    std::ofstream(file(".tmp"), std::ios::binary) << "[progress]\ncoins=";  // an older game's
     boot();
+    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_FALSE(fs::exists(dir / own));
     EXPECT_FALSE(fs::exists(file(".tmp")));
+    EXPECT_TRUE(fs::exists(dir / alive));  // another writer may still be making it
+    EXPECT_TRUE(fs::exists(dir / unlike));
+    // A folder by such a name is nobody's leftover file.
     fs::create_directory(file(".tmp"));
+    fs::create_directory(dir / dead);
     boot();
     EXPECT_TRUE(fs::is_directory(file(".tmp")));
+    EXPECT_TRUE(fs::is_directory(dir / dead));
 }
 
 TEST_F(SaveTest, AFailedSaveIsShownAtMostOnceInTenSeconds) {
@@ -235,8 +281,9 @@ TEST_F(SaveTest, AFailedSaveIsShownAtMostOnceInTenSeconds) {
     g._start_level();
     g.level_intro_active = false;
     g.flush_progress();
-    // A folder in the way of the temporary file makes every write fail.
-    fs::create_directory(file(".tmp"));
+    // A folder in the place of the file makes every write fail.
+    fs::remove(file());
+    fs::create_directory(file());
     g.invalid_prompt_timer = 0.0;
     g._save_progress(3);
     g.flush_progress();
@@ -259,8 +306,10 @@ TEST_F(SaveTest, AFailedSaveIsShownAtMostOnceInTenSeconds) {
     g.flush_progress();
     EXPECT_EQ(g.settings_notice_text, "進度未儲存");
     EXPECT_GT(g.settings_notice_until, g._now_seconds());
+    // The console heard of it once, though four saves failed.
+    EXPECT_EQ(console_count("progress not saved: " + file().string() + " is a folder"), 1);
     // A save that goes through again shows nothing new.
-    fs::remove(file(".tmp"));
+    fs::remove(file());
     runner->platform().advance_clock(20.0);
     const double shown = g.settings_notice_until;
     g._choose_language("en");

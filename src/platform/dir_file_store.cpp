@@ -1,31 +1,23 @@
 // Progress files in one folder, replaced atomically.
+//
+// Every write goes to a temporary of its own (created exclusively, named
+// with the process id and a random part), is flushed, and is renamed over
+// the file: two writers can never mix their bytes, and a kill at any moment
+// leaves either the old file or the new one. A progress file that is a
+// symbolic link is replaced where the link ends, so the link stays.
 #include "platform/dir_file_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <ctime>
 #include <filesystem>
+#include <random>
 #include <system_error>
+#include <vector>
 
 namespace kw {
 
 namespace {
-
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
 
 // A name is one plain file in the folder, never a path out of it.
 bool valid_name(const std::string& name) {
@@ -33,49 +25,93 @@ bool valid_name(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-void sync_dir(const std::string& dir) {
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string file_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::uint32_t random_part() {
+    // Seeded once per process from the system; the process id in the name
+    // already tells two processes apart, this tells two tries apart.
+    static std::mt19937 rng{std::random_device{}()};
+    return std::uint32_t(rng());
+}
+
+// Entries of `dir` whose names begin with `prefix`.
+std::vector<std::string> names_starting(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) out.push_back(std::move(name));
     }
+    return out;
+}
+
+// "2026-12-30T170512Z": the UTC date and time, sortable as text and valid
+// in a file name on every system.
+std::string utc_stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+#ifdef _WIN32
+    gmtime_s(&parts, &now);
+#else
+    gmtime_r(&now, &parts);
+#endif
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H%M%SZ", &parts);
+    return buf;
+}
+
+// The order of kept copies: by their stamp, then by the number that tells
+// copies made within the same second apart ("...Z", "...Z-2", "...Z-10").
+struct CopyOrder {
+    std::string stamp;
+    long number = 1;
+    bool operator<(const CopyOrder& o) const { return stamp != o.stamp ? stamp < o.stamp : number < o.number; }
+};
+
+CopyOrder copy_order(const std::string& suffix) {
+    CopyOrder order{suffix, 1};
+    const std::size_t dash = suffix.rfind('-');
+    if (dash != std::string::npos && dash + 1 < suffix.size()) {
+        long n = 0;
+        const char* first = suffix.data() + dash + 1;
+        const char* last = suffix.data() + suffix.size();
+        auto res = std::from_chars(first, last, n);
+        if (res.ec == std::errc() && res.ptr == last) order = {suffix.substr(0, dash), n};
+    }
+    return order;
 }
 
 }  // namespace
 
-std::optional<std::string> read_file_capped(const std::string& path, std::size_t limit) {
-    // Only a plain file is ours. Opening without blocking and checking first
-    // keeps a pipe or a device put in its place from hanging the start-up.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string out;
-    char buf[16384];
-    bool ok = true;
-    while (true) {
-        std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        out.append(buf, n);
-        if (out.size() > limit) {
-            ok = false;
-            break;
-        }
-        if (n < sizeof buf) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
-    if (!ok) return std::nullopt;
+std::string temporary_name(const std::string& name, long pid, std::uint32_t random_part) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = name + ".tmp-" + std::to_string(pid) + "-";
+    for (int shift = 28; shift >= 0; shift -= 4) out += hex[(random_part >> shift) & 0xf];
     return out;
+}
+
+std::optional<long> temporary_owner(const std::string& name, const std::string& file) {
+    const std::string prefix = name + ".tmp-";
+    if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    const std::string rest = file.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.size() - dash - 1 != 8) return std::nullopt;
+    long pid = 0;
+    auto res = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (res.ec != std::errc() || res.ptr != rest.data() + dash || pid <= 0) return std::nullopt;
+    for (char c : rest.substr(dash + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    return pid;
 }
 
 DirFileStore::DirFileStore(std::string dir, std::string why) : dir_(std::move(dir)), why_(std::move(why)) {
@@ -83,65 +119,156 @@ DirFileStore::DirFileStore(std::string dir, std::string why) : dir_(std::move(di
     if (dir_.empty() && why_.empty()) why_ = "no per-user data folder";
 }
 
+std::string DirFileStore::path_of(const std::string& name) const { return dir_ + "/" + name; }
+
+os::ExclusiveLock::Outcome DirFileStore::lock_for(const std::string& name, std::string& why) {
+    if (!usable() || !valid_name(name)) {
+        why = usable() ? "no such file name" : why_;
+        return os::ExclusiveLock::Outcome::Failed;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    return lock_.acquire(path_of(name + ".lock"), why);
+}
+
 bool DirFileStore::has_file(const std::string& name) {
     if (!usable() || !valid_name(name)) return false;
-    struct stat st {};
-    return ::lstat(path_of(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const auto target = os::final_target(path_of(name));
+    return target && os::entry_kind(*target) == os::EntryKind::File;
 }
 
-bool DirFileStore::set_aside(const std::string& name, const std::string& backup) {
-    if (!has_file(name) || !valid_name(backup)) return false;
-    if (::rename(path_of(name).c_str(), path_of(backup).c_str()) != 0) return false;
-    sync_dir(dir_);
-    return true;
+std::optional<std::string> DirFileStore::keep_rejected(const std::string& name, std::string& why) {
+    if (!has_file(name)) {
+        why = "no such file";
+        return std::nullopt;
+    }
+    const std::string prefix = name + ".bad-";
+    std::vector<std::string> copies = names_starting(dir_, prefix);
+    std::sort(copies.begin(), copies.end(), [&](const std::string& a, const std::string& b) {
+        return copy_order(a.substr(prefix.size())) < copy_order(b.substr(prefix.size()));
+    });
+    const auto bytes = os::read_file_capped(path_of(name), MAX_STORE_FILE_BYTES);
+    std::string kept;
+    if (bytes) {
+        // The same damage found again (the game was left before it saved)
+        // is the copy already kept: a second one would only push an older,
+        // different copy out.
+        for (const std::string& copy : copies)
+            if (os::read_file_capped(path_of(copy), MAX_STORE_FILE_BYTES) == bytes) return copy;
+    }
+    const std::string stamp = utc_stamp();
+    std::string copy = prefix + stamp;
+    for (int n = 2; os::entry_kind(path_of(copy)) != os::EntryKind::Missing; ++n) copy = prefix + stamp + "-" + std::to_string(n);
+    if (bytes) {
+        if (!write_through_temporary(path_of(copy), *bytes, why)) return std::nullopt;
+    } else {
+        // Too large or unreadable to copy: the file is no use to the game,
+        // so it moves aside as it is (a link stays where it is).
+        if (os::entry_kind(path_of(name)) != os::EntryKind::File) {
+            why = path_of(name) + " cannot be read";
+            return std::nullopt;
+        }
+        if (!os::replace_file(path_of(name), path_of(copy), why)) return std::nullopt;
+        os::sync_folder(dir_);
+    }
+    copies.push_back(copy);
+    // The oldest go, down to the newest few.
+    for (std::size_t i = 0; i + REJECTED_COPIES_KEPT < copies.size(); ++i) os::remove_file(path_of(copies[i]));
+    kept = copy;
+    return kept;
 }
 
-void DirFileStore::remove_file(const std::string& name) {
-    if (has_file(name)) ::unlink(path_of(name).c_str());
+void DirFileStore::remove_stale_temporaries(const std::string& name) {
+    if (!usable() || !valid_name(name)) return;
+    // Written by a game before temporaries had names of their own.
+    if (os::entry_kind(path_of(name + ".tmp")) == os::EntryKind::File) os::remove_file(path_of(name + ".tmp"));
+    std::vector<std::string> places{path_of(name)};
+    if (const auto target = os::final_target(path_of(name)); target && *target != places[0]) places.push_back(*target);
+    const long self = os::process_id();
+    for (const std::string& place : places) {
+        const std::string folder = folder_of(place), file = file_of(place);
+        for (const std::string& entry : names_starting(folder, file + ".tmp-")) {
+            const auto owner = temporary_owner(file, entry);
+            // Our own id on a temporary found before we wrote anything is a
+            // process of old that had the same id.
+            if (!owner || (*owner != self && os::process_alive(*owner))) continue;
+            if (os::entry_kind(folder + "/" + entry) == os::EntryKind::File) os::remove_file(folder + "/" + entry);
+        }
+    }
 }
-
-std::string DirFileStore::path_of(const std::string& name) const { return dir_ + "/" + name; }
 
 std::optional<IniData> DirFileStore::load(const std::string& name) {
     if (!usable() || !valid_name(name)) return std::nullopt;
-    auto text = read_file_capped(path_of(name), MAX_STORE_FILE_BYTES);
+    auto text = os::read_file_capped(path_of(name), MAX_STORE_FILE_BYTES);
     if (!text) return std::nullopt;
     return IniData::parse(*text);
 }
 
-bool DirFileStore::save(const std::string& name, const IniData& data) {
-    if (!usable() || !valid_name(name)) return false;
+bool DirFileStore::write_through_temporary(const std::string& final_path, const std::string& bytes, std::string& why) {
+    constexpr int TRIES = 16;
+    const std::string folder = folder_of(final_path), file = file_of(final_path);
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        const std::string tmp = folder + "/" + temporary_name(file, os::process_id(), random_part());
+        switch (os::write_new_file(tmp, bytes, why)) {
+            case os::NewFile::NameTaken: continue;  // whatever holds that name, it is not ours
+            case os::NewFile::Failed: return false;
+            case os::NewFile::Written: break;
+        }
+        if (!os::replace_file(tmp, final_path, why)) {
+            os::remove_file(tmp);
+            return false;
+        }
+        // Make the rename itself lasting.
+        os::sync_folder(folder);
+        return true;
+    }
+    why = folder + ": no free name for a temporary file";
+    return false;
+}
+
+bool DirFileStore::save(const std::string& name, const IniData& data, std::string& why) {
+    if (!usable()) {
+        why = why_;
+        return false;
+    }
+    if (!valid_name(name)) {
+        why = "'" + name + "' is no file name";
+        return false;
+    }
     const std::string text = data.serialize();
     // Never write what we could not read back: a broken file would cost the
     // player the whole progress on the next start, a refused save costs nothing.
     auto reread = IniData::parse(text);
-    if (!reread || reread->sections().size() != data.sections().size()) return false;
+    bool same = reread && reread->sections().size() == data.sections().size();
     for (const auto& sec : data.sections())
         for (const auto& kv : sec.second) {
+            if (!same) break;
             const std::string* back = reread->get_raw(sec.first, kv.first);
-            if (!back || *back != kv.second) return false;
+            same = back && *back == kv.second;
         }
+    if (!same) {
+        why = "the values would not read back as written";
+        return false;
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    if (!std::filesystem::is_directory(dir_, ec)) return false;
-
-    const std::string final_path = path_of(name);
-    const std::string tmp_path = final_path + ".tmp";
-    int fd = ::open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;  // nothing of ours to clean up (it may be someone's directory)
-    bool ok = write_all(fd, text) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(tmp_path.c_str(), final_path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp_path.c_str());
+    if (!std::filesystem::is_directory(dir_, ec)) {
+        why = dir_ + ": cannot make the folder";
         return false;
     }
-    // Make the rename itself durable.
-    sync_dir(dir_);
-    return true;
+    const auto target = os::final_target(path_of(name));
+    if (!target) {
+        why = path_of(name) + ": the symbolic links do not end";
+        return false;
+    }
+    switch (os::entry_kind(*target)) {
+        case os::EntryKind::Folder: why = *target + " is a folder"; return false;
+        case os::EntryKind::Other: why = *target + " is not a plain file"; return false;
+        default: break;
+    }
+    return write_through_temporary(*target, text, why);
 }
-
 void DirFileStore::saved(const std::string&, bool ok) {
     if (ok && after_save_) after_save_();
 }

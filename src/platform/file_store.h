@@ -52,21 +52,32 @@ public:
     // unreadable or malformed.
     virtual std::optional<IniData> load(const std::string& name) = 0;
     // Replaces `name` atomically: either the new file is complete on disk
-    // or the old one is untouched. Returns false on failure. May be called
-    // from a thread of its own, one call at a time.
-    virtual bool save(const std::string& name, const IniData& data) = 0;
+    // or the old one is untouched. Returns false on failure, with `why` a
+    // line that says what stood in the way. May be called from a thread of
+    // its own, one call at a time.
+    virtual bool save(const std::string& name, const IniData& data, std::string& why) = 0;
+    bool save(const std::string& name, const IniData& data) {
+        std::string why;
+        return save(name, data, why);
+    }
 
     // False when there is no folder to keep files in; `unusable_reason()`
     // then says why, and nothing is read or written.
     virtual bool usable() const { return true; }
     virtual std::string unusable_reason() const { return {}; }
-    // Whether `name` is a plain file, readable or not.
+    // Whether `name` is a plain file (or a link to one), readable or not.
     virtual bool has_file(const std::string& name) = 0;
-    // Renames `name` to `backup`, replacing an older backup. False when
-    // there is no such file or it could not be moved.
-    virtual bool set_aside(const std::string& name, const std::string& backup) = 0;
-    // Removes `name` if it is a plain file (never a folder).
-    virtual void remove_file(const std::string& name) = 0;
+    // Keeps a copy of `name`, which could not be used, beside it and returns
+    // the copy's name (one kept earlier with the same bytes is that copy).
+    // Nothing, with `why`, when no copy could be made.
+    virtual std::optional<std::string> keep_rejected(const std::string& name, std::string& why) {
+        (void)name;
+        why = "no copies kept here";
+        return std::nullopt;
+    }
+    // Removes what writes of `name` cut short by a crash or a kill left
+    // behind (never a file another running writer is still making).
+    virtual void remove_stale_temporaries(const std::string& name) { (void)name; }
     // Whether saves may run on a thread other than the game's. A platform
     // without threads says false and saves are written on the spot.
     virtual bool saves_in_background() const { return true; }

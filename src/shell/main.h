@@ -376,6 +376,7 @@ public:
     // Everything saved so far is on disk when this returns (quit, tests, the probe).
     void flush_progress();
     void _notice_progress_not_saved();
+    void _keep_rejected_progress();
     std::optional<IniData> progress_snapshot;
     std::unique_ptr<ProgressWriter> progress_writer;
     double progress_notice_time = -999.0;         // when "Progress not saved" was last shown

@@ -25,14 +25,14 @@ void Main::_load_progress() {
         // Never fall back to the working folder: it may be anyone's.
         platform.console_print("kwirlo: progress cannot be saved: " + store.unusable_reason());
     }
-    // What a write cut short by a crash or a kill left behind.
-    store.remove_file(std::string(SAVE_PATH) + ".tmp");
+    // What writes cut short by a crash or a kill left behind.
+    store.remove_stale_temporaries(SAVE_PATH);
     // A missing, unreadable or mangled file is a fresh start; every field keeps
     // its start value. The store never hands back half a file.
     const std::optional<IniData> file = store.load(SAVE_PATH);
     // A file that is there but could not be read may be one hand edit or one
-    // bad sector away from the player's progress: the first save keeps it.
-    if (!file && store.has_file(SAVE_PATH)) progress_writer->set_aside_before_first_write(std::string(SAVE_PATH) + ".bad");
+    // bad sector away from the player's progress: a copy stays beside it.
+    if (!file && store.has_file(SAVE_PATH)) _keep_rejected_progress();
     if (!file) {
         current_level = 1;
         _apply_audio_settings();
@@ -57,6 +57,18 @@ void Main::_load_progress() {
     settings_fullscreen = d.get_bool("settings", "fullscreen").value_or(false);
     _apply_audio_settings();
     for (const char* id : HELP_IDS) powerup_help_seen[id] = d.get_bool("powerup_help", id).value_or(false);
+}
+
+void Main::_keep_rejected_progress() {
+    FileStore& store = platform.file_store();
+    std::string why;
+    if (const auto copy = store.keep_rejected(SAVE_PATH, why)) {
+        platform.console_print("kwirlo: the progress file could not be read; it is kept as " + store.data_dir() + "/" +
+                               *copy + " and a new one is started");
+    } else {
+        platform.console_print("kwirlo: the progress file could not be read, and no copy of it could be kept (" + why +
+                               "); a new one is started");
+    }
 }
 
 void Main::_save_progress(int level) {

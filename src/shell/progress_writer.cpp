@@ -21,15 +21,9 @@ ProgressWriter::~ProgressWriter() {
     thread_.join();
 }
 
-void ProgressWriter::set_aside_before_first_write(std::string backup_name) {
-    std::lock_guard lock(mutex_);
-    backup_name_ = std::move(backup_name);
-}
-
 void ProgressWriter::submit(IniData snapshot) {
     if (!thread_.joinable()) {
-        std::string backup = std::exchange(backup_name_, std::string());
-        results_.push_back(write(snapshot, backup));
+        results_.push_back(write(snapshot));
         return;
     }
     {
@@ -57,10 +51,9 @@ void ProgressWriter::run() {
         if (!pending_) return;  // stopping with nothing left to write
         IniData snapshot = std::move(*pending_);
         pending_.reset();
-        std::string backup = std::exchange(backup_name_, std::string());
         writing_ = true;
         lock.unlock();
-        ProgressWriteResult result = write(snapshot, backup);
+        ProgressWriteResult result = write(snapshot);
         lock.lock();
         writing_ = false;
         results_.push_back(std::move(result));
@@ -68,12 +61,17 @@ void ProgressWriter::run() {
     }
 }
 
-ProgressWriteResult ProgressWriter::write(const IniData& snapshot, const std::string& backup) {
+ProgressWriteResult ProgressWriter::write(const IniData& snapshot) {
+    // Only the writing thread (or, without one, the game's) gets here.
     ProgressWriteResult result;
-    if (!backup.empty() && store_.set_aside(name_, backup))
-        result.message = "kwirlo: the progress file could not be read; it is kept as " + store_.data_dir() + "/" +
-                         backup + " and a new one is started";
-    result.ok = store_.save(name_, snapshot);
+    std::string why;
+    result.ok = store_.save(name_, snapshot, why);
+    if (result.ok) {
+        last_failure_.clear();
+    } else if (why != last_failure_) {
+        last_failure_ = why;
+        result.message = "kwirlo: progress not saved: " + (why.empty() ? std::string("the write failed") : why);
+    }
     return result;
 }
 

@@ -19,7 +19,8 @@
 namespace kw {
 
 // One write the writer finished: whether the file is now the snapshot, and
-// any line worth telling the player's console.
+// any line worth telling the player's console (why a save failed, once for
+// as long as it fails for the same reason).
 struct ProgressWriteResult {
     bool ok = false;
     std::string message;
@@ -35,11 +36,6 @@ public:
     ProgressWriter(const ProgressWriter&) = delete;
     ProgressWriter& operator=(const ProgressWriter&) = delete;
 
-    // Once, before the first write: move the unreadable file found at
-    // start-up aside as `backup_name` (replacing an older one), so that the
-    // new file does not cost the player what a repair could save.
-    void set_aside_before_first_write(std::string backup_name);
-
     void submit(IniData snapshot);
     // Blocks until everything submitted so far is on disk (or failed).
     void wait_idle();
@@ -49,7 +45,7 @@ public:
 
 private:
     void run();
-    ProgressWriteResult write(const IniData& snapshot, const std::string& backup);
+    ProgressWriteResult write(const IniData& snapshot);
 
     FileStore& store_;
     const std::string name_;
@@ -57,7 +53,8 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::optional<IniData> pending_;
-    std::string backup_name_;  // set aside before the next write, "" for none
+    // Why the last write failed, said once: a full disk fails every save.
+    std::string last_failure_;
     bool writing_ = false;
     bool stop_ = false;
     std::vector<ProgressWriteResult> results_;
