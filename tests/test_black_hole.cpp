@@ -1,5 +1,6 @@
 // The black hole: where it may appear, its relocation and return clocks, what
 // it swallows and how, and what destroys it.
+#include <climits>
 #include <cmath>
 
 #include "game_fixture.h"
@@ -390,6 +391,68 @@ TEST_F(BlackHoleTest, CaughtMissileLosingItsTargetIsNoSpentShot) {
     steps(1, 0.4);
     EXPECT_EQ(g().balls.size(), 1u);
     EXPECT_NE(g().invalid_prompt_text, EXPIRED_PROMPT);
+}
+
+// ---- Drawing ---------------------------------------------------------------
+
+// The smallest rectangle of window pixels where two frames differ; w 0 when
+// they are the same.
+SDL_Rect changed_pixels(const std::vector<Uint8>& a, const std::vector<Uint8>& b, int width) {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+        const int x = int(i / 4) % width, y = int(i / 4) / width;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(BlackHoleTest, TheHoleAndItsPuffsShowOnlyBetweenTheWalls) {
+    // At the ends of its spawn bounds the swirl reaches over the tubes; what
+    // it adds to the frame must stay inside the tubes' inner faces.
+    const struct {
+        const char* window;  // empty: the viewport as it is
+        double hole_x;       // 0 for the left end of the bounds, 1 for the right
+        bool puffs;          // its swallow puffs instead of the hole itself
+    } cases[] = {
+        {"", 0, false}, {"", 1, false}, {"1080 2340", 0, false}, {"1080 2340", 1, false},
+        {"", 0, true},  {"1080 2340", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + (c.hole_x > 0 ? " right" : " left") + (c.puffs ? " puffs" : ""));
+        make(540, 1170);
+        if (*c.window) run(std::string("window ") + c.window);
+        level(16);
+        const Rect bounds = g()._black_hole_spawn_bounds();
+        const Vec2 at{c.hole_x > 0 ? bounds.end().x : bounds.x, bounds.y + bounds.h / 2};
+        g().black_hole_position = at;
+        g().black_hole_active = false;
+        runner->draw_frame();
+        const std::vector<Uint8> without = p().snapshot_pixels();
+        if (c.puffs) {
+            g().rng.seed(3);
+            g()._create_black_hole_feedback(at, false);
+            g()._step_particles(0.08);
+        } else {
+            g().black_hole_active = true;
+        }
+        runner->draw_frame();
+        const std::vector<Uint8> with = p().snapshot_pixels();
+        const int width = int(p().sdl_canvas().presentation().window.x);
+        const SDL_Rect changed = changed_pixels(without, with, width);
+        ASSERT_GT(changed.w, 0) << "nothing drawn";
+        const Rect inner = g()._arena_interior();
+        const Presentation& pr = p().sdl_canvas().presentation();
+        const Vec2 a = pr.to_physical(inner.position()), b = pr.to_physical(inner.end());
+        EXPECT_GE(changed.x, std::lround(a.x));
+        EXPECT_LE(changed.x + changed.w, std::lround(b.x));
+        EXPECT_GE(changed.y, std::lround(a.y));
+        EXPECT_LE(changed.y + changed.h, std::lround(b.y));
+        // Clipped, not moved: it reaches the wall it stands by.
+        if (c.hole_x > 0) EXPECT_EQ(changed.x + changed.w, std::lround(b.x));
+        else EXPECT_EQ(changed.x, std::lround(a.x));
+    }
 }
 
 }  // namespace

@@ -110,6 +110,17 @@ public:
         inner_.draw_arc(c, r, a0, a1, n, color, w, aa);
     }
     void draw_style_box(const StyleBox& style, const Rect& rect) override { inner_.draw_style_box(style, rect); }
+    std::vector<Rect> clips;  // every clip pushed
+    int clip_depth = 0;
+    void push_clip(const Rect& rect) override {
+        clips.push_back(rect);
+        ++clip_depth;
+        inner_.push_clip(rect);
+    }
+    void pop_clip() override {
+        --clip_depth;
+        inner_.pop_clip();
+    }
     void draw_text(const FontRef& font, Vec2 at, const std::string& text, int size, Color color, HAlign align,
                    double width, int outline, Color outline_color) override {
         texts.push_back({text, at, size, color, align, width, font.embolden});

@@ -139,6 +139,12 @@ public:
     virtual double font_ascent(const FontRef& font, int size) = 0;
     virtual double font_height(const FontRef& font, int size) = 0;
 
+    // Until the matching pop_clip, drawing reaches only the part of `rect`
+    // (viewport units, whole target pixels) that the clip already in force
+    // lets through. Pushes nest; every push needs its pop.
+    virtual void push_clip(const Rect& rect) = 0;
+    virtual void pop_clip() = 0;
+
     // Viewport pixels of the current frame.
     virtual Vec2 size() const = 0;
     virtual void clear(Color color) = 0;

@@ -193,14 +193,27 @@ void Main::_draw_missile_ball(const GameBall& ball) const {
     _draw_glow({ball.position.x - side / 2, ball.position.y - side / 2, side, side}, c.with_alpha(0.18f));
 }
 
+Rect Main::_arena_interior() const {
+    // Where the arena runs on behind the frame's floor (short screens), the
+    // frame hides it: the floor one can see is the frame's.
+    const double inner_floor = fc_bottom_rect.y + (FC_ARENA_BOTTOM_INNER - FC_BOTTOM_SRC_Y) * fc_scale;
+    const double bottom = fc_bottom_rect.laid_out() ? std::min(arena.end().y, inner_floor) : arena.end().y;
+    const double left = arena.x + wall_tube_inset, right = arena.end().x - wall_tube_inset;
+    return {left, arena.y, std::max(0.0, right - left), std::max(0.0, bottom - arena.y)};
+}
+
 void Main::_draw_black_hole() const {
     if (!black_hole_active) return;
     Canvas& canvas = platform.canvas();
     const double t = effects_anim_time;
+    // Its centre may come within a tube's width of a wall and its swirl
+    // reaches farther: it lies in the arena, under the tubes and the frame.
+    canvas.push_clip(_arena_interior());
     canvas.fill_circle(black_hole_position, 0.72 * BLACK_HOLE_RADIUS, Color::rgb8(5, 5, 5));
     // It breathes by 5 % and turns slowly, so it never looks like a sticker.
     const double half = 1.25 * BLACK_HOLE_RADIUS * (1.0 + 0.05 * std::sin(2.1 * t));
     _draw_textured_orb(canvas.load_texture(BLACK_HOLE_IMAGE), black_hole_position, half, 0.7 * t);
+    canvas.pop_clip();
 }
 
 bool Main::_disco_lights_on() const {

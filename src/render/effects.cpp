@@ -150,31 +150,38 @@ void Main::_draw_particles() const {
     if (particles.empty()) return;
     Canvas& canvas = platform.canvas();
     const TextureRef glow = _glow_texture();
+    const Rect interior = _arena_interior();
     for (const BurstParticle& p : particles) {
-        const double a = std::clamp(p.life / std::max(p.max_life, 1e-9), 0.0, 1.0);
-        Color c = p.color;
-        c.a *= float(a);
-        if (p.kind == PARTICLE_SPARK) {
-            // Fast sparks are long streaks that shorten as they slow down.
-            canvas.draw_line(p.position, p.position - p.velocity * 0.05, c, std::max(1.4, p.radius), true);
-            Color core = c.lerp(WHITE, 0.65f);
-            core.a = c.a;
-            canvas.draw_line(p.position, p.position - p.velocity * 0.022, core, std::max(1.0, p.radius * 0.6), true);
-        } else if (p.kind == PARTICLE_EMBER) {
-            const double f = 0.72 + 0.28 * std::sin(effects_anim_time * 31.0 + p.position.x * 0.11);
-            c.a *= float(f);
-            draw_glow(canvas, glow, p.position, 3.0 * p.radius, c.with_alpha(c.a * 0.5f));
-            canvas.fill_circle(p.position, p.radius * (0.7 + 0.3 * f), c);
-        } else if (p.kind == PARTICLE_FLASH) {
-            // Swells while it fades.
-            draw_glow(canvas, glow, p.position, p.radius * (0.55 + 0.65 * (1.0 - a)), c);
-        } else if (p.kind == PARTICLE_RING) {
-            canvas.draw_arc(p.position, p.radius * (0.35 + 0.65 * (1.0 - a)), 0.0, TWO_PI, 40, c,
-                            std::max(1.5, 3.5 * a), true);
-        } else {
-            // A puff shrinks while it fades.
-            canvas.fill_circle(p.position, p.radius * a, c);
-        }
+        if (p.inside_arena) canvas.push_clip(interior);
+        _draw_particle(canvas, glow, p);
+        if (p.inside_arena) canvas.pop_clip();
+    }
+}
+
+void Main::_draw_particle(Canvas& canvas, const TextureRef& glow, const BurstParticle& p) const {
+    const double a = std::clamp(p.life / std::max(p.max_life, 1e-9), 0.0, 1.0);
+    Color c = p.color;
+    c.a *= float(a);
+    if (p.kind == PARTICLE_SPARK) {
+        // Fast sparks are long streaks that shorten as they slow down.
+        canvas.draw_line(p.position, p.position - p.velocity * 0.05, c, std::max(1.4, p.radius), true);
+        Color core = c.lerp(WHITE, 0.65f);
+        core.a = c.a;
+        canvas.draw_line(p.position, p.position - p.velocity * 0.022, core, std::max(1.0, p.radius * 0.6), true);
+    } else if (p.kind == PARTICLE_EMBER) {
+        const double f = 0.72 + 0.28 * std::sin(effects_anim_time * 31.0 + p.position.x * 0.11);
+        c.a *= float(f);
+        draw_glow(canvas, glow, p.position, 3.0 * p.radius, c.with_alpha(c.a * 0.5f));
+        canvas.fill_circle(p.position, p.radius * (0.7 + 0.3 * f), c);
+    } else if (p.kind == PARTICLE_FLASH) {
+        // Swells while it fades.
+        draw_glow(canvas, glow, p.position, p.radius * (0.55 + 0.65 * (1.0 - a)), c);
+    } else if (p.kind == PARTICLE_RING) {
+        canvas.draw_arc(p.position, p.radius * (0.35 + 0.65 * (1.0 - a)), 0.0, TWO_PI, 40, c,
+                        std::max(1.5, 3.5 * a), true);
+    } else {
+        // A puff shrinks while it fades.
+        canvas.fill_circle(p.position, p.radius * a, c);
     }
 }
 
@@ -357,7 +364,9 @@ void Main::_create_merge_feedback(Vec2 point, const std::string& color_name) {
 void Main::_create_black_hole_feedback(Vec2 point, bool neutralized) {
     // Bright when the hole is destroyed, near black when it has swallowed a ball.
     const Color from = neutralized ? hex(0xf7f7f7) : hex(0x161616);
+    const std::size_t first = particles.size();
     add_puffs(*this, point, 22, 80, 230, from, hex(0x78ddff), 0.0, 0.36, 0.86, 2.8, 6.0);
+    for (std::size_t i = first; i < particles.size(); ++i) particles[i].inside_arena = true;
 }
 
 // ---- First-start warm-up -----------------------------------------------

@@ -33,6 +33,9 @@ struct BurstParticle {
     std::string kind = PARTICLE_PUFF;
     double life = 0.42;
     double max_life = 0.42;
+    // Drawn only inside the arena's walls, as what made it is (the black
+    // hole's own puffs, which would otherwise drift over the tubes).
+    bool inside_arena = false;
 
     BurstParticle() = default;
     BurstParticle(Vec2 p, Vec2 v, Color c, double r, std::string k = PARTICLE_PUFF, double l = 0.42)

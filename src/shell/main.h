@@ -621,9 +621,13 @@ public:
     LayerKey _top_hud_key() const;            // ui/hud.cpp: everything the HUD shows
     Rect _top_hud_bounds() const;             // ui/hud.cpp: all the HUD draws
     void _draw_black_hole() const;            // render/draw_balls.cpp
+    // Between the tubes' inner faces, the arena top and its visible floor:
+    // where what lives in the arena may show.
+    Rect _arena_interior() const;             // render/draw_balls.cpp
     void _draw_balls() const;                 // render/draw_balls.cpp
     void _draw_missile_locks() const;         // render/draw_balls.cpp
     void _draw_particles() const;             // render/effects.cpp
+    void _draw_particle(Canvas& canvas, const TextureRef& glow, const BurstParticle& p) const;
     void _draw_launcher() const;              // render/draw_launcher.cpp
     void _draw_powerup_bar() const;           // powerups/powerup_bar.cpp
     void _draw_powerup_bar_now() const;       // powerups/powerup_bar_draw.cpp: step by step

@@ -228,6 +228,34 @@ void SdlCanvas::clip_to_content(bool on) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
+void SdlCanvas::push_clip(const Rect& rect) {
+    if (!renderer_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_Rect now{0, 0, w, h};
+    if (clipped) SDL_RenderGetClipRect(renderer_, &now);
+    clip_stack_.emplace_back(clipped, now);
+    // Edges rounded as the content's are, so a clip at the content's edge
+    // neither gains nor loses its last pixel.
+    const Vec2 a = presentation_.to_physical(rect.position()), b = presentation_.to_physical(rect.end());
+    const int x0 = int(std::lround(a.x)), y0 = int(std::lround(a.y));
+    const SDL_Rect wanted{x0, y0, int(std::lround(b.x)) - x0, int(std::lround(b.y)) - y0};
+    SDL_Rect r{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&wanted, &now, &r)) {
+        // Nothing may be drawn: one pixel outside the target lets nothing through.
+        r = SDL_Rect{w, h, 1, 1};
+    }
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlCanvas::pop_clip() {
+    if (!renderer_ || clip_stack_.empty()) return;
+    const auto [clipped, r] = clip_stack_.back();
+    clip_stack_.pop_back();
+    SDL_RenderSetClipRect(renderer_, clipped ? &r : nullptr);
+}
+
 SdlCanvas::~SdlCanvas() {
     text_cache_.clear();
     textures_.clear();

@@ -122,6 +122,8 @@ public:
     double text_width(const FontRef& font, const std::string& text, int size) override;
     double font_ascent(const FontRef& font, int size) override;
     double font_height(const FontRef& font, int size) override;
+    void push_clip(const Rect& rect) override;
+    void pop_clip() override;
     Vec2 size() const override { return viewport_; }
     void clear(Color color) override;
     void clear_with_picture(Color background, const TextureRef& tex, const Rect& dst) override;
@@ -306,6 +308,8 @@ private:
     // pixels do not depend on the clip (a whole-pixel copy of the same
     // size), and whether the draw being flushed is one.
     int region_depth_ = 0;
+    // The clips in force before each push_clip still open: on, and where.
+    std::vector<std::pair<bool, SDL_Rect>> clip_stack_;
     SDL_Rect region_px_{0, 0, 0, 0};
     bool region_exact_ = true;
     bool flush_is_exact_copy_ = false;
