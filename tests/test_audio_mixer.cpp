@@ -241,6 +241,9 @@ TEST_F(DeviceTest, MusicPlaysFromItsFileAndEffectsAreKeptIn16Bits) {
     EXPECT_DOUBLE_EQ(device->gain_db(music), -8.0);  // kept across the change to streaming
     device->play(music);
     EXPECT_TRUE(device->is_playing(music));
+    // No one hears the dummy device: the music is not decoded for it.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && SDL_strcasecmp(driver, "dummy") == 0) EXPECT_EQ(Mix_PlayingMusic(), 0);
     device->set_paused(music, true);
     EXPECT_TRUE(device->is_paused(music));
     EXPECT_TRUE(device->is_playing(music));  // paused still counts as playing

@@ -61,6 +61,8 @@ SdlAudio::SdlAudio(std::string data_dir)
     // the streamed music) to the hook, which adds ours.
     Mix_AllocateChannels(0);
     open_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    unheard_ = driver && SDL_strcasecmp(driver, "dummy") == 0;
     Mix_SetPostMix(&SdlAudio::post_mix, this);
 #if KWIRLO_AUDIO_DECODE_THREAD
     worker_ = std::thread([this] { decode_queued(); });
@@ -209,6 +211,13 @@ void SdlAudio::release_music() {
     }
     music_ = nullptr;
     music_paused_ = false;
+    music_on_ = false;
+}
+
+double SdlAudio::unheard_music_seconds() const {
+    double seconds = music_played_;
+    if (music_on_ && !music_paused_) seconds += double(SDL_GetTicks64() - music_since_) / 1000.0;
+    return seconds;
 }
 
 void SdlAudio::set_stream(PlayerId player, const std::string& asset_path, bool loop) {
@@ -252,17 +261,32 @@ double SdlAudio::gain_db(PlayerId player) const {
 void SdlAudio::play(PlayerId player) {
     if (!streams(player)) return AudioMixer::play(player);
     music_paused_ = false;
+    if (unheard_) {
+        music_on_ = music_ != nullptr;
+        music_played_ = 0.0;
+        music_since_ = SDL_GetTicks64();
+        return;
+    }
     if (music_) Mix_PlayMusic(music_, music_loop_ ? -1 : 0);
 }
 
 void SdlAudio::stop(PlayerId player) {
     if (!streams(player)) return AudioMixer::stop(player);
-    Mix_HaltMusic();
+    if (!unheard_) Mix_HaltMusic();
     music_paused_ = false;
+    music_on_ = false;
 }
 
 void SdlAudio::set_paused(PlayerId player, bool paused) {
     if (!streams(player)) return AudioMixer::set_paused(player, paused);
+    if (unheard_) {
+        if (paused != music_paused_) {
+            music_played_ = unheard_music_seconds();
+            music_since_ = SDL_GetTicks64();
+        }
+        music_paused_ = paused;
+        return;
+    }
     music_paused_ = paused;
     if (paused) Mix_PauseMusic();
     else Mix_ResumeMusic();
@@ -274,6 +298,11 @@ bool SdlAudio::is_paused(PlayerId player) const {
 
 bool SdlAudio::is_playing(PlayerId player) const {
     if (!streams(player)) return AudioMixer::is_playing(player);
+    if (unheard_) {
+        if (!music_on_ || music_loop_) return music_on_;
+        const double length = Mix_MusicDuration(music_);
+        return length < 0.0 || unheard_music_seconds() < length;
+    }
     return music_ && Mix_PlayingMusic() != 0;
 }
 

@@ -14,6 +14,13 @@
 // never decoded whole: the one player that plays them streams from the file
 // through SDL_mixer's music, mixed ahead of ours; music only ever changes
 // gain in settings steps, so its 128 volume steps are enough.
+//
+// SDL's dummy driver is a device no one hears: its thread asks for sound in
+// real time all the same, and streamed music would be decoded for nothing
+// (a tenth of an idle menu's time). There the music is not handed to
+// SDL_mixer at all; its player keeps its state by the clock, as the
+// silent stand-in does, and the effects are mixed as ever, so queues drain
+// and one-shots end as on a real device.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -126,6 +133,14 @@ private:
     Mix_Music* music_ = nullptr;
     bool music_loop_ = false;
     bool music_paused_ = false;
+    // On a device no one hears: whether the music plays, how long it has
+    // played (seconds, up to when it last started or was paused) and since
+    // when it plays on.
+    bool unheard_ = false;
+    bool music_on_ = false;
+    double music_played_ = 0.0;
+    Uint64 music_since_ = 0;
+    double unheard_music_seconds() const;
     double music_gain_db_ = 0.0;
 };
 
