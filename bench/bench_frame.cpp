@@ -1,13 +1,14 @@
 // One in-level frame, update and draw, on the software renderer: level 30's
 // twelve targets, ten player balls in flight and 300 particles, at the
 // design size, at a tall phone's viewport and at that phone's full
-// resolution.
+// resolution, and in windows with bars.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 
 #include "busy_arena.h"
+#include "shapes.h"
 
 namespace {
 
@@ -24,13 +25,10 @@ void fill_busy_frame(kw::Main& g) {
 }
 
 void BM_LevelFrame(benchmark::State& state) {
-    kw::ProbeOptions options;
-    options.width = int(state.range(0));
-    options.height = int(state.range(1));
-    // 1: the size is a window's, drawn through the presentation scale (a
-    // 1080 x 2340 phone shows the 540 x 1170 viewport at twice the detail).
-    options.window = state.range(2) != 0;
-    kw::ProbeRunner runner(options);
+    // Shape 1: the size is a window's, drawn through the presentation scale
+    // (a 1080 x 2340 phone shows the 540 x 1170 viewport at twice the
+    // detail); 2 and 3: the content of such a window alone (bench/shapes.h).
+    kw::ProbeRunner runner(kw::bench_shape_options(int(state.range(0)), int(state.range(1)), int(state.range(2))));
     kw::Main& g = runner.game();
     fill_busy_frame(g);
     const std::vector<kw::GameBall> balls = g.balls;
@@ -65,12 +63,19 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 // The design size; a tall phone's viewport one pixel for one; a viewport
 // as large as that phone's screen (laid out at scale 2); and the phone's
-// screen as the game shows it, the 540 x 1170 viewport drawn at scale 2.
+// screen as the game shows it, the 540 x 1170 viewport drawn at scale 2;
+// then a desktop's and a 4K screen's windows, each beside its content alone.
 BENCHMARK(BM_LevelFrame)
     ->Args({540, 960, 0})
     ->Args({540, 1170, 0})
     ->Args({1080, 2340, 0})
     ->Args({1080, 2340, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 2})
+    ->Args({1920, 1080, 3})
+    ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 2})
+    ->Args({3840, 2160, 3})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

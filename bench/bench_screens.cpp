@@ -1,6 +1,6 @@
 // Whole frames of the screens a player sees most, update and software draw
-// as the probe makes them, at the design size and at a tall phone's full
-// resolution: the start menu, a quiet level (level 30's twelve targets, no
+// as the probe makes them, at the design size, at a tall phone's full
+// resolution and in windows of other shapes: the start menu, a quiet level (level 30's twelve targets, no
 // shot yet) and the busy arena (the same with ten player balls in flight),
 // the level ones also with their still backdrop drawn step by step.
 // Then start-up to the first drawn frame, and memory across many resizes.
@@ -12,8 +12,10 @@
 #include <memory>
 #include <unistd.h>
 #include <random>
+#include <utility>
 
 #include "busy_arena.h"
+#include "shapes.h"
 
 namespace {
 
@@ -22,10 +24,7 @@ enum class Scene { Menu, Quiet, Busy };
 // `keep_layers` off draws the level's still backdrop step by step every
 // frame, as before it was kept: the two side by side show what keeping saves.
 void run_scene(benchmark::State& state, Scene scene, bool keep_layers = true) {
-    kw::ProbeOptions options;
-    options.width = int(state.range(0));
-    options.height = int(state.range(1));
-    kw::ProbeRunner runner(options);
+    kw::ProbeRunner runner(kw::bench_shape_options(int(state.range(0)), int(state.range(1)), int(state.range(2))));
     kw::Main& g = runner.game();
     kw::SdlCanvas& canvas = runner.platform().sdl_canvas();
     canvas.keep_layers(keep_layers);
@@ -72,13 +71,21 @@ void run_scene(benchmark::State& state, Scene scene, bool keep_layers = true) {
 void BM_MenuFrame(benchmark::State& state) { run_scene(state, Scene::Menu); }
 void BM_QuietLevelFrame(benchmark::State& state) { run_scene(state, Scene::Quiet); }
 void BM_BusyArenaFrame(benchmark::State& state) { run_scene(state, Scene::Busy); }
-BENCHMARK(BM_MenuFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuietLevelFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusyArenaFrame)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+// Width, height and shape (bench/shapes.h): the design size, a tall phone,
+// that phone as a window, and windows with bars next to their content alone.
+void screen_shapes(benchmark::internal::Benchmark* b) {
+    b->Args({540, 960, 0})->Args({1080, 2340, 0})->Args({1080, 2340, 1});
+    for (auto [w, h] : {std::pair{540, 960}, {1920, 1080}, {3840, 2160}})
+        b->Args({w, h, 1})->Args({w, h, 2})->Args({w, h, 3});
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_MenuFrame)->Apply(screen_shapes);
+BENCHMARK(BM_QuietLevelFrame)->Args({540, 960, 0})->Args({1080, 2340, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyArenaFrame)->Apply(screen_shapes);
 void BM_QuietLevelFrameDrawnStepByStep(benchmark::State& state) { run_scene(state, Scene::Quiet, false); }
 void BM_BusyArenaFrameDrawnStepByStep(benchmark::State& state) { run_scene(state, Scene::Busy, false); }
-BENCHMARK(BM_QuietLevelFrameDrawnStepByStep)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusyArenaFrameDrawnStepByStep)->Args({540, 960})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuietLevelFrameDrawnStepByStep)->Args({540, 960, 0})->Args({1080, 2340, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyArenaFrameDrawnStepByStep)->Args({540, 960, 0})->Args({1080, 2340, 0})->Unit(benchmark::kMillisecond);
 
 // From nothing to the first drawn start-menu frame in the probe: the game
 // object's start-up (sound set-up, progress, layout) and one frame.

@@ -2,7 +2,10 @@
 // picture drawn on the window's own pixels, and presses mapped back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "game_fixture.h"
 #include "platform/sdl/paint_frame.h"
@@ -158,6 +161,147 @@ TEST(Screens, TheBarsShowTheBackdropDimmedAndNothingOfTheViewportSpills) {
     long lit = 0;
     for (int y = 0; y < 700; y += 10) lit += brightness(r->platform().read_pixel(100, y)) > 12;
     EXPECT_GT(lit, 50);
+}
+
+// The bars are a still picture: composed when the window's shape or the
+// game's backdrop changes, and otherwise neither drawn nor presented.
+class CountingGame : public PlainGame {
+public:
+    using PlainGame::PlainGame;
+    void draw_backdrop(const Rect& area) override {
+        ++backdrops;
+        PlainGame::draw_backdrop(area);
+    }
+    LayerKey backdrop_key() const override { return LayerKey().add(shade); }
+    int backdrops = 0;
+    int shade = 0;
+};
+
+TEST(Screens, TheBarsAreComposedOnlyWhenTheShapeOrTheBackdropChanges) {
+    HeadlessPlatform p(1000, 700, ::testing::TempDir());
+    p.resize_window(1000, 700);
+    CountingGame game(p.canvas());
+    auto whole = [&](const SDL_Rect& r) { return r.x == 0 && r.y == 0 && r.w == p.presentation().window.x &&
+                                                 r.h == p.presentation().window.y; };
+    auto content = [&](const SDL_Rect& r) {
+        const SDL_Rect c = p.sdl_canvas().content_pixels();
+        return SDL_RectEquals(&r, &c) == SDL_TRUE;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int backdrops;  // so far, after three frames
+        bool bars;
+    };
+    const Step steps[] = {
+        {"first frames", [] {}, 1, true},
+        {"more frames", [] {}, 1, true},
+        {"the backdrop changes", [&] { game.shade = 1; }, 2, true},
+        {"a new surface of the same size", [&] { p.resize_window(1000, 700); }, 3, true},
+        {"another shape", [&] { p.resize_window(500, 1400); }, 4, true},
+        {"no bars", [&] { p.resize_window(540, 1170); }, 4, false},
+        {"bars again", [&] { p.resize_window(1000, 700); }, 5, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const int before = game.backdrops;
+        // The frame that composes the bars changes all of the target; the
+        // frames after it change the content alone.
+        const SDL_Rect first = p.draw_frame(game);
+        EXPECT_TRUE(game.backdrops > before || !step.bars ? whole(first) : content(first));
+        for (int i = 0; i < 2; ++i) {
+            const SDL_Rect later = p.draw_frame(game);
+            EXPECT_TRUE(step.bars ? content(later) : whole(later));
+        }
+        EXPECT_EQ(game.backdrops, step.backdrops);
+        EXPECT_EQ(p.frame_painter().bar_compositions(), std::uint64_t(step.backdrops));
+        if (!step.bars) continue;
+        // And they still show, dimmed, with nothing of the viewport on them.
+        const SDL_Color bar = p.read_pixel(1, 1);
+        EXPECT_NEAR(bar.r, int(std::lround(255 * (1 - BAR_DIM.a))), 2);
+        EXPECT_EQ(bar.b, bar.r);
+    }
+}
+
+// What a frame leaves on the target is what composing it afresh gives: the
+// bars as the first frame left them, whatever moved since (the menu's
+// breathing background reaches beyond the viewport), and the content all
+// of this frame's.
+TEST(Screens, FramesOverStillBarsLeaveTheFrameAFreshCompositionWould) {
+    auto differing = [](const std::vector<Uint8>& a, const std::vector<Uint8>& b, const SDL_Rect* outside, int w) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+            const SDL_Point at{int(i / 4) % w, int(i / 4) / w};
+            if (outside && SDL_PointInRect(&at, outside)) continue;
+            n += !std::equal(a.begin() + long(i), a.begin() + long(i) + 4, b.begin() + long(i));
+        }
+        return n;
+    };
+    for (auto [w, h] : {std::pair{1000, 700}, {500, 1400}})
+        for (bool busy : {false, true}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (busy ? " busy level" : " menu"));
+            auto r = window_runner(w, h);
+            run_dump(*r, "frame 0.016\n");
+            const std::vector<Uint8> first = r->platform().snapshot_pixels();
+            std::string script = "frame 0.1 60\n";
+            if (busy) {
+                script = "level 30\n";
+                for (int i = 0; i < 10; ++i)
+                    script += "ball mixed " + std::string(i % 2 ? "green" : "orange") + " " +
+                              std::to_string(100 + 35 * i) + " 700 " + std::to_string(60 * (i - 5)) + " -650\n";
+                script += "frame 0.016 40\n";
+            }
+            run_dump(*r, script);
+            if (busy) ASSERT_FALSE(r->game().balls.empty());
+            EXPECT_EQ(r->platform().frame_painter().bar_compositions(), 1u);
+            const std::vector<Uint8> kept = r->platform().snapshot_pixels();
+            const SDL_Rect content = r->platform().sdl_canvas().content_pixels();
+            ASSERT_EQ(kept.size(), first.size());
+            ASSERT_FALSE(kept.empty());
+            EXPECT_EQ(differing(first, kept, &content, w), 0u);
+            EXPECT_GT(differing(first, kept, nullptr, w), 0u);  // the content did move
+            r->platform().resize_window(w, h);  // a new surface: composed again
+            r->draw_frame();
+            EXPECT_EQ(r->platform().frame_painter().bar_compositions(), 2u);
+            EXPECT_EQ(differing(kept, r->platform().snapshot_pixels(), nullptr, w), 0u);
+        }
+}
+
+// A target that loses its pixels at every present (as an accelerated
+// renderer's may) gets the same bars every frame, from where they are kept.
+TEST(Screens, BarsKeptApartComeBackOnATargetThatForgets) {
+    SDL_Surface* base = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(base, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(base);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1000, 700);
+    ASSERT_EQ(SDL_SetRenderTarget(renderer, target), 0);
+    std::vector<Uint32> first(1000 * 700), later(1000 * 700);
+    {
+        SdlCanvas canvas(renderer, find_data_dir());
+        canvas.set_presentation(present_window({1000, 700}));
+        CountingGame game(canvas);
+        FramePainter painter(renderer, false);
+        ListTextLayer text;
+        painter.paint(canvas, text, game);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, first.data(), 4000);
+        for (int i = 0; i < 3; ++i) {
+            SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+            SDL_RenderClear(renderer);
+            EXPECT_EQ(painter.paint(canvas, text, game).w, 1000);  // all of it is drawn
+        }
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, later.data(), 4000);
+        EXPECT_EQ(game.backdrops, 1);
+        EXPECT_EQ(painter.bar_compositions(), 1u);
+    }
+    EXPECT_TRUE(first == later);
+    // Dimmed backdrop in the bar, the game's blue inside.
+    EXPECT_EQ(later[350 * 1000 + 5] & 0xff, (later[350 * 1000 + 5] >> 16) & 0xff);
+    EXPECT_EQ(later[350 * 1000 + 500] & 0xffffff, 0x0000ffu);
+    SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(base);
 }
 
 // The same drawing through a scale of 2 and directly at twice the size,

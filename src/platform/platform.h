@@ -54,8 +54,12 @@ public:
     virtual void focus_changed(bool /*focused*/) {}
     // Paints what shows beside the viewport when the screen's shape leaves
     // room there; `area` is the whole window in viewport coordinates. The
-    // platform dims it afterwards.
+    // platform dims it afterwards. It is a still picture: the platform
+    // paints it again only when the window's shape or `backdrop_key` changes.
     virtual void draw_backdrop(const Rect& /*area*/) {}
+    // Everything but the window's shape that what `draw_backdrop` paints
+    // depends on.
+    virtual LayerKey backdrop_key() const { return {}; }
     // True when every frame `draw` paints begins by covering the whole
     // viewport (a clear or an opaque picture): the platform then need not
     // clear it first.

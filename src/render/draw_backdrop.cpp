@@ -45,7 +45,7 @@ void Main::_draw_level_backdrop() const {
     key.add(menu_active).add(back_button_rect.laid_out()).add(_ui_press_rect("back", back_button_rect));
     key.add(_t("BACK")).add(pixel_font.path).add(pixel_font.embolden);
     const auto under_the_tubes = [&] {
-        _draw_menu_background_over({0.0, 0.0, vp.x, vp.y});
+        _draw_menu_background_over({0.0, 0.0, vp.x, vp.y}, menu_anim_time);
         _draw_back_button();
         _draw_arena_background();
     };

@@ -610,8 +610,9 @@ public:
 
     // Draw pass layers, back to front (each draws only when its state asks)
     void _draw_menu_background() const;       // ui/menus.cpp
-    void _draw_menu_background_over(const Rect& area) const;  // ui/menus.cpp: covering any area
-    Rect _menu_background_rect(const Texture& tex, const Rect& area) const;  // ui/menus.cpp
+    // ui/menus.cpp: covering any area, as it breathes at the menu clock `clock`
+    void _draw_menu_background_over(const Rect& area, double clock) const;
+    Rect _menu_background_rect(const Texture& tex, const Rect& area, double clock) const;  // ui/menus.cpp
     void _draw_start_menu() const;            // ui/menus.cpp
     void _draw_back_button() const;           // ui/hud.cpp
     void _draw_level_backdrop() const;        // render/draw_backdrop.cpp: back button to HUD

@@ -259,13 +259,13 @@ void Main::_draw_menu_background() const {
     TextureRef tex = canvas.load_texture(MENU_BACKGROUND_TEXTURE);
     const Rect area{0.0, 0.0, vp.x, vp.y};
     if (tex && tex->width() > 0 && tex->height() > 0)
-        canvas.clear_with_picture(BACKDROP_COLOR, tex, _menu_background_rect(*tex, area));
+        canvas.clear_with_picture(BACKDROP_COLOR, tex, _menu_background_rect(*tex, area, menu_anim_time));
     else
         canvas.clear(BACKDROP_COLOR);
 }
 
-Rect Main::_menu_background_rect(const Texture& tex, const Rect& area) const {
-    const double W = area.w, H = area.h, m = menu_anim_time;
+Rect Main::_menu_background_rect(const Texture& tex, const Rect& area, double clock) const {
+    const double W = area.w, H = area.h, m = clock;
     // Cover the area, breathe slowly and drift a little. The menu clock
     // stands still in a level, so the level's background is this one frozen.
     const double cover = std::max(W / tex.width(), H / tex.height());
@@ -276,11 +276,11 @@ Rect Main::_menu_background_rect(const Texture& tex, const Rect& area) const {
     return {area.x + (W - w) / 2.0 + shift.x, area.y + (H - h) / 2.0 + shift.y, w, h};
 }
 
-void Main::_draw_menu_background_over(const Rect& area) const {
+void Main::_draw_menu_background_over(const Rect& area, double clock) const {
     Canvas& canvas = platform.canvas();
     TextureRef tex = canvas.load_texture(MENU_BACKGROUND_TEXTURE);
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
-    canvas.draw_texture(tex, _menu_background_rect(*tex, area));
+    canvas.draw_texture(tex, _menu_background_rect(*tex, area, clock));
 }
 
 std::vector<std::string> Main::start_menu_slow_images() {
@@ -292,8 +292,10 @@ std::vector<std::string> Main::start_menu_slow_images() {
 void Main::draw_backdrop(const Rect& area) {
     // The bars beside the viewport carry the same picture as the screen, so
     // a wide or tall window reads as one scene with the game in its middle.
+    // It holds still: the bars are painted once per window shape, and the
+    // eye is on the game.
     platform.canvas().fill_rect(area, BACKDROP_COLOR);
-    _draw_menu_background_over(area);
+    _draw_menu_background_over(area, 0.0);
 }
 
 void Main::_draw_menu_star_twinkles() const {

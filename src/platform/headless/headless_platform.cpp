@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/sdl/paint_frame.h"
 
 namespace kw {
 
@@ -25,9 +24,12 @@ HeadlessPlatform::HeadlessPlatform(int width, int height, std::string data_dir, 
         if (debug_build_) console_print(line);
     });
     canvas_->set_presentation(presentation_);
+    // The target texture keeps what is drawn on it.
+    painter_ = std::make_unique<FramePainter>(renderer_, true);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+    painter_.reset();
     canvas_.reset();
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -43,6 +45,7 @@ bool HeadlessPlatform::make_target() {
     target_ = fresh;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    if (painter_) painter_->forget_bars();
     return true;
 }
 
@@ -64,10 +67,12 @@ bool HeadlessPlatform::resize_window(int width, int height) {
     return presentation_.viewport != before;
 }
 
-void HeadlessPlatform::draw_frame(Game& game) {
-    paint_frame(*canvas_, text_layer_, game);
+SDL_Rect HeadlessPlatform::draw_frame(Game& game) {
+    const SDL_Rect changed = painter_->paint(*canvas_, text_layer_, game);
     if (renderer_) SDL_RenderFlush(renderer_);
+    return changed;
 }
+
 
 SDL_Surface* HeadlessPlatform::snapshot() {
     if (!renderer_ || !target_) return nullptr;

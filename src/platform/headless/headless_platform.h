@@ -15,6 +15,7 @@
 #include "platform/sdl/data_dir.h"
 #include "platform/platform.h"
 #include "platform/presentation.h"
+#include "platform/sdl/paint_frame.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/text_layer_impl.h"
 
@@ -66,9 +67,12 @@ public:
     std::optional<InputEvent> map_input(const InputEvent& physical) {
         return pointer_mapper_.map(physical, presentation_);
     }
-    // One draw pass as a window would do it: clear to black, the backdrop
-    // where there are bars, the game's draw, then the text layer on top.
-    void draw_frame(Game& game);
+    // One draw pass as a window would do it (see FramePainter): the bars
+    // where there are any, composed when the window's shape or the game's
+    // backdrop changed, the game's draw, then the text layer on top.
+    // Returns the part of the surface it changed.
+    SDL_Rect draw_frame(Game& game);
+    const FramePainter& frame_painter() const { return *painter_; }
     bool write_png(const std::string& path);
     // The colour of one pixel of the frame drawn so far (0s outside it).
     SDL_Color read_pixel(int x, int y);
@@ -103,6 +107,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     std::unique_ptr<SdlCanvas> canvas_;
+    std::unique_ptr<FramePainter> painter_;
     ListTextLayer text_layer_;
     HeadlessAudio audio_;
     DirFileStore file_store_;

@@ -135,6 +135,8 @@ public:
     std::uint64_t parts_copied() const { return parts_copied_; }
     // Clears every pixel of the target, bars included.
     void clear_target(Color color);
+    // Clears the content's pixels alone; the bars beside it stay.
+    void clear_content(Color color) { clear_viewport(color); }
 
     // How many times a line of text was rasterised: an unchanged frame adds none.
     std::uint64_t text_rasterizations() const { return text_rasterizations_; }

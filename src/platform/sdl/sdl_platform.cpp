@@ -10,7 +10,7 @@
 
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/event_translate.h"
-#include "platform/sdl/paint_frame.h"
+#include "platform/sdl/render_target.h"
 #include "platform/sdl/silent_audio.h"
 
 namespace kw {
@@ -105,11 +105,16 @@ SdlPlatform::SdlPlatform(std::string user_data_dir)
         SDL_Renderer* scrap = fallback_surface_ ? SDL_CreateSoftwareRenderer(fallback_surface_) : nullptr;
         fallback_renderer_ = scrap;
         canvas_ = std::make_unique<SdlCanvas>(scrap, find_data_dir());
+        painter_ = std::make_unique<FramePainter>(scrap, true);
         return;
     }
     canvas_ = std::make_unique<SdlCanvas>(renderer_, find_data_dir(), [this](const std::string& line) {
         if (is_debug_build()) console_print(line);
     });
+    // Only SDL's software renderer is known to keep the target's pixels
+    // after a present; an accelerated one may hand back any buffer.
+    presents_changes_only_ = renderer_is_software(renderer_) && SDL_RenderGetWindow(renderer_) == window_;
+    painter_ = std::make_unique<FramePainter>(renderer_, presents_changes_only_);
     refresh_viewport();
 }
 
@@ -189,6 +194,7 @@ std::string SdlPlatform::renderer_name() const {
 }
 
 SdlPlatform::~SdlPlatform() {
+    painter_.reset();
     canvas_.reset();
     audio_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -228,8 +234,16 @@ void SdlPlatform::set_fullscreen(bool on) {
 }
 
 void SdlPlatform::draw(Game& game) {
-    paint_frame(*canvas_, text_layer_, game);
-    SDL_RenderPresent(renderer_);
+    SDL_Rect changed = painter_->paint(*canvas_, text_layer_, game);
+    if (!presents_changes_only_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // What SDL_RenderPresent does on this renderer, for the changed part
+    // alone: at a wide window most of the surface is bars that stay put.
+    SDL_RenderFlush(renderer_);
+    if (std::exchange(present_whole_, false)) SDL_UpdateWindowSurface(window_);
+    else SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 
 void SdlPlatform::handle_window_event(const SDL_WindowEvent& event, Game& game) {
@@ -241,6 +255,9 @@ void SdlPlatform::handle_window_event(const SDL_WindowEvent& event, Game& game) 
             // it once, when its viewport really changed. The picture is
             // redrawn every time: the same viewport may sit differently.
             if (refresh_viewport()) game.resized();
+            // SDL makes the window's surface anew: the bars are gone.
+            painter_->forget_bars();
+            present_whole_ = true;
             redraw_requested_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -252,6 +269,7 @@ void SdlPlatform::handle_window_event(const SDL_WindowEvent& event, Game& game) 
             game.focus_changed(true);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            present_whole_ = true;
             redraw_requested_ = true;
             break;
         default:

@@ -11,6 +11,7 @@
 #include "platform/dir_file_store.h"
 #include "platform/platform.h"
 #include "platform/presentation.h"
+#include "platform/sdl/paint_frame.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/text_layer_impl.h"
 
@@ -104,6 +105,13 @@ private:
     Vec2 window_size_{double(WINDOW_SHAPE_WIDTH), double(WINDOW_SHAPE_HEIGHT)};
     PointerMapper pointer_mapper_;
     std::unique_ptr<SdlCanvas> canvas_;
+    std::unique_ptr<FramePainter> painter_;
+    // SDL's software renderer draws into the window's surface, which keeps
+    // its pixels: a frame pushes only what it changed to the screen.
+    bool presents_changes_only_ = false;
+    // The window system lost what it showed (an exposed window): the next
+    // frame pushes the whole surface again.
+    bool present_whole_ = true;
     ListTextLayer text_layer_;
     std::unique_ptr<Audio> audio_;
     DirFileStore file_store_;
