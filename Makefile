@@ -1,12 +1,16 @@
+# SPDX-License-Identifier: MIT
 # Kwirlo: one-command set-up, build, run and test.
 #   make run       installs what is missing, builds, starts the game
 #   make test      installs what is missing, builds, runs the suite
 #   make sanitize  the suite again under AddressSanitizer and UBSan
 #   make debug     a Debug build in build-debug/ (debug console lines on)
 #   make bench     the benchmarks
-#   make install   installs under PREFIX (/usr/local), honouring DESTDIR
-#   make uninstall removes what the last make install wrote
-#   make package   builds kwirlo_<version>_<arch>.deb into build/
+#   make install   builds the game alone (no tests) in build-dist/ and installs
+#                  it under PREFIX (/usr/local), honouring DESTDIR
+#   make uninstall removes what make install wrote under the same PREFIX and
+#                  DESTDIR, and the folders it made that are empty now
+#   make package   the Debian packages kwirlo and kwirlo-data from debian/,
+#                  without the tests, into build-deb/
 #   make soak      random input through the sanitizer probe, state checked
 #                  at every step (SOAK_SECONDS=600, or SOAK_EVENTS=N; SOAK_SEED=N)
 #   make fuzz      libFuzzer on the progress loader for FUZZ_SECONDS (120), with clang
@@ -14,10 +18,14 @@
 #   make web       the browser version into build-web/ (serve it with any static server)
 #   make web-test  drives the browser version in headless Chromium
 
-DEB_PACKAGES := build-essential cmake ninja-build pkg-config \
-	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-	libfmt-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-	dpkg-dev desktop-file-utils appstream
+# What building the game needs; what the tests and benchmarks need besides
+# (the package checks among them); what make package needs.
+GAME_PACKAGES := build-essential cmake ninja-build pkg-config \
+	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfmt-dev
+PACKAGE_PACKAGES := dpkg-dev debhelper git
+TEST_PACKAGES := nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
+	desktop-file-utils appstream lintian $(PACKAGE_PACKAGES)
+DEB_PACKAGES := $(GAME_PACKAGES) $(TEST_PACKAGES)
 
 PREFIX ?= /usr/local
 
@@ -30,7 +38,7 @@ JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test sanitize sanitize-build debug bench soak fuzz install uninstall package assets audio-assets clean web web-deps web-test
+.PHONY: all deps game-deps dist-build build run test sanitize sanitize-build debug bench soak fuzz install uninstall package assets audio-assets clean web web-deps web-test
 
 # Installs those of the Debian packages given that are missing, quietly when
 # all are present.
@@ -50,8 +58,11 @@ all: build
 deps:
 	$(call install_missing,$(DEB_PACKAGES))
 
+game-deps:
+	$(call install_missing,$(GAME_PACKAGES))
+
 build: deps
-	@[ -f build/CMakeCache.txt ] || cmake -S . -B build $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja") -DCMAKE_BUILD_TYPE=Release
+	@[ -f build/CMakeCache.txt ] || cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
 run: build
@@ -74,16 +85,22 @@ sanitize: sanitize-build
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
-# The list of what was installed, DESTDIR included, for make uninstall.
-install: build
-	cmake --install build --prefix "$(PREFIX)"
-	sed 's|^|$(DESTDIR)|' build/install_manifest.txt > build/installed-files.txt
+# make install and make uninstall keep one list per DESTDIR and PREFIX in
+# build-dist/installs/.
+dist-build: game-deps
+	@[ -f build-dist/CMakeCache.txt ] || cmake -S . -B build-dist $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build build-dist -j $(JOBS)
+
+install: dist-build
+	cmake -DBUILD_DIR=build-dist -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" -P cmake/install_tracked.cmake
 
 uninstall:
-	cmake --build build --target uninstall
+	cmake -DBUILD_DIR=build-dist -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" -P cmake/uninstall.cmake
 
-package: build
-	cd build && cpack -G DEB
+package: game-deps
+	$(call install_missing,$(PACKAGE_PACKAGES))
+	JOBS=$(JOBS) DEB_BUILD_OPTIONS="nocheck $(DEB_BUILD_OPTIONS)" DEB_BUILD_PROFILES="nocheck $(DEB_BUILD_PROFILES)" \
+		bash tools/packaging/build-deb.sh . build-deb
 
 bench: build
 	./build/kwirlo-bench
@@ -137,4 +154,4 @@ web-test: web
 	node tests/web/run.mjs build-web
 
 clean:
-	rm -rf build build-debug build-sanitize build-fuzz build-web build-web-obj
+	rm -rf build build-dist build-deb build-debug build-sanitize build-fuzz build-web build-web-obj

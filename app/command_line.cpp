@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "command_line.h"
 
 #include <string_view>
@@ -44,8 +45,9 @@ std::string help_text() {
            "\n"
            "Kwirlo: pull a slingshot button, let the ball fly and pop the targets of its colour.\n"
            "\n"
-           "  --fullscreen  play on the whole screen this time\n"
-           "  --windowed    play in a window this time\n"
+           "  --fullscreen  play on the whole screen; remembered for later starts\n"
+           "  --windowed    play in a window; remembered for later starts\n"
+           "                (F11 switches between the two and is remembered too)\n"
            "  --check       open nothing; print one line for each game file that is\n"
            "                missing or cannot be decoded, exit 0 if all are there, else 1\n"
            "  --version     print the version and exit\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window binary's command line: what a desktop user and a packager
 // expect of a game (--help, --version, --check, a window or the full screen).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's state as one JSON object: what kwirlo-probe's `dump` prints,
 // and what any other front end reports from the same code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kwirlo: the game in its window. Start-up opens the start menu; from there
 // the game runs itself.
 #include <cstdio>

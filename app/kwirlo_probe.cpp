@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kwirlo-probe: runs the game headless from a script and prints its state.
 //   kwirlo-probe [--seed N] [--size WxH | --window WxH] [--data-dir DIR] [SCRIPT]
 // --size gives the viewport itself (one pixel for one); --window gives a

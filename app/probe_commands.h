@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The probe's script commands: one small handler each, found by name.
 //
 // To add a command, append one entry to the table in probe_commands.cpp:

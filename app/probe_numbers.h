@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one strict reader of numbers in probe scripts and options: plain
 // decimal text, read whole, inside the range the caller names. Anything
 // else (hex, "inf", a trailing byte, a value out of range) is an error with

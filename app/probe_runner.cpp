@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "probe_runner.h"
 
 #include <cstdlib>

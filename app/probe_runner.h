@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted headless runner behind kwirlo-probe, also used by the tests
 // and benchmarks: it starts the game exactly as the window does and then
 // runs commands against it.

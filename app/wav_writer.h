@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing captured sound to disk for listening and for tools.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound costs on the two threads: each synthesised effect computed in full
 // on the game thread at the moment it is asked for, and one device buffer
 // (512 frames) mixed on the audio thread with every player sounding.

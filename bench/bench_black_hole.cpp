@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The black hole's placement when no draw is clear (all 33 candidates are
 // measured against every ball), and a simulation step with missiles homing,
 // a furball loose and balls spiralling into the hole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The heaviest effects frame we expect: a furball's last burst (202
 // particles) landing on a frame already full of explosions, a missile blast
 // and their floating texts, over level 30's arena. Timed is one whole frame:

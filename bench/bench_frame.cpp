@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One in-level frame, update and draw, on the software renderer: level 30's
 // twelve targets, ten player balls in flight and 300 particles, at the
 // design size, at a tall phone's viewport and at that phone's full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power-up bar's share of a frame: one pass of the bar alone, resting
 // and in its busiest look (guide on, a special and a furball armed, a
 // freeze running, two purchase ripples and a held slot), scrolled to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame with a save moment against one without: the save hands a snapshot
 // to the writer and the frame goes on, so both cost the same. For scale, the
 // third case writes on the frame as the game did before (fsync twice).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole frames of the screens a player sees most, update and software draw
 // as the probe makes them, at the design size, at a tall phone's full
 // resolution and in windows of other shapes: the start menu, a quiet level (level 30's twelve targets, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation step on the busiest arena: level 30's twelve targets with
 // ten player balls in flight.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One new size of the breathing menu background at 1080 x 2340 (its picture
 // drawn 10 % larger than the screen): SDL's linear stretch, /0, beside ours,
 // /1, which gives the same pixels.

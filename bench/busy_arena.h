@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The busiest arena the game makes: level 30's twelve targets with ten
 // player balls in flight.
 #pragma once

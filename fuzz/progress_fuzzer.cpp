@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as the progress file the game reads at start-up.
 // The loader must never crash, and whatever it makes of the bytes must be a
 // state the game can hold. The store's own reading must also give back what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A data folder in a temporary directory that mirrors the game's assets by
 // symbolic links, so a test can break a few files without copying 11 MB.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test that starts the game over a progress folder of its own, as the
 // window would at launch, and removes the folder afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless game started exactly as the window starts it, for tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A broken install: files that are missing, folders or devices where files
 // should be, files their decoder refuses. Each is reported once and treated
 // as missing, and the game still starts and draws.

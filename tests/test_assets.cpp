@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every asset path the game's code names must exist and decode, so that a
 // renamed or missing file fails here and not on a player's screen.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The synthesised effects: lengths, gates, room rules, pitch and the queues.
 #include <cmath>
 #include <cstdio>

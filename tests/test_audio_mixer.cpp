@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixer behind the device output, and the device output itself.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten players: creation, gains under the master volume, music choice,
 // the victory fanfare and its fade, the loops, samples and praise voices.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level's still backdrop is kept as pictures and copied: a frame drawn
 // so must be the very frame drawn step by step, whatever changed since the
 // picture was kept.

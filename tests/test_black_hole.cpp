@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The black hole: where it may appear, its relocation and return clocks, what
 // it swallows and how, and what destroys it.
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pair pass: pop or bounce, damage, perfect hits, contact limits and
 // the expiry of spent shots.
 #include <cmath>

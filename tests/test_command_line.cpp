@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window binary's command line, and what it says about a broken install
 // or a missing display, run as a user would run it.
 #include <gtest/gtest.h>
@@ -108,13 +109,13 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The binary as installed: <root>/bin/kwirlo with its assets in
-// <root>/share/kwirlo, which it must prefer to the source tree it came from.
+// The binary as installed: <root>/games/kwirlo with its assets in
+// <root>/share/games/kwirlo, the only place it may look.
 class InstalledBinary : public ::testing::Test {
 protected:
-    InstalledBinary() : assets_("cli", "share/kwirlo") {
-        fs::create_directories(assets_.root() / "bin");
-        binary_ = assets_.root() / "bin" / "kwirlo";
+    InstalledBinary() : assets_("cli", KWIRLO_INSTALL_DATADIR) {
+        fs::create_directories(assets_.root() / KWIRLO_INSTALL_BINDIR);
+        binary_ = assets_.root() / KWIRLO_INSTALL_BINDIR / "kwirlo";
         fs::copy_file(KWIRLO_GAME_PATH, binary_);
     }
     Outcome kwirlo(const std::string& args) {

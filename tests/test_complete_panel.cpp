@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level-complete panel: layout, count-up, chime gate and what it draws.
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-level dialogs: their geometry, the line wrapping, the level intro,
 // the out-of-shots dialog and the demo-complete dialog.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the canvas keeps between frames to draw faster: it must never show,
 // and it must never grow without bound.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing only draws: a dialog is measured when it shows, not every frame it
 // stays open, and the caches behind it keep what was used last.
 #include <string>

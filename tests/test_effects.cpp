@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Particles, floating texts and the effects that make them.
 #include <algorithm>
 #include <cmath>

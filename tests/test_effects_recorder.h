@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless game whose canvas also writes down what it was asked to draw,
 // and whose platform can claim a display: the effects and the panel are
 // judged by the shapes and texts they ask for, not only by their state.

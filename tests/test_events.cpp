@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation writes down what happened; only the reaction makes the
 // particles, texts and sounds, and the simulation's sources know nothing of
 // drawing or sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame order, input routing of the shell, and the probe's contract.
 #include <filesystem>
 #include <fstream>

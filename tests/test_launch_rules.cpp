@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Launch refusals, the tutorial order, shot counting and the outcome of a
 // level: winning, losing, the reward and extra shots.
 #include "game_fixture.h"

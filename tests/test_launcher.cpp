@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slingshot: hit test, pull clamp, tension, speed, direction, spawning
 // and the keyboard launch.
 #include <cmath>

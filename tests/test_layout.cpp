@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Layout at the three reference viewports.
 #include "game_fixture.h"
 #include "render/screen_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level catalogue and the spawning of targets.
 #include <cmath>
 #include <set>

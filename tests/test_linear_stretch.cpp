@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our linear stretch must give SDL's pixels exactly, at any pair of sizes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game in three languages: lookups as the screens call them, the keys the
 // code really uses, and the pixel font's coverage of every word we show.
 #include <SDL_ttf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a level looks: press flashes, pipe caps, wall flashes, the prompt tag
 // and HUD sizing, and pixel probes where the drawn geometry is exact.
 #include <algorithm>

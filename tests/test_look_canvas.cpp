@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Canvas services the look depends on, checked on the game's own canvas:
 // the glow texture's fall-off, seamless upright slices, the bold font.
 #include <cmath>

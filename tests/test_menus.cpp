@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start menu, the level select and the settings panel: layout, presses,
 // what is saved, and what each screen leaves behind.
 #include <gtest/gtest.h>

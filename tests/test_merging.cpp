@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merged targets and spikes: the merge condition and result, the spike
 // cycle and extension, and what spikes do to each kind of player ball.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour classes and mixing, and the drag-to-mix launch: the colour algebra,
 // the gesture that locks and retargets a mix, the rules of a mixed launch and
 // the ball it puts into the arena, with and without an armed special.

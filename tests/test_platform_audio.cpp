@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless audio: recorded requests and generator queues with real room.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing through the headless platform, checked pixel by pixel.
 #include <SDL_image.h>
 #include <gtest/gtest.h>

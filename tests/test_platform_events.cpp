@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL events become the game's input records, with synthesised input marked.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress file's text format and its atomic replacement on disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

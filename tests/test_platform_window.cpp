@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window sizing and the search for the game's data folder.
 #include <gtest/gtest.h>
 

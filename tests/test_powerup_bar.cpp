@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power-up bar: where its window and slots lie, how a touch becomes a
 // scroll or a tap, the held slot's zoom, and what the slots show.
 #include <cmath>

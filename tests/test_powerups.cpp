@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buying power-ups: the catalogue, first-use help, confirmation, payment,
 // the guards against locked and doubled taps, arming and refunds; and what
 // the power-ups then do: freeze, colour bombs, the special launches and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presentation rule: which viewport a window of any shape gets, at what
 // scale and where; how big the window opens; how pointer events reach the
 // viewport.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The probe's own input: every bad line or option is one short line on the
 // error stream and exit status 2; nothing out of range is bent to fit.
 #include <gtest/gtest.h>

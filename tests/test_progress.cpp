@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress file as the game reads and writes it: clamps, defaults, broken
 // files, the exact layout of a save, and saves that fail.
 #include <gtest/gtest.h>

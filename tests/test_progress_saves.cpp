@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves off the frame: the writer, the end-of-frame hand-over, quitting, a
 // rejected file kept aside, a failed save shown, and no folder to save in.
 #include <gtest/gtest.h>

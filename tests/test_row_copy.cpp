@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One-for-one copies split to dodge SDL's streaming stores must leave the
 // very pixels a single copy leaves, wherever the target and the clip cut.
 #include <gtest/gtest.h>

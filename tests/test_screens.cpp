@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game on screens of every shape: the viewport a window gets, the
 // picture drawn on the window's own pixels, and presses mapped back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The special balls: the crystal's impacts and shatter, the antimatter ball
 // that pops nothing, the missile's aim, pass-through and blast, and the
 // furball with its fuse and final burst.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Motion, walls, repaint and charge.
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game as a window among others: focus loss pauses live play, Escape
 // backs out of panels or toggles the pause, F11 and Alt+Enter switch
 // fullscreen and the choice is remembered.

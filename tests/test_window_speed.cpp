@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the window chooses its renderer and paces its frames.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # After the module is linked: the page's own files beside it, and the service
 # worker with the list of every file and a version from their contents.
 #   cmake -DSRC=web -DROOT=. -DOUT=build-web -DASSETS=... -DPAGE=... -DLATER=a,b -P finish_page.cmake

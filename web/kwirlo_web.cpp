@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kwirlo in a web page: the same game and SDL platform as the desktop window,
 // with the browser owning the frame loop.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs inside the module before the game's main: the progress folder kept in
 // IndexedDB, its write-through after saves and when the page goes away, and
 // the sound kept quiet while the page is hidden.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streams, gains and timings of the game's sound.
 #pragma once
 

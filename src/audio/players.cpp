@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten players, their gains under the master volume, the music, the
 // loops that follow the game, the victory fanfare, samples and praise.
 #include <algorithm>

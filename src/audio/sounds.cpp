@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight synthesised effects: each computed sample by sample the moment
 // it is asked for and pushed into one of the two generator queues. Pushing
 // appends, so effects queue one after another rather than mix; the gates

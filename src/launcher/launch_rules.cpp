@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a shot may fire, the shot count, the per-colour caps and the
 // level-1 tutorial order.
 #include <fmt/printf.h>

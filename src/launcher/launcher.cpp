@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three-button slingshot: hit test, pull, tension, direction, speed and
 // the spawning of the player ball.
 #include <fmt/printf.h>

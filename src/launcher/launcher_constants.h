@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slingshot's numbers and the rules around a shot.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drag-to-mix (levels 26 and up): a press on one launcher button slid
 // sideways onto another locks the two colours into a mix; the band then
 // hangs from the second button, and a pull and release launches the mixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slingshot's geometry as plain calculations: where a pull may go, how
 // hard it is, which way the ball leaves and how fast. Main's pull members
 // feed these with the drag and the button positions of the current layout.

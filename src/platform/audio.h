@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound output as the game sees it: file players and generator queues.
 #pragma once
 

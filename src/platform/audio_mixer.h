@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mixing behind the real sound output, apart from any device: players
 // of decoded sounds and generator queues, summed into float stereo frames.
 //

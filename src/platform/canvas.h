@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Immediate-mode drawing, as the game sees it. Every call paints at once
 // into the current frame, under the current transform.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress files in one folder, replaced atomically.
 //
 // Every write goes to a temporary of its own (created exclusively, named

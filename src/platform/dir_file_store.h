@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file store over one folder on disk.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-user data directory and an INI-style store of typed keys.
 #pragma once
 

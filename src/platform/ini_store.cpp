@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the INI text of the progress file.
 //
 // Values are stored as the text found in the file; the typed getters parse

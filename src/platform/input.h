@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input events as the game receives them, whatever the platform.
 #pragma once
 

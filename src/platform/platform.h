@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game asks of the machine it runs on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/presentation.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a screen of any shape shows the game: the logical viewport the game
 // lays out in, the scale from it to the real pixels, and where it sits.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Retained text elements, drawn above everything the draw pass paints.
 #pragma once
 

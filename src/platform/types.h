@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain geometry and colour records shared by the game and its platforms.
 #pragma once
 

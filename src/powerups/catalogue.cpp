@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power-up catalogue and everything between a tap on a slot and the
 // moment the power-up takes effect: first-use help, confirmation, payment,
 // the aim-guide toggle, arming a special and cancelling it for a refund.

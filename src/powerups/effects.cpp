@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a bought power-up does: the freeze, the colour bombs with their fuse,
 // the launch of an armed special in place of the pulled ball, and the
 // furball slot's status line.

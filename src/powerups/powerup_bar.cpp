@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power-up bar: nine slots in one row under the launcher, wider than the
 // screen, scrolled sideways with a finger and tapped to buy. A touch that
 // begins on the bar belongs to the bar until it is lifted, so a swipe along

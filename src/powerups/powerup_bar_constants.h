@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometry of the power-up bar, in design pixels (× the layout scale).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the power-up bar looks: a faint track, nine cards with icon, title tag
 // and footer, and the states a player reads at a glance: a price, READY,
 // uses left, the flames of a charged slot, the frozen clock, the ripple of a

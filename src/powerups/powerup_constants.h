@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prices, timings and ids of the power-ups.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each power-up costs and which help page explains it.
 #pragma once
 

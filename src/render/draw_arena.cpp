@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arena: its background, the six lit wall tubes with their contact
 // flashes, the frame console in three slices, and the pipe caps that fold
 // open over a launch. Also the small drawing services everyone shares: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The still part of a level's frame: the menu's picture frozen behind it,
 // the back button, the arena with its tubes and frame, and the HUD. Most of
 // it never moves, so it is kept as pictures and copied: the whole of it, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything that lives in the arena, by kind: targets under glass, player
 // balls in polished metal, the furball, crystal, antimatter ball and missile,
 // the black hole, the disco lights of a loose furball, and the missile locks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slingshot: three balls sitting in their sockets, the leather bands of
 // a pull with the ball in the pouch, the ripples of a full charge, the dotted
 // aim guide, and the pieces of the drag-to-mix gesture. Reads the drag; never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours, tints and the little colour arithmetic every drawing layer shares.
 #pragma once
 

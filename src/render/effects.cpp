@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Particles, floating texts and every effect that makes them.
 //
 // A burst is a handful of rows, each a count of particles of one kind with

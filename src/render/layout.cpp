@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen layout: the arena, the frame console's slices, the launcher
 // sockets and the pause button, plus the wall flashes, pipe caps and the
 // press flash that live on that geometry.

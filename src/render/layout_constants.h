@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometry of the design space and of the frame console image.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short-lived effect records: burst particles and floating texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-level screen's geometry as a calculation over the viewport: the
 // frame console's slices, the arena inside it, the launcher panel and its
 // sockets, the pause button. Main copies it into its fields on every resize.

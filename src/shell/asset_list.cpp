@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/asset_list.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ constexpr std::array IMAGE_AND_FONT_FILES = {
     "assets/ui/tube_yellow.png",
     "assets/ui/tutorial_panel.png",
     "assets/ui/volume_round_button.png",
+    "assets/ui/window_icon.png",
 };
 
 }  // namespace

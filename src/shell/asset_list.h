@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every file the game reads from its data folder, for the start-up report of
 // a broken install and for `kwirlo --check`.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level catalogue, the level start and the spawning of targets.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed level catalogue and the constants every level shares.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, the per-frame update, input routing, the draw pass and the
 // return to the start menu.
 #include "shell/main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game object: every piece of game state, for the life of the process.
 //
 // The platform calls five entry points (startup, update, handle_input, draw,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the game behaves as a window among others: it pauses when the player
 // looks away, Escape backs out of what is open, F11 and Alt+Enter switch
 // fullscreen (remembered with the other settings).

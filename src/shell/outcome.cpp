@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Winning, losing, the coin reward and the failed dialog's action.
 #include <fmt/printf.h>
 

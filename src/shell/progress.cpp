@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress file: read once at start-up, written whole at every save.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/progress_writer.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the progress file away from the frame.
 //
 // A save hands over a finished snapshot of the values; a writer thread owns

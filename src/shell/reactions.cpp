@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the player sees and hears of what happened: each recorded event
 // becomes its particles, floating texts, sounds and prompt line here, and
 // nowhere else. The simulation only writes the events down.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coins of a won level and the price of extra shots, as calculations
 // over plain numbers. Main's outcome members feed them the level's record.
 #pragma once

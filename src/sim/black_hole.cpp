@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The black hole: where it sits, when it jumps, what it swallows, and how an
 // antimatter ball or a furball gets rid of it for a while. It has no pull at
 // a distance; only contact counts, and targets never notice it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pair pass: popping, damage, perfect hits and bounces; then the expiry
 // of spent player balls.
 #include <algorithm>

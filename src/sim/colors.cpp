@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour table, the colour classes and the mixing of two primaries.
 #include <array>
 #include <utility>

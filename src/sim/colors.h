@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour names of the balls: their drawing colours, their classes and
 // the mixing of two primaries.
 #pragma once

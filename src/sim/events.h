@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What happened in the arena: plain records the simulation, the launcher and
 // the power-ups write down as it happens. They change no rule; the frame
 // turns them into particles, floating texts, sounds and prompt lines in one

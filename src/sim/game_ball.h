@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One ball in the arena, target or player ball.
 #pragma once
 

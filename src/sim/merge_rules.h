@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merged targets and their spikes as calculations over ball records: who may
 // merge, what a merge makes of the two, and the spike cycle. Main's merging
 // members add the level's bands, the arena clamp and the effects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merged targets and their spikes (levels 21 and up): two unmerged targets of
 // one colour that touch become one large target with full hit points and a
 // ring of six spikes. The spikes cycle out, retract and rest; while they are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulation step: motion, speed rules, walls, repaint and charge.
 #include <algorithm>
 #include <cmath>

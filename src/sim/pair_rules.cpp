@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/pair_rules.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What happens between two touching balls, as calculations over the two
 // records alone: whether they pop, how they are pushed apart, how they
 // bounce, and how a player ball's contacts wear it out. Main's pair pass

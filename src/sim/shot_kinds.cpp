@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The special balls' own rules: the crystal's impacts, the missile's homing,
 // pass-through and blast, and the furball that wipes out whatever target it
 // touches and bursts a few seconds later. The antimatter ball needs nothing

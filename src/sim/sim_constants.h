@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speeds, radii and wall rules of the ball simulation.
 #pragma once
 

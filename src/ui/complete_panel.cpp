@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level-complete panel: the breakdown of the reward counted up figure by
 // figure, a coin chime as the coins climb, the balance climbing with them,
 // and the pulsing call to go on.

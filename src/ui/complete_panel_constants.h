@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timing and geometry of the level-complete panel.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures and proportions of the in-level dialogs.
 //
 // A panel picture is drawn stretched over its rectangle, so each one carries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the info dialog's panel, button and text go, as calculations over the
 // viewport, the layout scale and a text measure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the power-up confirm dialog calls a power-up. The bar's bomb slots
 // read the same title; the price comes from the catalogue.
 #include <fmt/printf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-level dialogs: level intro, power-up help and confirm, out of shots,
 // and demo complete. All five share one form (the info dialog): a dimmed
 // screen, a panel picture, a title, a block of wrapped lines and picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The heads-up display of a level: the level badge, the coin plaque, the
 // stats plaque; the prompt tag; the back and pause buttons; the pause
 // overlay. Also the text pieces and the coin icon that other screens share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start menu, level select and settings: the home screen the game opens on
 // and comes back to after every level.
 #include <fmt/printf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prompt line: pulsed messages, the launch power while pulling, and a
 // few standing hints.
 #include <fmt/printf.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text lookup: the current language turns an English text, a colour name or a
 // special kind into what the screen shows. Every call reads settings_language
 // afresh, so a change in the settings panel shows on the very next frame.

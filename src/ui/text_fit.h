@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting text into a width: shrinking a font size one step at a time down
 // to a floor, and wrapping lines between characters (never inside a UTF-8
 // sequence) with a preference for spaces and no closing mark at a line's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/text_tables.h"
 
 #include <array>

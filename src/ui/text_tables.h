@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every text the game shows is written in English where it is shown, and that
 // English wording is also the key of its translation. These are the tables the

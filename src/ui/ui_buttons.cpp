@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The buttons a press would hit now, named by their press ids, so that
 // anything driving the game from outside (a test in a browser, a script)
 // can find what to press without knowing the layout rules.

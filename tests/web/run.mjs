@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser version driven in headless Chromium, as a player would use it:
 //   node tests/web/run.mjs [BUILD-DIR]       (make web-test)
 // A phone-shaped page (390 x 844 CSS px, device pixel ratio 3, touch) plays

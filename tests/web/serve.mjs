@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small static file server for build-web/ on 127.0.0.1, used by the
 // browser test (and handy by hand: node tests/web/serve.mjs build-web 8080).
 // It answers as a common static server does: validators and 304s, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drawing routines shared by every Kwirlo art generator.
 
 Everything is drawn with cairo into premultiplied ARGB surfaces and post-processed

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Checks the written assets against the geometry the game relies on.
 
 Usage: check_assets.py ASSETS_DIR. Exits non-zero with one line per fault.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Lay every image of assets/ui/ out on one sheet, over a checkerboard and over
 the dark arena tone, so the whole set can be judged together."""
 

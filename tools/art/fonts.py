@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Put the game's pixel font and its licence texts into assets/fonts/.
 
 The font is GNU Unifont as Debian's fonts-unifont ships it, cut down by

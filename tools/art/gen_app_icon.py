@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The desktop icon: the three launcher balls leaning together (as on the start
 menu's plaque) on a tile of the menu's arcade-night sky, in a brass rim.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Balls, furball, black hole and the other arena objects.
 
 Every ball spins in the game, so its lighting is baked radially symmetric: the

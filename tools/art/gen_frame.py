@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The frame console around the arena, the arena background and the wall tubes.
 
 The game cuts frame_console.png into three slices and stretches the middle one

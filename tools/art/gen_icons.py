@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Power-up icons and the HUD shot icon.
 
 Icons sit on the navy slot card, so each has a dark outline and a soft shadow

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The two start-menu logos, "KWIRLO!" and "奇趣滚滚", in one style.
 
 Both start from a plain letter mask: the Latin letters are drawn as thick round

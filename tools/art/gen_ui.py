@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Panels, plaques, buttons, badge, card and the menu background.
 
 Panels are parchment sheets in a lacquered-wood frame, with a dark enamel board

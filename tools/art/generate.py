@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Write every Kwirlo image into assets/ui/.
 
 Usage: generate.py [--out DIR] [--only NAME ...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Rewrites every image under assets/ui/ and the font under assets/fonts/.
 # Installs the Debian packages the generator needs when any is missing.
 set -euo pipefail
@@ -25,4 +26,6 @@ fi
 /usr/bin/python3 "$here/generate.py" --out "$root/assets/ui"
 /usr/bin/python3 "$here/fonts.py" --out "$root/assets/fonts"
 /usr/bin/python3 "$here/gen_app_icon.py" --out "$root/packaging/icons"
+# The window sets the same picture as its own icon.
+cp "$root/packaging/icons/hicolor/128x128/apps/kwirlo.png" "$root/assets/ui/window_icon.png"
 /usr/bin/python3 "$here/check_assets.py" "$root/assets"

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Rough mock-ups of the game's screens made from the assets, laid out with the
 game's own geometry, to judge the images where they will really be seen.
 

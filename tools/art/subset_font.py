@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Cut the game's font down to the characters the game can show.
 
     /usr/bin/python3 tools/art/subset_font.py          # rewrites assets/fonts/fusion_pixel.otf

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Render, level and encode every audio file the game loads.
 
 Run through generate.sh, which installs the tools first.  Usage:

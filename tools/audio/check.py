@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Measure every generated audio file as the game will decode it.
 
 For each file: format, rate, channels, length, peak and RMS (sox stat), and for

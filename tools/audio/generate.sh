@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Regenerates every audio file under assets/audio/ from our own synthesis code.
 # Installs the Debian tools it needs when any is missing.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Instruments and drum voices: each returns a mono note, release tail included."""
 import numpy as np
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Kwirlo's music: the menu theme, the level theme and the victory fanfare.
 
 The two themes are written on a sixteenth-note grid and rendered into a

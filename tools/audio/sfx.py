@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Kwirlo's sampled effects, synthesised: one-shots and seamless loops."""
 import numpy as np
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Small numpy synthesis kit for Kwirlo's music and sound effects.
 
 Everything works on float64 arrays at 44.1 kHz.  Mono signals are 1-D, stereo

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Praise voices: espeak-ng speaks each word in its own language, sox turns the
 dry synthetic voice into an arena announcer (deeper, doubled for body, EQ'd
 for chest and presence, compressed, with a short hall behind it)."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What the real window costs: CPU share, frame rate and peak memory.
 
 Starts `kwirlo` under its own Xvfb display (no GPU, as on a server), with a

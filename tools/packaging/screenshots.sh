@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes the store screenshots in packaging/screenshots/ with the probe (the
 # game's own drawing at 540 x 960). Run after `make build`.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Random-input soak of the game through kwirlo-probe.
 
 Plays many short random sessions against the probe (best the sanitizer build,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the web build needs and the machine lacks, quietly:
 #   tools/web/install-deps.sh          emscripten, node, Debian's source index
 #   tools/web/install-deps.sh test     also chromium, for the browser test

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the web app's icons (web/icon-192.png, web/icon-512.png) from the
 game's own art: the three launcher balls on a square cut from the menu
 background. Deterministic; the PNGs are committed.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Makes the browser's copies of the game's assets, smaller to download.
 
     /usr/bin/python3 tools/web/web_assets.py --src assets --out DIR FILE...

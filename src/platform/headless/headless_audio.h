@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio without a sound device: everything the game asks is recorded, and
 // the generator queues are real queues drained at the output rate of game
 // time, so their free room behaves as on a machine with speakers.

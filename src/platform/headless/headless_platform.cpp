@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/headless_platform.h"
 
 #include <SDL_image.h>

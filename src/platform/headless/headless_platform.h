@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform of tests and the probe: SDL's software renderer drawing into
 // memory, a clock that moves only when told, recorded audio and console.
 #pragma once

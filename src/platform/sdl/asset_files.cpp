@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/asset_files.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the game's asset files, and the report of those that are missing
 // or cannot be decoded.
 //

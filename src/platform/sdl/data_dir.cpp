@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game finds its assets.
 #include <SDL.h>
 
@@ -5,6 +6,10 @@
 #include <string>
 
 #include "platform/sdl/data_dir.h"
+
+#ifndef KWIRLO_DATA_FROM_BINARY
+#define KWIRLO_DATA_FROM_BINARY "../share/games/kwirlo"
+#endif
 
 namespace kw {
 
@@ -26,22 +31,25 @@ std::string search_data_dir() {
         base = strip_slash(p);
         SDL_free(p);
     }
-    // Installed: <prefix>/bin/kwirlo with the assets in <prefix>/share/kwirlo.
+    // Installed: the build says the way from the binary's folder to the
+    // data (<prefix>/games/kwirlo to <prefix>/share/games/kwirlo), never
+    // a path of the machine it was built on.
+    std::string installed;
     if (!base.empty()) {
-        const std::string installed = (std::filesystem::path(base).parent_path() / "share" / "kwirlo").string();
+        installed = strip_slash((std::filesystem::path(base) / KWIRLO_DATA_FROM_BINARY).lexically_normal().string());
         if (has_assets(installed)) return installed;
     }
+    // Beside the binary: an unpacked folder, or the build folder, whose
+    // `assets` links to the source tree's.
     if (has_assets(base)) return base;
     if (!base.empty()) {
         std::string parent = std::filesystem::path(base).parent_path().string();
         if (has_assets(parent)) return parent;
     }
-#ifdef KWIRLO_SOURCE_DATA_DIR
-    if (has_assets(KWIRLO_SOURCE_DATA_DIR)) return strip_slash(KWIRLO_SOURCE_DATA_DIR);
-#endif
-    // Nothing found: relative paths then resolve from the working folder,
-    // and a missing asset is drawn as nothing.
-    return ".";
+    // Nothing found: the install's own folder, never the working folder
+    // (whatever that holds is not this game's data). A missing asset is
+    // drawn as nothing, and --check names it.
+    return installed.empty() ? "." : installed;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game's data folder (the one holding `assets/`) is found.
 #pragma once
 
@@ -5,9 +6,9 @@
 
 namespace kw {
 
-// Folder that holds `assets/`: ../share/kwirlo from the executable (an
-// installed game), next to it, one folder up, or the source tree the build
-// came from.
+// Folder that holds `assets/`: the installed data folder relative to the
+// executable (../share/games/kwirlo in the games layout), next to it, or one
+// folder up.
 std::string find_data_dir();
 std::string asset_file(const std::string& asset_path);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/decode_ahead.h"
 
 #include <SDL_image.h>

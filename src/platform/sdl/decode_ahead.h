@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Images decoded on a thread of their own while the window opens, for the
 // canvas to take when it first loads them: the start menu's background is
 // a large picture whose decoding would otherwise hold up the first frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Round shapes as small images: a filled disc or a ring, white with an
 // antialiased edge, kept by size and by where its centre falls within a
 // pixel (in quarters), and tinted when drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL events as the game's input records.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/file_length.h"
 
 #include <SDL.h>

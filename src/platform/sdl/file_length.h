@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long an audio file plays, as SDL_mixer decodes it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/kept_layers.h"
 
 #include <algorithm>

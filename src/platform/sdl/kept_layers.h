@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Still pictures kept between frames: the backdrop of a level is the same
 // frame after frame, so it is drawn once into a texture of the screen's
 // size and format and, while nothing in it changes, copied whole.

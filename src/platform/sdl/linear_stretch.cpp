@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/linear_stretch.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL 2's linear stretch of 32-bit pixels, bit for bit, about twice as fast.
 //
 // A breathing menu background is stretched to a new size many times a

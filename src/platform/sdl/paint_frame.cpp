@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/paint_frame.h"
 
 #include "platform/sdl/render_target.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame as every platform paints it, so the window, the probe and the
 // browser show the same picture.
 #pragma once

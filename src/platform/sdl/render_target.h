@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing into a texture for a while, then back to wherever drawing went
 // before, with that target's viewport and clip exactly as they were; and
 // whether a renderer is SDL's software one.

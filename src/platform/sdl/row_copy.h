@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying pixels one for one (same size, no blending) on the software
 // renderer without SDL's streaming stores.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound on the machine's audio device.
 //
 // SDL2_mixer opens the device (44,100 Hz, stereo, 32-bit float, 512-frame

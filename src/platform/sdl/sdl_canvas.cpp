@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing on an SDL_Renderer.
 //
 // Every shape becomes triangles for SDL_RenderGeometry, with its points

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The canvas over an SDL_Renderer: the window's accelerated one and the
 // headless software one share this code, so screenshots show what players see.
 #pragma once

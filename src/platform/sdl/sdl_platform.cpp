@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL_image.h>
@@ -76,6 +77,16 @@ bool renderer_rasterises_in_software(SDL_Renderer* renderer) {
     return text && gl_renderer_is_software(reinterpret_cast<const char*>(text));
 }
 
+// The window's own icon (_NET_WM_ICON on X11), for the task bar and the
+// window switcher wherever no desktop entry is matched to the window. A
+// missing file leaves the system's default, as any missing asset does.
+void set_window_icon(SDL_Window* window) {
+    SDL_Surface* icon = IMG_Load(asset_file("assets/ui/window_icon.png").c_str());
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // Whether the machine shows any GPU to programs. Where we cannot tell,
 // assume it does and let the OpenGL renderer's name decide.
 bool has_gpu_device() {
@@ -149,6 +160,7 @@ bool SdlPlatform::open_window() {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT);
+        set_window_icon(window_);
         return true;
     };
     if (!make_window()) return false;

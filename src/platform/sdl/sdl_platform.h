@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game in a desktop window: SDL2 video, input and the frame loop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/silent_audio.h"
 
 #include <algorithm>

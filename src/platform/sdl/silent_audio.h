@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's audio when no sound device opens (none present, or the user
 // has no access to it): it keeps the players' state so the game's logic runs
 // as with sound, and drains the generator queues by the real clock, but

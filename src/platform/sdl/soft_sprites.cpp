@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/soft_sprites.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small pictures painted by the CPU and blended in one plain copy, for the
 // software renderer.
 //

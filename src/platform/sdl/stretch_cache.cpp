@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/stretch_cache.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Images drawn at a size other than their own, kept at that size.
 //
 // The software renderer stretches an image anew on every draw, into a

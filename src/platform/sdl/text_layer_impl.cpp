@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/text_layer_impl.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Retained text elements painted through any canvas, in creation order.
 #pragma once
 

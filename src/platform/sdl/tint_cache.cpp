@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/tint_cache.h"
 
 #include <algorithm>

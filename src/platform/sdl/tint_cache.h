@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Images drawn tinted at their own size (or from the stretch cache), kept tinted.
 //
 // The software renderer blends a tinted image through its generic
