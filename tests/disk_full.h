@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A disk that is full for this process: while one of these lives, no write
 // may make a file longer than a few bytes (a limit on file sizes does what a
 // full disk does, for root too). The signal such a write raises is ignored,

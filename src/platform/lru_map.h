@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A map that holds at most a fixed number of entries, and optionally a fixed
 // number of bytes, and when full lets go of the one used longest ago: for
 // caches that must stay small without forgetting everything at once.

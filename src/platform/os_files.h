@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few calls into the operating system that keeping the progress file
 // safe needs: a lock held for the life of the process, a file created only
 // when its name is new, an atomic replace, flushing to the disk, following

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-safety calls on a POSIX system (Linux, the browser's file system).
 #ifndef _WIN32
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A texture that frees itself when its owner lets go of it: what the caches
 // keep goes with the entry that holds it.
 #pragma once
