@@ -14,8 +14,10 @@ fail() { echo "check-deb: $*" >&2; exit 1; }
 case $mode in
 lintian)
     # Every tag is shown, info ones and overridden ones (each with its
-    # reason in debian/*.lintian-overrides) included.
-    lintian --pedantic --info --show-overrides --fail-on error,warning --tag-display-limit 0 "$changes"
+    # reason in debian/*.lintian-overrides) included; lintian counts a shown
+    # override as the tag itself, so the verdict is a second run's.
+    lintian --pedantic --info --show-overrides --fail-on none --tag-display-limit 0 "$changes"
+    lintian --pedantic --fail-on error,warning "$changes" > /dev/null
     ;;
 tree)
     root="$out/root"
