@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The in-level dialogs: their geometry, the line wrapping, the level intro,
 // the out-of-shots dialog and the demo-complete dialog.
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "audio/audio_constants.h"
@@ -802,6 +807,110 @@ TEST_F(DialogTest, AKeyPressesWhatATapOnTheButtonWould) {
     g().handle_input(key_event("Space"));
     EXPECT_FALSE(g().game_paused);
     EXPECT_EQ(g().shots_used, 0);
+}
+
+// ---- Boards ----------------------------------------------------------------
+
+// A panel picture's pixels, straight RGBA.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<Uint8> rgba;
+    explicit Picture(const std::string& asset) {
+        SDL_Surface* loaded = IMG_Load((std::string(KWIRLO_SOURCE_DATA_DIR) + "/" + asset).c_str());
+        if (!loaded) return;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!s) return;
+        w = s->w, h = s->h;
+        rgba.resize(std::size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&rgba[std::size_t(y) * w * 4], static_cast<Uint8*>(s->pixels) + y * s->pitch, std::size_t(w) * 4);
+        SDL_FreeSurface(s);
+    }
+    const Uint8* at(int x, int y) const { return &rgba[(std::size_t(y) * w + x) * 4]; }
+    bool opaque(int x, int y) const { return at(x, y)[3] >= 250; }
+    // The boards are blue enamel; parchment, wood and brass are warm.
+    bool enamel(int x, int y) const { return opaque(x, y) && at(x, y)[2] > at(x, y)[0] + 8; }
+};
+
+// How far the board runs from (x, y) along (dx, dy) before leaving it: it
+// steps over the brass wire inlaid in the enamel, a few pixels wide.
+int board_reach(const Picture& p, int x, int y, int dx, int dy) {
+    int last = 0, gap = 0;
+    for (int k = 1;; ++k) {
+        const int px = x + dx * k, py = y + dy * k;
+        if (px < 0 || py < 0 || px >= p.w || py >= p.h) return last;
+        if (p.enamel(px, py)) last = k, gap = 0;
+        else if (++gap > 5) return last;
+    }
+}
+
+TEST_F(DialogTest, EveryDialogButtonSitsOnItsBoardWithRoomToSpare) {
+    // The buttons' places are the rules'; the boards are our pictures. Each
+    // button's rectangle must lie on the picture's opaque enamel with a
+    // margin all round, at every size.
+    const struct {
+        const char* what;
+        std::function<void(Main&)> open;
+        std::function<Rect(const Main&)> panel;
+        std::function<std::vector<Rect>(const Main&)> buttons;
+        const char* picture;
+    } dialogs[] = {
+        {"intro", [](Main& m) { m.current_level = 1; m._start_level(); },
+         [](const Main& m) { return m.level_intro_dialog_rect; },
+         [](const Main& m) { return std::vector<Rect>{m.level_intro_ok_rect}; }, TUTORIAL_PANEL_TEXTURE},
+        {"help", [](Main& m) { m._show_powerup_help("aimer", "aimer"); },
+         [](const Main& m) { return m.powerup_help_dialog_rect; },
+         [](const Main& m) { return std::vector<Rect>{m.powerup_help_ok_rect, m.powerup_help_cancel_rect}; },
+         TUTORIAL_PANEL_TEXTURE},
+        {"confirm", [](Main& m) { m._show_powerup_confirm("freeze"); },
+         [](const Main& m) { return m.powerup_confirm_dialog_rect; },
+         [](const Main& m) { return std::vector<Rect>{m.powerup_confirm_ok_rect}; }, TUTORIAL_PANEL_TEXTURE},
+        {"failed", [](Main& m) { m.shots_used = m.shot_limit; m._check_level_failed(); },
+         [](const Main& m) { return m.level_failed_dialog_rect; },
+         [](const Main& m) { return std::vector<Rect>{m.level_failed_ok_rect}; }, TUTORIAL_PANEL_TEXTURE},
+        {"demo complete", [](Main& m) { m._show_trial_end_dialog(); },
+         [](const Main& m) { return m.trial_end_dialog_rect; },
+         [](const Main& m) { return std::vector<Rect>{m.trial_end_ok_rect}; }, COMPLETE_PANEL_TEXTURE},
+    };
+    const struct {
+        int w, h;
+    } sizes[] = {{540, 960}, {540, 1170}, {1080, 2340}, {360, 900}};
+    constexpr double MARGIN = 8.0;  // design px
+    for (const auto& d : dialogs) {
+        const Picture pic(d.picture);
+        ASSERT_GT(pic.w, 0) << d.picture;
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(d.what) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+            make(size.w, size.h);
+            start(3);
+            d.open(g());
+            const Rect panel = d.panel(g());
+            ASSERT_TRUE(panel.laid_out());
+            const double kx = pic.w / panel.w, ky = pic.h / panel.h;  // picture px per screen px
+            const double margin = MARGIN * g().layout_scale * kx;
+            for (const Rect& b : d.buttons(g())) {
+                ASSERT_TRUE(b.laid_out());
+                const int x0 = int(std::floor((b.x - panel.x) * kx)), x1 = int(std::ceil((b.end().x - panel.x) * kx));
+                const int y0 = int(std::floor((b.y - panel.y) * ky)), y1 = int(std::ceil((b.end().y - panel.y) * ky));
+                ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 < pic.w && y1 < pic.h);
+                int see_through = 0, short_rows = 0, short_columns = 0;
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x) see_through += !pic.opaque(x, y);
+                const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+                ASSERT_TRUE(pic.enamel(cx, cy));
+                for (int y = y0; y <= y1; y += 3)
+                    short_rows += board_reach(pic, cx, y, -1, 0) < cx - x0 + margin ||
+                                  board_reach(pic, cx, y, 1, 0) < x1 - cx + margin;
+                for (int x = x0; x <= x1; x += 3)
+                    short_columns += board_reach(pic, x, cy, 0, -1) < cy - y0 + margin ||
+                                     board_reach(pic, x, cy, 0, 1) < y1 - cy + margin;
+                EXPECT_EQ(see_through, 0);
+                EXPECT_EQ(short_rows, 0);
+                EXPECT_EQ(short_columns, 0);
+            }
+        }
+    }
 }
 
 }  // namespace

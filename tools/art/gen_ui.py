@@ -314,11 +314,53 @@ def parchment(h, w, seed):
     return arr
 
 
-def panel(w, h, inner, seed, deco, orbit=None, text_rows=()):
+def board_outline(bx, by, bw, bh, shelf, grow):
+    """The board's corners, grown outward by `grow` (negative: inset). With a
+    shelf (x0, y0, x1) the board widens to x0..x1 from y0 down to its foot."""
+    g = grow
+    if not shelf:
+        return [(bx - g, by - g), (bx + bw + g, by - g), (bx + bw + g, by + bh + g), (bx - g, by + bh + g)]
+    sx0, sy, sx1 = shelf
+    return [(bx - g, by - g), (bx + bw + g, by - g), (bx + bw + g, sy - g), (sx1 + g, sy - g),
+            (sx1 + g, by + bh + g), (sx0 - g, by + bh + g), (sx0 - g, sy - g), (bx - g, sy - g)]
+
+
+def board_path(ctx, board, shelf, grow, r):
+    """Traces the board's outline, grown by `grow`, with corners of radius r."""
+    bx, by, bw, bh = board
+    if shelf:
+        A.rounded_polygon(ctx, board_outline(bx, by, bw, bh, shelf, grow), r)
+    else:
+        A.rounded_rect(ctx, bx - grow, by - grow, bw + 2 * grow, bh + 2 * grow, r)
+
+
+def ink_flourishes(ctx, px0, py0, pw, ph):
+    ink = with_alpha(hexc('#7a5228'), 0.45)
+    for sx, sy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
+        ox = px0 + 14 if sx > 0 else px0 + pw - 14
+        oy = py0 + 14 if sy > 0 else py0 + ph - 14
+        L = min(pw, ph) * 0.16
+        ctx.set_source_rgba(*ink)
+        ctx.set_line_width(2.2)
+        ctx.set_line_cap(1)
+        ctx.move_to(ox + sx * L, oy)
+        ctx.curve_to(ox + sx * L * 0.4, oy, ox, oy + sy * L * 0.1, ox, oy + sy * L)
+        ctx.stroke()
+        ctx.move_to(ox + sx * L * 0.62, oy + sy * 8)
+        ctx.curve_to(ox + sx * L * 0.3, oy + sy * 10, ox + sx * 10, oy + sy * L * 0.3, ox + sx * 8, oy + sy * L * 0.62)
+        ctx.stroke()
+        A.circle(ctx, ox + sx * 14, oy + sy * 14, 3.2)
+        ctx.fill()
+
+
+def panel(w, h, inner, seed, deco, orbit=None, text_rows=(), shelf=None, solid=()):
     """inner = (x0, y0, x1, y1) in pixels of the area the game writes in;
-    orbit = (r0, r1): a ring of smoked glass about the centre, between those
-    radii, through which whatever the game draws behind the picture shows,
-    except across text_rows, (y0, y1) bands where text sits on enamel."""
+    orbit = (r0, r1): a ring of glass about the centre, between those radii,
+    through which whatever the game draws behind the picture shows, except
+    across text_rows, (y0, y1) bands where text sits on enamel between the
+    inner area's sides, and the `solid` rectangles (x0, y0, x1, y1);
+    shelf = (x0, y0, x1): the board widens from y0 down to hold buttons
+    wider than the text area."""
     frame = int(round(w * 0.055))
     out = np.zeros((h, w, 4), np.float32)
     # wooden frame
@@ -378,26 +420,31 @@ def panel(w, h, inner, seed, deco, orbit=None, text_rows=()):
         ctx.fill()
         rivet(ctx, cx, cy, frame * 0.16)
 
+    # ink flourishes in the parchment corners; a shelf reaches over the lower
+    # ones, so there they go under the board
+    if shelf:
+        ink_flourishes(ctx, px0, py0, pw, ph)
+
     # dark enamel board behind the text
     ix0, iy0, ix1, iy1 = inner
     pad = w * 0.03
     bx, by, bw, bh = ix0 - pad, iy0 - pad, (ix1 - ix0) + 2 * pad, (iy1 - iy0) + 2 * pad
-    A.rounded_rect(ctx, bx - 10, by - 10, bw + 20, bh + 20, pad * 1.3)
+    board_path(ctx, (bx, by, bw, bh), shelf, 10, pad * 1.3)
     ctx.set_source(A.linear(0, by, 0, by + bh, [(0, A.BRASS_LIGHT), (0.4, A.BRASS), (1, A.BRASS_DARK)]))
     ctx.fill()
-    A.rounded_rect(ctx, bx - 10, by - 10, bw + 20, bh + 20, pad * 1.3)
+    board_path(ctx, (bx, by, bw, bh), shelf, 10, pad * 1.3)
     ctx.set_source_rgba(*A.OUTLINE)
     ctx.set_line_width(2.5)
     ctx.stroke()
-    A.rounded_rect(ctx, bx, by, bw, bh, pad)
+    board_path(ctx, (bx, by, bw, bh), shelf, 0, pad)
     ctx.set_source(A.radial(bx + bw / 2, by + bh * 0.3, bw * 0.05, bx + bw / 2, by + bh * 0.45, max(bw, bh) * 0.75, [
         (0, hexc('#2e3f6c')), (0.6, hexc('#1b2644')), (1, hexc('#0d1224'))]))
     ctx.fill()
-    A.rounded_rect(ctx, bx, by, bw, bh, pad)
+    board_path(ctx, (bx, by, bw, bh), shelf, 0, pad)
     ctx.set_source_rgba(0, 0, 0, 0.6)
     ctx.set_line_width(4)
     ctx.stroke()
-    A.rounded_rect(ctx, bx + pad * 0.45, by + pad * 0.45, bw - pad * 0.9, bh - pad * 0.9, pad * 0.6)
+    board_path(ctx, (bx, by, bw, bh), shelf, -pad * 0.45, pad * 0.6)
     ctx.set_source_rgba(*with_alpha(A.BRASS, 0.55))
     ctx.set_line_width(2)
     ctx.stroke()
@@ -480,23 +527,8 @@ def panel(w, h, inner, seed, deco, orbit=None, text_rows=()):
         ctx.set_source_rgba(*A.OUTLINE)
         ctx.set_line_width(2.5)
         ctx.stroke()
-    # ink flourishes in the parchment corners
-    ink = with_alpha(hexc('#7a5228'), 0.45)
-    for sx, sy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
-        ox = px0 + 14 if sx > 0 else px0 + pw - 14
-        oy = py0 + 14 if sy > 0 else py0 + ph - 14
-        L = min(pw, ph) * 0.16
-        ctx.set_source_rgba(*ink)
-        ctx.set_line_width(2.2)
-        ctx.set_line_cap(1)
-        ctx.move_to(ox + sx * L, oy)
-        ctx.curve_to(ox + sx * L * 0.4, oy, ox, oy + sy * L * 0.1, ox, oy + sy * L)
-        ctx.stroke()
-        ctx.move_to(ox + sx * L * 0.62, oy + sy * 8)
-        ctx.curve_to(ox + sx * L * 0.3, oy + sy * 10, ox + sx * 10, oy + sy * L * 0.3, ox + sx * 8, oy + sy * L * 0.62)
-        ctx.stroke()
-        A.circle(ctx, ox + sx * 14, oy + sy * 14, 3.2)
-        ctx.fill()
+    if not shelf:
+        ink_flourishes(ctx, px0, py0, pw, ph)
     # side ornaments: a brass stem with gems in the three launcher colours
     side_space = (bx - 10) - px0
     if side_space > w * 0.06:
@@ -504,6 +536,9 @@ def panel(w, h, inner, seed, deco, orbit=None, text_rows=()):
         gr = min(side_space * 0.16, 17)
         for sx in (px0 + side_space / 2, w - px0 - side_space / 2):
             y0, y1 = by + bh * 0.1, by + bh * 0.9
+            if shelf:
+                # the stem ends above the shelf's rim
+                y1 = min(y1, shelf[1] - 10 - gr * 2.2)
             ctx.move_to(sx, y0)
             ctx.line_to(sx, y1)
             ctx.set_source_rgba(*with_alpha(A.BRASS_DARK, 0.8))
@@ -532,16 +567,18 @@ def panel(w, h, inner, seed, deco, orbit=None, text_rows=()):
                 ctx.stroke()
     arr = A.surface_to_array(surf)
     if orbit:
-        arr = glass_orbit(arr, (bx, by, bw, bh), pad, orbit, text_rows)
+        arr = glass_orbit(arr, (bx, by, bw, bh), pad, orbit, text_rows, (ix0, ix1), solid)
     return arr
 
 
-def glass_orbit(arr, board, radius, orbit, text_rows):
-    """Thins the enamel board to smoked glass along a ring about the picture's
-    centre, rimmed with brass wire, so that what circles behind it glints
-    through. The ring is cut into windows between the text rows: text keeps
-    a solid dark ground, and a dialog drawn over this panel with the same
-    picture never shows this panel's text through its own glass."""
+def glass_orbit(arr, board, radius, orbit, text_rows, text_span, solid):
+    """Clears the enamel board along a ring about the picture's centre,
+    rimmed with brass wire, so that what circles behind it shows through,
+    dark and plain. Text rows keep a solid dark ground across the text area
+    (text_span, x0..x1), so a dialog drawn over this panel with the same
+    picture never shows this panel's text through its own glass; beside the
+    text area the ring runs on unbroken. The `solid` rectangles (buttons)
+    stay enamel too."""
     h, w = arr.shape[:2]
     bx, by, bw, bh = board
     r0, r1 = orbit
@@ -557,14 +594,21 @@ def glass_orbit(arr, board, radius, orbit, text_rows):
     t = np.clip(np.minimum(r - r0, r1 - r) / edge, 0, 1)
     ring = t * t * (3 - 2 * t)
     soft = 5.0
+    tx0, tx1 = text_span
+    beside = np.clip(np.maximum(tx0 - soft - xx, xx - (tx1 + soft)) / soft, 0, 1)
     for y0, y1 in text_rows:
         d = np.clip(np.maximum(y0 - yy, yy - y1) / soft, 0, 1)
+        d = np.maximum(d, beside)
+        ring *= d * d * (3 - 2 * d)
+    for x0, y0, x1, y1 in solid:
+        d = np.clip(np.maximum(np.maximum(y0 - yy, yy - y1), np.maximum(x0 - xx, xx - x1)) / soft, 0, 1)
         ring *= d * d * (3 - 2 * d)
     out = arr.copy()
     out[..., 3] *= 1.0 - GLASS_CLEARNESS * ring * on_board
-    # The glass itself is a cool, slightly lighter blue than the enamel.
-    glass = np.array(hexc('#27375e')[:3], np.float32)
-    k = (0.5 * ring * on_board)[..., None]
+    # Where the glass eases back into enamel it darkens, so the window reads
+    # as a dark opening and not as a paler band.
+    glass = np.array(hexc('#080b16')[:3], np.float32)
+    k = (0.6 * ring * on_board)[..., None]
     out[..., :3] = out[..., :3] * (1 - k) + glass * k
 
     surf = A.array_to_surface(out)
@@ -572,7 +616,15 @@ def glass_orbit(arr, board, radius, orbit, text_rows):
     A.rounded_rect(ctx, bx + 2, by + 2, bw - 4, bh - 4, radius)
     ctx.clip()
     # Brass wire along both rims of the ring; it runs under the text rows too,
-    # so the windows read as one ring.
+    # so the windows read as one ring, but not across the plain enamel kept
+    # under buttons.
+    if solid:
+        ctx.rectangle(0, 0, w, h)
+        for x0, y0, x1, y1 in solid:
+            ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
+        ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+        ctx.clip()
+        ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
     for rr in (r0 + 0.35 * edge, r1 - 0.35 * edge):
         A.circle(ctx, w / 2, h / 2 + 1.5, rr)
         ctx.set_source_rgba(0, 0, 0, 0.45)
@@ -585,14 +637,39 @@ def glass_orbit(arr, board, radius, orbit, text_rows):
     return A.surface_to_array(surf)
 
 
-# How much of the board's opacity the glass ring takes away at its clearest.
-GLASS_CLEARNESS = 0.92
+# How much of the board's opacity the glass ring takes away at its clearest:
+# all of it, so what circles behind shows at its own brightness.
+GLASS_CLEARNESS = 1.0
+
+
+# Dialog buttons: 225 x 69 design px, their foot 10 above the panel's button
+# line; the help dialog sets two on that line, each at most (0.86 w - 16) / 2
+# wide. A board holds its buttons with this much room (design px) all round.
+BUTTON_W, BUTTON_H, BUTTON_FOOT, BUTTON_GAP = 225.0, 69.0, 10.0, 16.0
+BUTTON_MARGIN = 14.0
+
+
+def dialog_buttons_span(design_w, pair):
+    """Where a dialog's button row starts and ends, as fractions of the
+    panel's width, for a panel drawn `design_w` design px wide (a single
+    button, or the help dialog's pair)."""
+    bw = min(BUTTON_W, (0.86 * design_w - BUTTON_GAP) / 2) if pair else BUTTON_W
+    total = 2 * bw + BUTTON_GAP if pair else bw
+    x0 = (design_w - total) / 2 / design_w
+    return x0, 1 - x0
 
 
 def tutorial_panel():
     w, h = 1009, 1420
     inner = (0.167 * w, 0.173 * h, 0.833 * w, 0.865 * h)
-    return panel(w, h, inner, 41, 'crest')
+    # The power-up help's two buttons span 86 % of the panel, wider than the
+    # text area: the board grows a shelf beneath the text to hold them.
+    design_w = 430.0
+    px = w / design_w  # picture pixels per design pixel
+    x0, x1 = dialog_buttons_span(design_w, True)
+    top = 0.865 * h - (BUTTON_FOOT + BUTTON_H) * px
+    shelf = (x0 * w - BUTTON_MARGIN * px, top - BUTTON_MARGIN * px, x1 * w + BUTTON_MARGIN * px)
+    return panel(w, h, inner, 41, 'crest', shelf=shelf)
 
 
 def info_panel():
@@ -612,7 +689,13 @@ def info_panel():
     for f, size in ((0.1, 34), (0.24, 24), (0.35, 24), (0.46, 24), (0.6, 26), (0.74, 22), (0.9, 22)):
         base = inner[1] + f * (inner[3] - inner[1])
         rows.append((base - (0.95 * size + 1) * px, base + (0.2 * size + 1) * px))
-    return panel(w, h, inner, 42, 'stars', orbit=(mid - reach, mid + reach), text_rows=rows)
+    # The demo-complete dialog's button, on this picture, keeps an enamel ground.
+    x0, x1 = dialog_buttons_span(430.0, False)
+    foot = 0.84 * h - BUTTON_FOOT * px
+    room = BUTTON_MARGIN * px
+    button = (x0 * w - room, foot - BUTTON_H * px - room, x1 * w + room, foot + room)
+    # No stars: the panel has nothing that earns them.
+    return panel(w, h, inner, 42, 'crest', orbit=(mid - reach, mid + reach), text_rows=rows, solid=(button,))
 
 
 def settings_panel():
