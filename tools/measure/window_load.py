@@ -9,10 +9,17 @@ with a mixed ball launched from the keyboard every 0.45 s: 28 of its 33
 shots in 10 s). It prints the figures, with the time from the launch to the
 first frame drawn, and judges nothing.
 
+Each --window WxH is a run of its own with the window resized to that many
+pixels once it shows; --fullscreen adds a run in desktop fullscreen, under
+the openbox window manager (Xvfb alone has none to ask), on a screen of
+--screen pixels. With neither, the window keeps the size it opens at.
+
     tools/measure/window_load.py [--game build/kwirlo] [--probe build/kwirlo-probe]
                                  [--seconds 10] [--display :97] [--shot PATH]
+                                 [--window WxH ...] [--fullscreen] [--screen WxH]
 
-Needs Xvfb and xdotool (Debian packages xvfb and xdotool).
+Needs Xvfb and xdotool (Debian packages xvfb and xdotool), openbox for
+--fullscreen and ImageMagick for --shot.
 """
 import argparse
 import json
@@ -46,7 +53,7 @@ def peak_rss_mb(pid):
 class Game:
     """One run of the window, its frame lines read as they come."""
 
-    def __init__(self, game, display, home, audio):
+    def __init__(self, game, display, home, audio, arguments=()):
         env = dict(os.environ, DISPLAY=display, HOME=home, KWIRLO_FRAME_STATS="1",
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"))
         if audio:
@@ -54,7 +61,7 @@ class Game:
         self.started = time.monotonic()
         # Line-buffered, so that a game that leaves its first line in the
         # buffer is still timed when it printed it.
-        command = ["stdbuf", "-oL", game] if shutil.which("stdbuf") else [game]
+        command = (["stdbuf", "-oL", game] if shutil.which("stdbuf") else [game]) + list(arguments)
         self.proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                      text=True)
         self.first_frame_ms = None  # as the game counts it, from its window's start
@@ -133,38 +140,44 @@ def write_progress(folder):
         f.write("[progress]\ncurrent_level=30\nhighest_level=30\ncoins=0\n")
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    root = os.path.dirname(os.path.dirname(here))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--game", default=os.path.join(root, "build", "kwirlo"))
-    ap.add_argument("--probe", default=os.path.join(root, "build", "kwirlo-probe"))
-    ap.add_argument("--seconds", type=float, default=10.0)
-    ap.add_argument("--display", default=":97")
-    ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the game ('' keeps yours)")
-    ap.add_argument("--shot", help="a PNG of the screen at the end of the busy level (needs ImageMagick)")
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            sys.exit(f"window_load: needs {tool} (apt-get install xvfb xdotool)")
+def window_pixels(display, wid):
+    geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=dict(os.environ, DISPLAY=display),
+                         capture_output=True, text=True).stdout
+    size = dict(line.split("=") for line in geo.split())
+    return int(size["WIDTH"]), int(size["HEIGHT"])
 
-    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+def settle_at(display, wid, width, height):
+    """Resizes the window and waits until it has that size."""
+    env = dict(os.environ, DISPLAY=display)
+    subprocess.run(["xdotool", "windowmove", wid, "0", "0"], env=env)
+    subprocess.run(["xdotool", "windowsize", wid, str(width), str(height)], env=env)
+    for _ in range(50):
+        if window_pixels(display, wid) == (width, height):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def measure_shape(args, shape):
+    """One run of the game at `shape` ((w, h), "fullscreen" or None for the
+    size it opens at): the menu, then the busy level."""
     home = tempfile.mkdtemp(prefix="kwirlo-measure-")
     try:
-        time.sleep(1.0)
         write_progress(os.path.join(home, ".local", "share", "kwirlo"))
-        game = Game(args.game, args.display, home, args.audio)
+        game = Game(args.game, args.display, home, args.audio, ["--fullscreen"] if shape == "fullscreen" else [])
         try:
             wid = window_id(args.display, game.proc.pid)
             if not wid:
                 sys.exit("window_load: the game's window did not appear")
+            if isinstance(shape, tuple) and not settle_at(args.display, wid, *shape):
+                print(f"window_load: the window did not take {shape[0]}x{shape[1]}", file=sys.stderr)
             time.sleep(2.0)  # start-up settles
+            width, height = window_pixels(args.display, wid)
             menu = game.measure(args.seconds)
             env = dict(os.environ, DISPLAY=args.display)
-            geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
-                                 text=True).stdout
-            size = dict(line.split("=") for line in geo.split())
+            if args.shot:
+                subprocess.run(["import", "-window", wid, shot_path(args.shot, shape, "menu")], env=env)
             # Continue, the level select's last level, the level's intro:
             # each found where the probe, in a window of this size and from
             # the same progress, finds it after the presses before it.
@@ -172,7 +185,7 @@ def main():
             script = ""
             for button in ("menu_continue", "level_pick_30", "intro_ok"):
                 write_progress(probe_user)
-                at = button_in_window(args.probe, int(size["WIDTH"]), int(size["HEIGHT"]), probe_user, script, button)
+                at = button_in_window(args.probe, width, height, probe_user, script, button)
                 if at is None:
                     continue
                 script += press_script(*at)
@@ -192,21 +205,81 @@ def main():
                 time.sleep(LAUNCH_INTERVAL)
             busy = game.measure(args.seconds, during=launch)
             if args.shot:
-                subprocess.run(["import", "-window", "root", args.shot], env=env)
+                subprocess.run(["import", "-window", wid, shot_path(args.shot, shape, "level")], env=env)
         finally:
             game.stop()
+        name = "fullscreen" if shape == "fullscreen" else "window"
+        print(f"{name} {width}x{height}:")
         if game.first_frame_ms is not None:
-            print(f"first frame drawn {game.first_frame_wall_ms:.0f} ms after launch "
+            print(f"  first frame drawn {game.first_frame_wall_ms:.0f} ms after launch "
                   f"({game.first_frame_ms:.0f} ms after the game's clock started)")
         else:
-            print("first frame: not reported")
-        for name, r in (("start menu", menu), ("busy level", busy)):
-            print(f"{name}: {r['cpu_percent']:.1f} % of a core, {r['fps']:.1f} frames a second, "
+            print("  first frame: not reported")
+        for what, r in (("start menu", menu), ("busy level", busy)):
+            print(f"  {what}: {r['cpu_percent']:.1f} % of a core, {r['fps']:.1f} frames a second, "
                   f"peak resident {r['peak_rss_mb']:.1f} MB ({args.seconds:.0f} s)")
+        sys.stdout.flush()
     finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def shot_path(path, shape, scene):
+    """PATH with the shape and the scene before its extension."""
+    base, ext = os.path.splitext(path)
+    tag = "fullscreen" if shape == "fullscreen" else "opening" if shape is None else f"{shape[0]}x{shape[1]}"
+    return f"{base}-{tag}-{scene}{ext or '.png'}"
+
+
+def pixels(text):
+    m = re.fullmatch(r"(\d+)x(\d+)", text)
+    if not m:
+        raise argparse.ArgumentTypeError(f"not WxH: {text}")
+    return int(m.group(1)), int(m.group(2))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(os.path.dirname(here))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--game", default=os.path.join(root, "build", "kwirlo"))
+    ap.add_argument("--probe", default=os.path.join(root, "build", "kwirlo-probe"))
+    ap.add_argument("--seconds", type=float, default=10.0)
+    ap.add_argument("--display", default=":97")
+    ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the game ('' keeps yours)")
+    ap.add_argument("--shot", help="PNGs of the window on the menu and in the busy level, named after "
+                                   "PATH with the shape and the scene")
+    ap.add_argument("--window", type=pixels, action="append", default=[], metavar="WxH",
+                    help="a run with the window resized to these pixels (repeatable)")
+    ap.add_argument("--fullscreen", action="store_true", help="a run in desktop fullscreen, under openbox")
+    ap.add_argument("--screen", type=pixels, metavar="WxH",
+                    help="the virtual screen (default: 1280x1024, or large enough for every --window)")
+    args = ap.parse_args()
+    needs = ["Xvfb", "xdotool"] + (["openbox"] if args.fullscreen else []) + (["import"] if args.shot else [])
+    for tool in needs:
+        if not shutil.which(tool):
+            sys.exit(f"window_load: needs {tool} (apt-get install xvfb xdotool openbox imagemagick)")
+    screen = args.screen or (max([1280] + [w for w, _ in args.window]), max([1024] + [h for _, h in args.window]))
+    shapes = list(args.window) + (["fullscreen"] if args.fullscreen else [])
+    if not shapes:
+        shapes = [None]
+
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", f"{screen[0]}x{screen[1]}x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    manager = None
+    try:
+        time.sleep(1.0)
+        for shape in shapes:
+            if shape == "fullscreen" and manager is None:
+                manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=args.display),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(1.0)
+            measure_shape(args, shape)
+    finally:
+        if manager:
+            manager.terminate()
+            manager.wait()
         xvfb.terminate()
         xvfb.wait()
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
