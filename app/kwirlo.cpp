@@ -3,6 +3,9 @@
 // the game runs itself.
 #include <cstdio>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "command_line.h"
 #include "platform/sdl/data_dir.h"
@@ -12,6 +15,14 @@
 #include "shell/main.h"
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pictures of a screen's size come and go with the caches; each is
+    // mapped on its own and given back whole when freed. Left to itself,
+    // glibc raises this threshold to the largest block freed so far, so
+    // later screens land in the heap, whose holes it never returns: the
+    // window's memory then grew by a screen or more with each level played.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     const kw::CommandLine command_line = kw::parse_command_line(argc, argv);
     if (auto status = kw::run_command_line_action(command_line)) return *status;
     // Sound first: the asset check below looks at the sounds through the
