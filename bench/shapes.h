@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen shapes the frame benchmarks run at. A size is a viewport shown
 // one pixel for one (the probe's --size), a window the viewport is fitted
 // into with bars beside or above it (--window), or the content of such a
