@@ -53,8 +53,8 @@ bool has_ascii_letter(std::string_view text) {
 TEST(TextTables, BothTablesHoldTheSameDistinctKeysInTheSameOrder) {
     const TextTable& zh = zh_texts();
     const TextTable& hant = zh_hant_texts();
-    ASSERT_EQ(zh.size(), 141u);
-    ASSERT_EQ(hant.size(), 141u);
+    ASSERT_EQ(zh.size(), 142u);
+    ASSERT_EQ(hant.size(), 142u);
     std::set<std::string> seen;
     for (std::size_t i = 0; i < zh.size(); ++i) {
         EXPECT_EQ(zh[i].first, hant[i].first) << "row " << i;
@@ -127,6 +127,7 @@ TEST(TextTables, FixedTranslationsAreExact) {
         {"T:", "目标", "目標"},
         {"S:", "出手", "出手"},
         {"P:", "完美", "完美"},
+        {"Turn your phone upright", "请把手机竖过来", "請把手機豎過來"},
         {"Cost $%d", "花费 $%d", "花費 $%d"},
         {"%s cancelled - $%d back.", "%s已取消，返还 $%d。", "%s已取消，返還 $%d。"},
         {"Release %s %s", "松手发射 %s（%s色）", "鬆手發射 %s（%s色）"},

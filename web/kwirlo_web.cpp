@@ -15,6 +15,7 @@
 
 #include "dump_state.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/presentation.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/main.h"
 
@@ -27,8 +28,20 @@ struct WebGame {
 
 WebGame* running = nullptr;
 
+// The page's own line in the bars of a phone on its side follows the
+// game's language: told once at start and again whenever it changes.
+void tell_page_the_language(const kw::Main& game) {
+    static std::string told;
+    if (game.settings_language == told) return;
+    told = game.settings_language;
+    const std::string turn = game._t("Turn your phone upright");
+    EM_ASM({ Module.kwirloLanguage && Module.kwirloLanguage(UTF8ToString($0), UTF8ToString($1)); }, told.c_str(),
+           turn.c_str());
+}
+
 void frame(void* arg) {
     auto* web = static_cast<WebGame*>(arg);
+    tell_page_the_language(*web->game);
     if (!web->platform->run_frame(*web->game)) emscripten_cancel_main_loop();
 }
 
@@ -60,6 +73,11 @@ int main() {
     // real GPU may ask for WebGL.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, page_wants_webgl() ? "opengles2" : "software");
 
+    // The page sizes the canvas to the game's column before SDL makes its
+    // window of the canvas: one uniform scale whatever the page's shape, the
+    // bars beside it drawn by the page, and no frame painting them.
+    EM_ASM({ Module.kwirloColumn && Module.kwirloColumn($0, $1, $2); }, kw::VIEWPORT_WIDTH, kw::VIEWPORT_MIN_HEIGHT,
+           kw::VIEWPORT_MAX_HEIGHT);
     auto* web = new WebGame;
     web->platform = std::make_unique<kw::SdlPlatform>();
     if (!web->platform->ok()) {

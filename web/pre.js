@@ -28,6 +28,15 @@
     });
   };
 
+  // A file of the game's (the preloaded assets), or null.
+  Module.kwirloReadFile = function (path) {
+    try {
+      return FS.readFile(path);
+    } catch (e) {
+      return null;
+    }
+  };
+
   // The same JSON as kwirlo-probe's `dump`, as text.
   Module.kwirloDump = function () {
     return UTF8ToString(Module._kwirlo_dump_json());

@@ -42,6 +42,8 @@ constexpr std::array TEXT_ROWS{
     Row{"PAUSED", "已暂停", "已暫停"},
     // A save that failed (a full disk, a folder that cannot be written).
     Row{"Progress not saved", "进度未保存", "進度未儲存"},
+    // The browser page, beside the game when a phone lies on its side.
+    Row{"Turn your phone upright", "请把手机竖过来", "請把手機豎過來"},
 
     // Prompt line while aiming or idle.
     Row{"Release %s %s", "松手发射 %s（%s色）", "鬆手發射 %s（%s色）"},

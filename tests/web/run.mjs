@@ -5,22 +5,25 @@
 // into level 1 by taps and a pull on the red button, changes the language,
 // reloads, and starts again with the server gone; a desktop-shaped page does
 // the same first steps with the mouse; a phone page under an emulated
-// autoplay rule is silent until its first tap and sounds after it.
+// autoplay rule is silent until its first tap and sounds after it; pages of
+// every common shape show the game's column at one scale, clear of a
+// phone's insets, with a line asking to turn a phone on its side upright.
 // Screenshots go to KWIRLO_WEB_SHOTS
 // (default: build-web-obj/shots). Any console error fails the run.
+// tests/web/measure.mjs borrows the helpers exported here.
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
 
 const root = resolve(process.argv[2] || 'build-web');
 const shots = resolve(process.env.KWIRLO_WEB_SHOTS || 'build-web-obj/shots');
-const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
-mkdirSync(shots, { recursive: true });
+export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 let failures = 0;
-function check(ok, what) {
+export function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures += 1;
   return ok;
@@ -33,8 +36,15 @@ function watch(page, label) {
   page.on('pageerror', (e) => problems.push(`${label}: ${e.message}`));
 }
 
-async function dump(page) {
-  return JSON.parse(await page.evaluate(() => Module.kwirloDump()));
+// The game's state, with where the page shows its canvas (CSS pixels:
+// left, top, width, height) and the canvas's own pixel size.
+export async function dump(page) {
+  const [text, shown, pixels] = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return [Module.kwirloDump(), [r.left, r.top, r.width, r.height], [c.width, c.height]];
+  });
+  return { ...JSON.parse(text), page_canvas: shown, canvas_pixels: pixels };
 }
 
 const MENU_THEME = 'assets/audio/menu_bgm.ogg';
@@ -62,7 +72,7 @@ async function offlineCopyReady(page, timeout = 20000) {
   return false;
 }
 
-async function waitFor(page, what, test, timeout = 15000) {
+export async function waitFor(page, what, test, timeout = 15000) {
   const until = Date.now() + timeout;
   let d;
   while (Date.now() < until) {
@@ -74,17 +84,19 @@ async function waitFor(page, what, test, timeout = 15000) {
   return d;
 }
 
-async function started(page) {
+export async function started(page) {
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.kwirloDump &&
                                    document.getElementById('loading').style.display === 'none',
                              null, { timeout: 90000 });
   return dump(page);
 }
 
-// Viewport coordinates of the game to CSS pixels of the page.
+// Viewport coordinates of the game to CSS pixels of the page, through where
+// the page shows the canvas (the page's size itself is not needed).
 function toPage(d, css, x, y) {
-  const k = css.width / d.window[0];
-  return { x: (d.content[0] + x * d.pixel_scale) * k, y: (d.content[1] + y * d.pixel_scale) * k };
+  const [left, top, width] = d.page_canvas;
+  const k = width / d.window[0];
+  return { x: left + (d.content[0] + x * d.pixel_scale) * k, y: top + (d.content[1] + y * d.pixel_scale) * k };
 }
 
 function buttonCentre(d, id) {
@@ -95,7 +107,7 @@ function buttonCentre(d, id) {
 
 // A shape of input: taps and drags by touch (through the DevTools protocol,
 // which sends real touch events) or by the mouse.
-function touchInput(page, cdp) {
+export function touchInput(page, cdp) {
   const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1 }] });
   return {
@@ -112,7 +124,7 @@ function touchInput(page, cdp) {
   };
 }
 
-function mouseInput(page) {
+export function mouseInput(page) {
   return {
     async tap(p) { await page.mouse.click(p.x, p.y, { delay: 60 }); },
     async drag(from, to, steps = 12) {
@@ -128,7 +140,7 @@ function mouseInput(page) {
   };
 }
 
-async function press(page, input, css, id) {
+export async function press(page, input, css, id) {
   const d = await dump(page);
   const c = buttonCentre(d, id);
   if (!check(c !== null, `button ${id} is on screen`)) return false;
@@ -168,7 +180,7 @@ async function drawnShare(page) {
   });
 }
 
-async function framesPerSecond(page, seconds = 3) {
+export async function framesPerSecond(page, seconds = 3) {
   return page.evaluate((s) => new Promise((done) => {
     let n = 0;
     const t0 = performance.now();
@@ -178,7 +190,7 @@ async function framesPerSecond(page, seconds = 3) {
 }
 
 // Into level 1 from the start menu: CONTINUE, the level, the intro's OK.
-async function intoLevelOne(page, input, css, label) {
+export async function intoLevelOne(page, input, css, label) {
   await waitFor(page, `${label}: start menu`, (d) => d.menu && d.ui_buttons.some((b) => b.id === 'menu_continue'));
   await press(page, input, css, 'menu_continue');
   await waitFor(page, `${label}: level select`, (d) => d.level_select && d.ui_buttons.some((b) => b.id === 'level_pick_1'));
@@ -190,7 +202,7 @@ async function intoLevelOne(page, input, css, label) {
   check(!live.intro && live.balls.some((b) => b.target), `${label}: level 1 in play with its targets`);
 }
 
-async function launchesRed(page, input, css, label) {
+export async function launchesRed(page, input, css, label) {
   const before = (await dump(page)).balls.filter((b) => b.target && b.color === 'red').length;
   await shoot(page, input, css, 'red');
   // The ball may pop its target before the next look: either shows the launch.
@@ -334,6 +346,117 @@ async function desktop(server) {
       console.log(`info desktop software renderer: ${(await framesPerSecond(page)).toFixed(1)} fps`);
     }
     await context.close();
+  } finally {
+    await browser.close();
+  }
+}
+
+// The page shapes players bring: phones upright (the whole screen, and with
+// the browser's toolbars), a tablet, a laptop, a phone on its side.
+export const SHAPES = [
+  { name: 'phone', width: 390, height: 844, scale: 3, touch: true },
+  { name: 'phone-toolbars', width: 390, height: 664, scale: 3, touch: true },
+  { name: 'tablet', width: 820, height: 1180, scale: 2, touch: true },
+  { name: 'laptop', width: 1280, height: 800, scale: 2, touch: false },
+  { name: 'phone-sideways', width: 844, height: 390, scale: 3, touch: true },
+];
+
+export function shapeContext(browser, shape) {
+  return browser.newContext({ viewport: { width: shape.width, height: shape.height }, deviceScaleFactor: shape.scale,
+                              isMobile: shape.touch, hasTouch: shape.touch });
+}
+
+const TURN_UPRIGHT = { en: 'Turn your phone upright', zh: '请把手机竖过来' };
+
+// How the page shows the game, and the turn lines it shows.
+async function pageColumn(page) {
+  return page.evaluate(() => {
+    const rect = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+    const c = document.getElementById('canvas');
+    const lines = [...document.querySelectorAll('.turn')].filter((e) => getComputedStyle(e).display !== 'none');
+    return { shown: rect(c), pixels: [c.width, c.height], ratio: window.devicePixelRatio,
+             page: [document.documentElement.clientWidth, document.documentElement.clientHeight],
+             turn: lines.map((e) => ({ text: e.textContent, rect: rect(e) })) };
+  });
+}
+
+// One shape's page against the rules of the column: the canvas shown one
+// device pixel for one pixel (no stretch, and crisp), the game drawing no
+// bars of its own, the column as large as the shape allows inside the page
+// less its insets, and the turn line in the bars exactly when a touch page
+// lies on its side.
+function checkColumn(label, col, d, insets, sideways, language = 'en') {
+  const [x, y, w, h] = col.shown;
+  const [pw, ph] = col.pixels;
+  check(Math.abs(pw - w * col.ratio) <= 1 && Math.abs(ph - h * col.ratio) <= 1,
+        `${label}: no stretch: canvas ${pw} x ${ph} shown at ${w * col.ratio} x ${h * col.ratio} device pixels ` +
+        `(aspect ${(pw / ph).toFixed(4)} drawn, ${(w / h).toFixed(4)} shown)`);
+  check(d.window[0] === pw && d.window[1] === ph && Math.abs(d.content[2] - pw) < 0.5 &&
+        Math.abs(d.content[3] - ph) < 0.5,
+        `${label}: each frame is the column's pixels alone (content ${d.content.map((v) => v.toFixed(1)).join(', ')} ` +
+        `of ${d.window.join(' x ')})`);
+  const area = { left: insets.left, top: insets.top, right: col.page[0] - insets.right,
+                 bottom: col.page[1] - insets.bottom };
+  const inside = x >= area.left - 0.5 && y >= area.top - 0.5 && x + w <= area.right + 0.5 && y + h <= area.bottom + 0.5;
+  const fills = (x - area.left <= 1 && area.right - x - w <= 1) || (y - area.top <= 1 && area.bottom - y - h <= 1);
+  check(inside && fills, `${label}: the column (${col.shown.join(', ')}) fills the page less its insets ` +
+        `(${area.left}, ${area.top} to ${area.right}, ${area.bottom})`);
+  const clearOfColumn = col.turn.every((t) => t.rect[0] + t.rect[2] <= x + 0.5 || t.rect[0] >= x + w - 0.5);
+  if (sideways) {
+    check(col.turn.length === 2 && col.turn.every((t) => t.text === TURN_UPRIGHT[language]) && clearOfColumn,
+          `${label}: the bars ask to turn the phone upright (${col.turn.map((t) => `"${t.text}"`).join(', ') || 'no line'})`);
+  } else {
+    check(col.turn.length === 0, `${label}: no turn line (${col.turn.length})`);
+  }
+}
+
+async function shapes(server) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+  const none = { top: 0, right: 0, bottom: 0, left: 0 };
+  // Insets as a phone with a notch and a home indicator has them, upright
+  // and on its side; the DevTools protocol stands in for the phone.
+  const cases = [...SHAPES.map((shape) => ({ shape, insets: none })),
+    { shape: SHAPES[0], insets: { top: 47, right: 0, bottom: 34, left: 0 } },
+    { shape: SHAPES[4], insets: { top: 0, right: 47, bottom: 21, left: 47 } }];
+  try {
+    for (const { shape, insets } of cases) {
+      const withInsets = insets !== none;
+      const label = `${shape.name} ${shape.width} x ${shape.height} @${shape.scale}${withInsets ? ' with insets' : ''}`;
+      const context = await shapeContext(browser, shape);
+      const page = await context.newPage();
+      watch(page, label);
+      const cdp = await context.newCDPSession(page);
+      if (withInsets) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      await page.goto(server.url);
+      let d = await started(page);
+      d = await waitFor(page, `${label}: start menu`, (s) => s.menu && s.ui_buttons.some((b) => b.id === 'menu_settings'));
+      const sideways = shape.touch && shape.width > shape.height;
+      await page.waitForTimeout(300);
+      checkColumn(label, await pageColumn(page), d, insets, sideways);
+      await page.screenshot({ path: join(shots, `shape-${shape.name}${withInsets ? '-insets' : ''}.png`) });
+      if (sideways && !withInsets) {
+        // Play goes on in the column, by touch, and the line follows the
+        // game's language.
+        const touch = touchInput(page, cdp);
+        await press(page, touch, shape, 'menu_settings');
+        await waitFor(page, `${label}: settings`, (s) => s.settings && s.ui_buttons.some((b) => b.id === 'settings_lang_zh'));
+        await press(page, touch, shape, 'settings_lang_zh');
+        d = await waitFor(page, `${label}: language 简体中文`, (s) => s.language === 'zh');
+        await page.waitForTimeout(200);
+        checkColumn(`${label}, 简体中文`, await pageColumn(page), d, insets, true, 'zh');
+        await press(page, touch, shape, 'settings_back');
+        await intoLevelOne(page, touch, shape, label);
+        await launchesRed(page, touch, shape, label);
+        await page.screenshot({ path: join(shots, `shape-${shape.name}-level.png`) });
+        // Turned upright: the page lays the column out again, the line goes.
+        await page.setViewportSize({ width: shape.height, height: shape.width });
+        d = await waitFor(page, `${label}: turned upright`, (s) => s.window[0] < s.window[1], 5000);
+        await page.waitForTimeout(300);
+        checkColumn(`${label}, turned upright`, await pageColumn(page), await dump(page), insets, false);
+        await page.screenshot({ path: join(shots, `shape-${shape.name}-turned.png`) });
+      }
+      await context.close();
+    }
   } finally {
     await browser.close();
   }
@@ -526,20 +649,23 @@ async function measure(url) {
   }
 }
 
-const started_at = Date.now();
-let server = await serve(root);
-try {
-  if (process.env.KWIRLO_WEB_FPS) await measure(server.url);
-  // KWIRLO_WEB_ONLY=name,name runs only those steps (while working on one).
-  const only = (process.env.KWIRLO_WEB_ONLY || '').split(',').filter(Boolean);
-  for (const step of [desktop, soundOnFirstTap, withoutStorage, musicLater, phone])
-    if (!only.length || only.includes(step.name)) await step(server);
-} catch (e) {
-  check(false, `the run ended early: ${e.stack || e}`);
-} finally {
-  server.server.close();
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  mkdirSync(shots, { recursive: true });
+  const started_at = Date.now();
+  const server = await serve(root);
+  try {
+    if (process.env.KWIRLO_WEB_FPS) await measure(server.url);
+    // KWIRLO_WEB_ONLY=name,name runs only those steps (while working on one).
+    const only = (process.env.KWIRLO_WEB_ONLY || '').split(',').filter(Boolean);
+    for (const step of [desktop, shapes, soundOnFirstTap, withoutStorage, musicLater, phone])
+      if (!only.length || only.includes(step.name)) await step(server);
+  } catch (e) {
+    check(false, `the run ended early: ${e.stack || e}`);
+  } finally {
+    server.server.close();
+  }
+  for (const p of problems) console.log(`FAIL ${p}`);
+  failures += problems.length;
+  console.log(`${failures ? 'FAILED' : 'passed'} in ${((Date.now() - started_at) / 1000).toFixed(0)} s; screenshots in ${shots}`);
+  process.exit(failures ? 1 : 0);
 }
-for (const p of problems) console.log(`FAIL ${p}`);
-failures += problems.length;
-console.log(`${failures ? 'FAILED' : 'passed'} in ${((Date.now() - started_at) / 1000).toFixed(0)} s; screenshots in ${shots}`);
-process.exit(failures ? 1 : 0);

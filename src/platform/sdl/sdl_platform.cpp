@@ -159,7 +159,12 @@ bool SdlPlatform::open_window() {
             error_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
             return false;
         }
+#ifndef __EMSCRIPTEN__
+        // In the browser the page sizes the canvas to the game's column, of
+        // whatever size the page has; a minimum there would make SDL draw a
+        // canvas taller than the page shows, squashed.
         SDL_SetWindowMinimumSize(window_, WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT);
+#endif
         set_window_icon(window_);
         return true;
     };

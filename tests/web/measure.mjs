@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// Frames per second of the page at every common shape, on the start menu and
+// in play, drawn by SDL's software renderer (the page's default): counts the
+// browser's animation frames (requestAnimationFrame) over a few seconds, and
+// in play at the upright phone again with the processor slowed four times
+// through the DevTools protocol. Prints the WebAssembly memory after each.
+//
+//   node tests/web/measure.mjs [LABEL=]BUILD-DIR ...
+//   e.g. node tests/web/measure.mjs before=/tmp/old/build-web after=build-web
+//
+// Several builds are measured side by side, shape after shape, so that a
+// noisy machine weighs on all of them alike. The goals are printed beside
+// the figures; nothing here fails a build. A screenshot of play at each
+// shape of the last build goes to KWIRLO_WEB_SHOTS (build-web-obj/shots).
+import { mkdirSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { serve } from './serve.mjs';
+import { SHAPES, chromiumPath, framesPerSecond, intoLevelOne, launchesRed, mouseInput, shapeContext, started,
+         touchInput, waitFor } from './run.mjs';
+
+const GOAL_FPS = 58;
+const GOAL_THROTTLED_FPS = 45;
+const THROTTLE = 4;
+const SECONDS = Number(process.env.KWIRLO_MEASURE_SECONDS || 3);
+const shots = resolve(process.env.KWIRLO_WEB_SHOTS || 'build-web-obj/shots');
+mkdirSync(shots, { recursive: true });
+
+const builds = (process.argv.length > 2 ? process.argv.slice(2) : ['build-web']).map((arg) => {
+  const at = arg.indexOf('=');
+  return at > 0 ? { label: arg.slice(0, at), root: arg.slice(at + 1) } : { label: arg, root: arg };
+});
+
+function memoryMiB(page) {
+  return page.evaluate(() => Module.HEAP8.buffer.byteLength / 1048576);
+}
+
+async function measureShape(browser, build, shape, keepShot) {
+  const context = await shapeContext(browser, shape);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const input = shape.touch ? touchInput(page, cdp) : mouseInput(page);
+  const row = {};
+  try {
+    await page.goto(`${build.url}?renderer=software`);
+    await started(page);
+    await waitFor(page, 'start menu', (d) => d.menu && d.ui_buttons.some((b) => b.id === 'menu_continue'));
+    await page.waitForTimeout(1000);
+    row.menu = await framesPerSecond(page, SECONDS);
+    await intoLevelOne(page, input, shape, `${build.label} ${shape.name}`);
+    await launchesRed(page, input, shape, `${build.label} ${shape.name}`);
+    row.play = await framesPerSecond(page, SECONDS);
+    if (keepShot) await page.screenshot({ path: join(shots, `measure-${shape.name}-level.png`) });
+    if (shape === SHAPES[0]) {
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
+      row.throttled = await framesPerSecond(page, SECONDS);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    }
+    row.memory = await memoryMiB(page);
+  } catch (e) {
+    row.error = e.message.split('\n')[0];
+  } finally {
+    await context.close();
+  }
+  return row;
+}
+
+const fmt = (v, goal) => (v === undefined ? '-' : `${v.toFixed(1)}${goal !== undefined && v < goal ? '*' : ''}`);
+
+const servers = [];
+const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+try {
+  for (const build of builds) {
+    const s = await serve(build.root);
+    servers.push(s);
+    build.url = s.url;
+  }
+  console.log(`fps counted over ${SECONDS} s; goals: menu and play >= ${GOAL_FPS}, play with ${THROTTLE}x CPU ` +
+              `throttling at ${SHAPES[0].name} >= ${GOAL_THROTTLED_FPS}; * marks a figure below its goal`);
+  console.log(['shape', 'build', 'menu fps', 'play fps', `play ${THROTTLE}x slow`, 'wasm MiB'].join('\t'));
+  for (const shape of SHAPES) {
+    for (const build of builds) {
+      const row = await measureShape(browser, build, shape, build === builds[builds.length - 1]);
+      const name = `${shape.width}x${shape.height}@${shape.scale}`;
+      console.log([name, build.label, fmt(row.menu, GOAL_FPS), fmt(row.play, GOAL_FPS),
+                   fmt(row.throttled, GOAL_THROTTLED_FPS), fmt(row.memory)].join('\t') +
+                  (row.error ? `\t(${row.error})` : ''));
+    }
+  }
+} finally {
+  await browser.close();
+  for (const s of servers) s.server.close();
+}
