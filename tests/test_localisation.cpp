@@ -5,6 +5,7 @@
 #include <fmt/printf.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "ui/fonts.h"
 #include "ui/text_tables.h"
 
 namespace fs = std::filesystem;
@@ -329,6 +331,76 @@ TEST(LocalisationFont, CoversEveryCharacterTheGameShows) {
     std::string list;
     for (char32_t cp : missing) list += fmt::format(" U+{:04X}", std::uint32_t(cp));
     EXPECT_TRUE(missing.empty()) << "the font lacks" << list;
+}
+
+// ---- The two Chinese faces -----------------------------------------------
+
+// Where a mark's ink lies in its character box, in font pixels (16 to the
+// em) from the box's left edge and from the baseline (up).
+struct Ink {
+    int left = 0, right = 0, bottom = 0, top = 0;
+    bool operator==(const Ink&) const = default;
+};
+
+TEST_F(LocalisationTest, SimplifiedTextSetsItsCommaAndStopsLowLeftTraditionalKeepsThemCentred) {
+    // Each mark drawn alone at 2 screen pixels per font pixel, white on
+    // black, and its ink found in the frame.
+    constexpr int SIZE = 32, PX = SIZE / 16;
+    constexpr double LEFT = 40.0, BASELINE = 100.0;
+    const auto ink_of = [&](const char* file, const std::string& mark) {
+        Canvas& canvas = p().canvas();
+        canvas.clear({0, 0, 0, 1});
+        canvas.draw_text(FontRef{file, false}, {LEFT, BASELINE}, mark, SIZE, {1, 1, 1, 1});
+        const std::vector<Uint8> px = p().snapshot_pixels();
+        const int w = int(canvas.size().x);
+        int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+            if (px[i] < 128) continue;
+            const int x = int(i / 4) % w, y = int(i / 4) / w;
+            x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+        }
+        EXPECT_GE(x1, 0) << mark << " drew nothing";
+        return Ink{(x0 - int(LEFT)) / PX, (x1 - int(LEFT)) / PX, (int(BASELINE) - y1) / PX, (int(BASELINE) - y0) / PX};
+    };
+    const std::string SC = PIXEL_FONT_SIMPLIFIED_FILE, TC = PIXEL_FONT_FILE;
+    for (const char* mark : {"，", "。", "、"}) {
+        SCOPED_TRACE(mark);
+        const Ink sc = ink_of(SC.c_str(), mark), tc = ink_of(TC.c_str(), mark);
+        // Simplified: one pixel from the box's left edge, the foot on or under
+        // the baseline, all of it in the lower left quarter of the box.
+        EXPECT_EQ(sc.left, 1);
+        EXPECT_LE(sc.right, 8);
+        EXPECT_LE(sc.bottom, 0);
+        EXPECT_LE(sc.top, 6);
+        // Traditional, as the font draws it: away from the corner, toward the
+        // box's middle; the same ink, moved.
+        EXPECT_GE(tc.left, 3);
+        EXPECT_GE(tc.left - sc.left, 2);
+        EXPECT_EQ(sc.right - sc.left, tc.right - tc.left);
+        EXPECT_EQ(sc.top - sc.bottom, tc.top - tc.bottom);
+        EXPECT_EQ(p().canvas().text_width(FontRef{SC, false}, mark, SIZE),
+                  p().canvas().text_width(FontRef{TC, false}, mark, SIZE));
+    }
+    // Every other mark is the same in both.
+    for (const char* mark : {"：", "；", "！", "？", "（", "）", "中", "A"})
+        EXPECT_EQ(ink_of(SC.c_str(), mark), ink_of(TC.c_str(), mark)) << mark;
+}
+
+TEST_F(LocalisationTest, SimplifiedChineseIsDrawnInItsOwnFace) {
+    const struct {
+        const char* lang;
+        const char* file;
+    } cases[] = {{"zh", PIXEL_FONT_SIMPLIFIED_FILE}, {"zh_hant", PIXEL_FONT_FILE}, {"en", PIXEL_FONT_FILE}};
+    for (const auto& c : cases) {
+        g()._choose_language(c.lang);
+        EXPECT_EQ(g().pixel_font.path, c.file) << c.lang;
+        EXPECT_EQ(g().pixel_font_bold.path, c.file) << c.lang;
+        EXPECT_TRUE(g().pixel_font_bold.embolden);
+    }
+    // Set any other way (a test, a loaded file), the next frame follows it.
+    g().settings_language = "zh";
+    runner->draw_frame();
+    EXPECT_EQ(g().pixel_font.path, PIXEL_FONT_SIMPLIFIED_FILE);
 }
 
 }  // namespace

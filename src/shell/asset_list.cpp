@@ -14,6 +14,7 @@ namespace {
 // and the code in step.
 constexpr std::array IMAGE_AND_FONT_FILES = {
     "assets/fonts/fusion_pixel.otf",
+    "assets/fonts/fusion_pixel_sc.otf",
     "assets/ui/arena_bg.png",
     "assets/ui/badge_green.png",
     "assets/ui/ball_blue.png",

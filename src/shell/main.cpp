@@ -19,8 +19,7 @@ double count_down(double timer, double delta) { return std::max(0.0, timer - del
 }  // namespace
 
 Main::Main(Platform& platform_) : platform(platform_) {
-    pixel_font = FontRef{"assets/fonts/fusion_pixel.otf", false};
-    pixel_font_bold = _make_pixel_font_bold();
+    _follow_language_font();
 }
 
 Main::~Main() {
@@ -404,6 +403,8 @@ void Main::_route_input(const InputEvent& event) {
 }
 
 void Main::draw() {
+    // Whatever set the language since the last frame, its text is set in its face.
+    _follow_language_font();
     const std::int64_t draw_start = platform.ticks_usec();
     if (jank_frame_start_usec >= 0) jank_process_usec = draw_start - jank_frame_start_usec;
     if (menu_active) {

@@ -823,6 +823,9 @@ public:
     // Text (ui/)
     std::string _t(const std::string& english) const;
     bool _is_zh_lang() const;
+    // Points pixel_font and pixel_font_bold at the face of the current
+    // language (ui/fonts.h); the faces measure alike, only marks move.
+    void _follow_language_font();
     std::string _random_perfect_praise_text();
     void _update_prompt();
 };

@@ -50,6 +50,7 @@ void Main::_load_progress() {
     furball_shot_armed = d.get_int("powerups", "furball_shot").value_or(0) > 0;
     const std::string language = d.get_text("settings", "language").value_or("en");
     settings_language = (language == "zh" || language == "zh_hant") ? language : "en";
+    _follow_language_font();
     // "nan" and "inf" read as reals but are no volume: the default, as for any wrong value.
     double volume = d.get_real("settings", "volume").value_or(1.0);
     if (!std::isfinite(volume)) volume = 1.0;

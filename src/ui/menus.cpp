@@ -223,6 +223,7 @@ void Main::_handle_level_select_press(Vec2 position) {
 void Main::_choose_language(const std::string& code) {
     _register_ui_press("settings_lang_" + code);
     settings_language = code;
+    _follow_language_font();
     _save_progress(current_level);
     platform.request_redraw();
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "shell/main.h"
+#include "ui/fonts.h"
 #include "ui/text_tables.h"
 
 namespace kw {
@@ -23,6 +24,13 @@ std::string word_from(const TextTable& table, const std::string& name) {
 }
 
 }  // namespace
+
+void Main::_follow_language_font() {
+    const char* file = pixel_font_file_for_language(settings_language);
+    if (pixel_font.path == file) return;
+    pixel_font = FontRef{file, false};
+    pixel_font_bold = _make_pixel_font_bold();
+}
 
 std::string Main::_t(const std::string& english) const {
     const TextTable* table = nullptr;

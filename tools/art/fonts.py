@@ -5,7 +5,8 @@
 The font is GNU Unifont as Debian's fonts-unifont ships it, cut down by
 subset_font.py to the characters the game's texts use (a few hundred glyphs
 of its sixty thousand). It is a separate file beside the game, loaded at run
-time.
+time; fusion_pixel_sc.otf is the same font with the marks Simplified Chinese
+sets in the lower left of the box (，。、) moved there, for Simplified text.
 """
 
 import argparse
@@ -40,7 +41,8 @@ def main():
     out = ap.parse_args().out
     os.makedirs(out, exist_ok=True)
     subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'subset_font.py'),
-                    '--font', UNIFONT, '--out', os.path.join(out, 'fusion_pixel.otf')], check=True)
+                    '--font', UNIFONT, '--out', os.path.join(out, 'fusion_pixel.otf'),
+                    '--simplified-out', os.path.join(out, 'fusion_pixel_sc.otf')], check=True)
     shutil.copyfile(DEBIAN_COPYRIGHT, os.path.join(out, 'fusion_pixel.COPYRIGHT'))
     shutil.copyfile(GPL2, os.path.join(out, 'fusion_pixel.GPL-2'))
     with open(os.path.join(out, 'fusion_pixel.FONT-EXCEPTION'), 'w') as f:

@@ -104,10 +104,46 @@ def game_characters(source_dirs=SOURCE_DIRS):
     return chars
 
 
+# Simplified Chinese sets these marks in the lower left of the character's
+# box, where Traditional Chinese (and the source font's one form) centres
+# them. Each is moved so that its ink starts one pixel from the box's left
+# edge and its foot stands at the given height (font units, baseline 0).
+SIMPLIFIED_MARKS = {'\uff0c': -8, '\u3002': -4, '\u3001': -4}  # ， 。 、
+
+
+def move_marks_to_simplified_place(font):
+    """Redraws the outlines of SIMPLIFIED_MARKS in place, translated; the
+    advance widths stay, so text measures the same in both faces."""
+    from fontTools.pens.boundsPen import BoundsPen
+    from fontTools.pens.t2CharStringPen import T2CharStringPen
+    from fontTools.pens.transformPen import TransformPen
+
+    pixel = font['head'].unitsPerEm // 16  # the source font draws 16 pixels to the em
+    cmap = font.getBestCmap()
+    glyphs = font.getGlyphSet()
+    cff = font['CFF '].cff
+    top = cff.topDictIndex[0]
+    charstrings = top.CharStrings
+    for ch, foot in SIMPLIFIED_MARKS.items():
+        name = cmap[ord(ch)]
+        bounds = BoundsPen(glyphs)
+        glyphs[name].draw(bounds)
+        x0, y0, _, _ = bounds.bounds
+        dx, dy = pixel - x0, foot - y0
+        cs = charstrings[name]
+        pen = T2CharStringPen(glyphs[name].width, glyphs)
+        glyphs[name].draw(TransformPen(pen, (1, 0, 0, 1, dx, dy)))
+        private = cs.private if hasattr(cs, 'private') else top.Private
+        charstrings[name] = pen.getCharString(private=private, globalSubrs=cff.GlobalSubrs)
+        charstrings[name].private = private
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     ap.add_argument('--font', default=UNIFONT, help='the full font to cut from')
     ap.add_argument('--out', default=OUT)
+    ap.add_argument('--simplified-out', default=None,
+                    help='also write the face for Simplified Chinese text (its marks in their place)')
     ap.add_argument('--list', action='store_true', help='print the character set and stop')
     args = ap.parse_args()
 
@@ -143,9 +179,17 @@ def main():
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=sorted(ord(c) for c in chars))
     subsetter.subset(font)
+    # The source font's own dates, not today's: the same run writes the same bytes.
+    font.recalcTimestamp = False
     font.save(args.out)
     print('subset_font: %d characters, %d bytes -> %s' % (len(chars), os.path.getsize(args.out),
                                                          os.path.relpath(args.out, ROOT)))
+    if args.simplified_out:
+        simplified = TTFont(args.out)
+        simplified.recalcTimestamp = False
+        move_marks_to_simplified_place(simplified)
+        simplified.save(args.simplified_out)
+        print('subset_font: the Simplified face -> %s' % os.path.relpath(args.simplified_out, ROOT))
     return 0
 
 
