@@ -82,8 +82,11 @@ class Game:
                 with self.lock:
                     self.frames.append((now, int(m.group(1)), float(m.group(2))))
 
-    def measure(self, seconds, during=None):
+    def measure(self, seconds, during=None, server=None):
+        """The game's figures over `seconds`, with the share of a core the
+        display server (pid `server`) took meanwhile to show its frames."""
         t0, c0 = time.monotonic(), cpu_seconds(self.proc.pid)
+        s0 = cpu_seconds(server) if server else 0.0
         with self.lock:
             n0 = len(self.frames)
         end = t0 + seconds
@@ -92,11 +95,13 @@ class Game:
                 during()
             time.sleep(LAUNCH_INTERVAL if during else 0.1)
         t1, c1 = time.monotonic(), cpu_seconds(self.proc.pid)
+        s1 = cpu_seconds(server) if server else 0.0
         with self.lock:
             spans = self.frames[n0:]
         drawn = sum(n for _, n, _ in spans)
         span = sum(s for _, _, s in spans)
         return {"cpu_percent": 100.0 * (c1 - c0) / (t1 - t0), "fps": drawn / span if span else 0.0,
+                "server_percent": 100.0 * (s1 - s0) / (t1 - t0),
                 "peak_rss_mb": peak_rss_mb(self.proc.pid)}
 
     def stop(self):
@@ -159,7 +164,7 @@ def settle_at(display, wid, width, height):
     return False
 
 
-def measure_shape(args, shape):
+def measure_shape(args, shape, server):
     """One run of the game at `shape` ((w, h), "fullscreen" or None for the
     size it opens at): the menu, then the busy level."""
     home = tempfile.mkdtemp(prefix="kwirlo-measure-")
@@ -174,7 +179,7 @@ def measure_shape(args, shape):
                 print(f"window_load: the window did not take {shape[0]}x{shape[1]}", file=sys.stderr)
             time.sleep(2.0)  # start-up settles
             width, height = window_pixels(args.display, wid)
-            menu = game.measure(args.seconds)
+            menu = game.measure(args.seconds, server=server)
             env = dict(os.environ, DISPLAY=args.display)
             if args.shot:
                 subprocess.run(["import", "-window", wid, shot_path(args.shot, shape, "menu")], env=env)
@@ -203,7 +208,7 @@ def measure_shape(args, shape):
             for _ in range(6):  # a few balls in the air before measuring
                 launch()
                 time.sleep(LAUNCH_INTERVAL)
-            busy = game.measure(args.seconds, during=launch)
+            busy = game.measure(args.seconds, during=launch, server=server)
             if args.shot:
                 subprocess.run(["import", "-window", wid, shot_path(args.shot, shape, "level")], env=env)
         finally:
@@ -216,7 +221,8 @@ def measure_shape(args, shape):
         else:
             print("  first frame: not reported")
         for what, r in (("start menu", menu), ("busy level", busy)):
-            print(f"  {what}: {r['cpu_percent']:.1f} % of a core, {r['fps']:.1f} frames a second, "
+            print(f"  {what}: {r['cpu_percent']:.1f} % of a core (X server {r['server_percent']:.1f} %), "
+                  f"{r['fps']:.1f} frames a second, "
                   f"peak resident {r['peak_rss_mb']:.1f} MB ({args.seconds:.0f} s)")
         sys.stdout.flush()
     finally:
@@ -273,7 +279,7 @@ def main():
                 manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=args.display),
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 time.sleep(1.0)
-            measure_shape(args, shape)
+            measure_shape(args, shape, xvfb.pid)
     finally:
         if manager:
             manager.terminate()
