@@ -16,13 +16,14 @@ import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
-import { SHAPES, chromiumPath, framesPerSecond, intoLevelOne, launchesRed, mouseInput, shapeContext, started,
-         touchInput, waitFor } from './run.mjs';
+import { SHAPES, chromiumPath, framesPerSecond, intoLevelOne, launchesRed, mouseInput, printOnlyFailures,
+         shapeContext, started, touchInput, waitFor } from './run.mjs';
 
 const GOAL_FPS = 58;
 const GOAL_THROTTLED_FPS = 45;
 const THROTTLE = 4;
 const SECONDS = Number(process.env.KWIRLO_MEASURE_SECONDS || 3);
+printOnlyFailures();
 const shots = resolve(process.env.KWIRLO_WEB_SHOTS || 'build-web-obj/shots');
 mkdirSync(shots, { recursive: true });
 

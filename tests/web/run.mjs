@@ -23,8 +23,12 @@ const shots = resolve(process.env.KWIRLO_WEB_SHOTS || 'build-web-obj/shots');
 export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 let failures = 0;
+// A borrower of the helpers may want only the failures printed.
+let printPasses = true;
+export function printOnlyFailures() { printPasses = false; }
+
 export function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok || printPasses) console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures += 1;
   return ok;
 }
@@ -93,10 +97,13 @@ export async function started(page) {
 
 // Viewport coordinates of the game to CSS pixels of the page, through where
 // the page shows the canvas (the page's size itself is not needed).
+// (Each axis on its own: a page that stretched its canvas is still driven
+// where it shows things.)
 function toPage(d, css, x, y) {
-  const [left, top, width] = d.page_canvas;
-  const k = width / d.window[0];
-  return { x: left + (d.content[0] + x * d.pixel_scale) * k, y: top + (d.content[1] + y * d.pixel_scale) * k };
+  const [left, top, width, height] = d.page_canvas;
+  const kx = width / d.window[0];
+  const ky = height / d.window[1];
+  return { x: left + (d.content[0] + x * d.pixel_scale) * kx, y: top + (d.content[1] + y * d.pixel_scale) * ky };
 }
 
 function buttonCentre(d, id) {
