@@ -29,3 +29,25 @@ TEST(WindowPacing, EarlyFramesSleepOutTheRefreshAndLateOnesDoNot) {
     EXPECT_EQ(kw::pacing_delay_ms(hz60, 0.040), 0u);   // a slow frame goes straight on
     EXPECT_EQ(kw::pacing_delay_ms(1.0 / 30.0, 0.003), 30u);
 }
+
+TEST(WindowPacing, FramesAreDueOneRefreshApartWhateverTheSleepsOverran) {
+    const double r = 1.0 / 60.0;
+    const struct {
+        const char* what;
+        double due, now, next;
+    } cases[] = {
+        {"on time", 0.0, 0.005, r},
+        {"woken 2 ms late: the next sleep is shorter", r, r + 0.002 + 0.005, 2 * r},
+        {"a frame longer than a refresh: the next at once", r, 2.5 * r, 2.5 * r},
+        {"a stall: counted afresh, no burst after it", r, 1.0, 1.0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(kw::next_frame_due(c.due, c.now, r), c.next) << c.what;
+    // Frames of 4 ms whose sleeps each overrun by 1.5 ms still come 60 a second.
+    double due = 0.0, start = 0.0;
+    for (int i = 0; i < 600; ++i) {
+        const double end = start + 0.004;
+        due = kw::next_frame_due(due, end, r);
+        start = end + kw::pacing_delay_ms(r, r - (due - end)) / 1000.0 + 0.0015;
+    }
+    EXPECT_NEAR(600 / start, 60.0, 0.5);
+}

@@ -343,8 +343,8 @@ int SdlPlatform::run(Game& game) {
     Uint64 stats_since = SDL_GetPerformanceCounter();
     int stats_frames = 0;
     bool first_drawn = false;
+    double due = double(SDL_GetPerformanceCounter()) / freq;  // when this frame should start
     while (true) {
-        const Uint64 began = SDL_GetPerformanceCounter();
         if (!run_frame(game)) return 0;
         if (stats && last_frame_drew_) {
             ++stats_frames;
@@ -363,12 +363,18 @@ int SdlPlatform::run(Game& game) {
         }
         // Whatever vsync the renderer claims, a frame that came back early
         // (no draw, a present that did not wait for the display, a software
-        // window) sleeps out the rest of one refresh rather than spin a
-        // core. A present that really waited leaves nothing to sleep.
-        const double spent = double(SDL_GetPerformanceCounter() - began) / freq;
-        const Uint32 rest_ms = pacing_delay_ms(refresh_seconds(), spent);
+        // window) sleeps until the next is due rather than spin a core. A
+        // present that really waited leaves nothing to sleep.
+        const double refresh = refresh_seconds();
+        const double now = double(SDL_GetPerformanceCounter()) / freq;
+        due = next_frame_due(due, now, refresh);
+        const Uint32 rest_ms = pacing_delay_ms(refresh, refresh - (due - now));
         if (rest_ms > 0) SDL_Delay(rest_ms);
     }
+}
+
+double next_frame_due(double due, double now, double refresh_seconds) {
+    return std::max(due + refresh_seconds, now);
 }
 
 Uint32 pacing_delay_ms(double refresh_seconds, double spent_seconds) {

@@ -34,6 +34,12 @@ bool gl_renderer_is_software(const std::string& gl_renderer);
 // Milliseconds to sleep after a frame that took `spent_seconds` of a
 // refresh interval of `refresh_seconds`: the rest of it, rounded down.
 Uint32 pacing_delay_ms(double refresh_seconds, double spent_seconds);
+// When the next frame is due, after the frame that was due at `due` ended
+// at `now`: one refresh after it, so that a sleep that overran (a busy
+// machine wakes us late) shortens the next one instead of slowing the rate;
+// at once when the frame ran past that, and counted from then, so a stall
+// is not made up for with a burst of frames.
+double next_frame_due(double due, double now, double refresh_seconds);
 
 class SdlPlatform : public Platform {
 public:
