@@ -28,16 +28,37 @@ using kw::Main;
     std::abort();
 }
 
+// The folder's store without the copies of rejected files: each copy is
+// written and flushed to the disk, which would slow the run to a crawl, and
+// keeping copies is the store's own business, tested on its own.
+class LoaderOnlyStore : public kw::DirFileStore {
+public:
+    using kw::DirFileStore::DirFileStore;
+    std::optional<std::string> keep_rejected(const std::string&, std::string& why) override {
+        why = "no copies while fuzzing";
+        return std::nullopt;
+    }
+};
+
+class FuzzPlatform : public kw::HeadlessPlatform {
+public:
+    explicit FuzzPlatform(const std::string& dir) : kw::HeadlessPlatform(64, 64, dir), store_(dir) {}
+    kw::FileStore& file_store() override { return store_; }
+
+private:
+    LoaderOnlyStore store_;
+};
+
 // One small headless platform over a folder of its own, for the whole run.
 struct Fixture {
     std::string dir;
-    std::unique_ptr<kw::HeadlessPlatform> platform;
+    std::unique_ptr<FuzzPlatform> platform;
 
     Fixture() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kwirlo-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) fail("no temporary folder");
         dir = pattern;
-        platform = std::make_unique<kw::HeadlessPlatform>(64, 64, dir);
+        platform = std::make_unique<FuzzPlatform>(dir);
     }
     ~Fixture() {
         platform.reset();

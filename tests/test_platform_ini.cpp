@@ -134,6 +134,32 @@ TEST(IniData, ParsesHandWrittenFiles) {
     EXPECT_TRUE(empty->sections().empty());
 }
 
+// A byte order mark where a line begins is the editor's, wherever it is:
+// no key read begins with one, and what was read is written back as read.
+TEST(IniData, ByteOrderMarksWhereALineBeginsAreNoPartOfAKey) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string cases[] = {
+        bom + bom + "level=4\n",                   // saved twice by an editor
+        bom + " " + bom + "level=4\n",             // after a blank
+        bom + bom + "[progress]\nlevel=4\n",       // before a header
+        "[progress]\n" + bom + "level=4\n",        // two files put together
+    };
+    for (const std::string& text : cases) {
+        const auto d = IniData::parse(text);
+        ASSERT_TRUE(d.has_value()) << text;
+        const std::string section = text.find("[progress]") == std::string::npos ? "" : "progress";
+        EXPECT_EQ(d->get_int(section, "level"), 4) << text;
+        const auto again = IniData::parse(d->serialize());
+        ASSERT_TRUE(again.has_value()) << text;
+        EXPECT_EQ(again->sections(), d->sections()) << text;
+    }
+    // Inside a key or a value it is a character like any other.
+    const auto inside = IniData::parse("[s]\nle" + bom + "vel=" + bom + "x\n");
+    ASSERT_TRUE(inside.has_value());
+    EXPECT_EQ(inside->get_text("s", "le" + bom + "vel"), bom + "x");
+    EXPECT_FALSE(IniData::parse(bom + "=1\n").has_value());  // no key at all
+}
+
 TEST(IniData, ReadsTheDialectOfCommonIniFiles) {
     struct Case {
         const char* line;

@@ -114,17 +114,29 @@ std::size_t find_stop_or_comment(std::string_view s, std::string_view stops) {
     return s.size();
 }
 
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// A UTF-8 byte order mark where a line begins belongs to an editor, never to
+// a key: a file that one saved twice has two at its start, and two files put
+// together have one inside. Such marks are skipped like blanks, so no key
+// read can begin with one and every file read is written back as read.
+std::string_view trim_line(std::string_view line) {
+    line = trim(line);
+    while (line.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) line = trim(line.substr(BYTE_ORDER_MARK.size()));
+    return line;
+}
+
 // The INI dialect of the progress file, read line by line: "[section]"
 // headers, "key=value" or "key: value" entries with blanks trimmed, whole-line
-// comments starting with ';' or '#', inline comments after " ;", a UTF-8 byte
-// order mark at the start. Any other non-empty line makes the file malformed.
+// comments starting with ';' or '#', inline comments after " ;", UTF-8 byte
+// order marks where a line begins. Any other non-empty line makes the file
+// malformed.
 std::optional<IniData> read_ini_lines(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     IniData data;
     std::string section;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = trim(text.substr(0, end));
+        const std::string_view line = trim_line(text.substr(0, end));
         // Indented keys are keys (no continuation lines), and the length
         // limit counts from the first non-blank byte.
         std::string_view indented = text.substr(0, end);
