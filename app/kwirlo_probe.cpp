@@ -3,6 +3,11 @@
 //   kwirlo-probe [--seed N] [--size WxH | --window WxH] [--data-dir DIR] [SCRIPT]
 // --size gives the viewport itself (one pixel for one); --window gives a
 // window of that many pixels, whose viewport follows as in the real window.
+#include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +23,26 @@ namespace {
 int fail(const std::string& message) {
     std::cerr << "kwirlo-probe: " << message << "\n";
     return 2;
+}
+
+pthread_t main_thread;
+
+void on_stop_signal(int sig) {
+    kw::request_probe_stop(sig);
+    // Only the thread that takes a signal has its wait cut short: the
+    // reading one must hear of it (the save writer may have taken it).
+    if (!pthread_equal(pthread_self(), main_thread)) pthread_kill(main_thread, sig);
+}
+
+// Without SA_RESTART, so that a read of the script waiting on its input
+// returns at once.
+void install_stop_handlers() {
+    main_thread = pthread_self();
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &action, nullptr);
 }
 
 int usage(const std::string& message) {
@@ -84,8 +109,27 @@ int main(int argc, char** argv) {
         file.open(script, std::ios::binary);
         if (!file) return fail("cannot read '" + kw::probe_excerpt(script) + "'");
     }
-    kw::ProbeRunner runner(options);
-    const int status = runner.run_script(script == "-" ? std::cin : file, std::cout, std::cerr);
-    std::cout.flush();
+    // Before SDL starts: it would take these signals for a quit event that
+    // the probe never reads, and `timeout` or Ctrl+C could not stop it.
+    install_stop_handlers();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // One game per data folder: a second one would undo the first's saves.
+    options.lock_data_dir = true;
+    int status = 0;
+    {
+        kw::ProbeRunner runner(options);
+        if (!runner.ok()) {
+            std::cerr << "kwirlo-probe: " << runner.error() << "\n";
+            return 1;
+        }
+        status = runner.run_script(script == "-" ? std::cin : file, std::cout, std::cerr);
+        std::cout.flush();
+    }
+    if (const int sig = kw::probe_stop_signal()) {
+        // Everything is closed and removed as at the end of a script; then
+        // the process ends as the signal asked, for whoever sent it to see.
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
     return status;
 }

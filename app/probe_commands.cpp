@@ -112,7 +112,7 @@ void cmd_focus(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
 void cmd_frame(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
     const double dt = a.real(1, 0.0, MAX_FRAME_SECONDS);
     const long long n = a.has(2) ? a.whole(2, 0, MAX_FRAMES_PER_LINE) : 1;
-    for (long long i = 0; i < n; ++i) r.frame(dt);
+    for (long long i = 0; i < n && !probe_stop_signal(); ++i) r.frame(dt);
 }
 
 void cmd_key(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "probe_runner.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -14,6 +15,8 @@
 namespace kw {
 
 namespace {
+
+volatile std::sig_atomic_t stop_signal = 0;
 
 std::string make_temp_dir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kwirlo-probe-XXXXXX").string();
@@ -55,6 +58,9 @@ bool read_line(std::istream& in, std::string& line, bool& too_long) {
 
 }  // namespace
 
+void request_probe_stop(int signal_number) { stop_signal = signal_number; }
+int probe_stop_signal() { return stop_signal; }
+
 ProbeRunner::ProbeRunner(const ProbeOptions& options) {
     data_dir_ = options.data_dir;
     if (data_dir_.empty()) {
@@ -62,6 +68,20 @@ ProbeRunner::ProbeRunner(const ProbeOptions& options) {
         owns_data_dir_ = true;
     }
     platform_ = std::make_unique<HeadlessPlatform>(options.width, options.height, data_dir_);
+    if (options.lock_data_dir) {
+        std::string why;
+        switch (platform_->dir_file_store().lock_for(SAVE_PATH, why)) {
+            case os::ExclusiveLock::Outcome::Held: break;
+            case os::ExclusiveLock::Outcome::Busy:
+                error_ = "the data folder " + data_dir_ + " is in use by another running game";
+                return;
+            case os::ExclusiveLock::Outcome::Failed:
+                // As the window does: a folder that cannot be locked can
+                // still be played from, with a word about it.
+                platform_->console_print("kwirlo: the data folder cannot be locked (" + why + ")");
+                break;
+        }
+    }
     if (options.window) platform_->resize_window(options.width, options.height);
     window_mode_ = options.window;
     game_ = std::make_unique<Main>(*platform_);
@@ -129,7 +149,8 @@ int ProbeRunner::run_script(std::istream& in, std::ostream& out, std::ostream& e
     std::string line;
     bool too_long = false;
     int number = 0;
-    while (read_line(in, line, too_long)) {
+    while (!probe_stop_signal() && read_line(in, line, too_long)) {
+        if (probe_stop_signal()) break;  // the read was cut short by it
         ++number;
         std::string error;
         if (too_long) error = "line longer than " + std::to_string(MAX_LINE_BYTES) + " bytes";

@@ -16,6 +16,12 @@
 
 namespace kw {
 
+// Asked from a signal handler (SIGTERM, SIGINT): the runner stops after the
+// frame in hand, and a script ends there as if its input had ended, so that
+// no output is left half-written. 0 while nothing was asked.
+void request_probe_stop(int signal_number);
+int probe_stop_signal();
+
 struct ProbeOptions {
     unsigned long long seed = 1;
     int width = 540;
@@ -25,12 +31,20 @@ struct ProbeOptions {
     // viewport itself.
     bool window = false;
     std::string data_dir;  // empty: a fresh temporary folder, removed at exit
+    // Hold the data folder's lock for the runner's life, as the game does
+    // (the probe does; tests that start two games on one folder do not).
+    // Another running game holding it leaves the runner not ok().
+    bool lock_data_dir = false;
 };
 
 class ProbeRunner {
 public:
     explicit ProbeRunner(const ProbeOptions& options);
     ~ProbeRunner();
+    // False when the game could not start (its data folder is another
+    // running game's): then error() says why and nothing else may be called.
+    bool ok() const { return game_ != nullptr; }
+    const std::string& error() const { return error_; }
     ProbeRunner(const ProbeRunner&) = delete;
     ProbeRunner& operator=(const ProbeRunner&) = delete;
 
@@ -57,6 +71,7 @@ public:
 
 private:
     std::string data_dir_;
+    std::string error_;
     bool owns_data_dir_ = false;
     bool window_mode_ = false;
     std::unique_ptr<HeadlessPlatform> platform_;

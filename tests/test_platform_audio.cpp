@@ -2,6 +2,8 @@
 // The headless audio: recorded requests and generator queues with real room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -87,6 +89,25 @@ TEST(HeadlessAudio, CaptureKeepsAcceptedFramesInOrder) {
     EXPECT_EQ(cap[86], 43.0f);
     EXPECT_EQ(cap[87], -43.0f);
     EXPECT_TRUE(audio.take_capture(g).empty());
+}
+
+// Hours of play record no more than the last minute of each queue: the
+// most a `wav` command writes.
+TEST(HeadlessAudio, CaptureKeepsTheNewestMinuteOnly) {
+    HeadlessAudio audio;
+    const kw::PlayerId g = audio.create_generator(1.0);
+    audio.play(g);
+    std::vector<float> second(2 * kw::AUDIO_FRAME_RATE);
+    const int seconds = 3 * kw::MAX_CAPTURE_FRAMES / kw::AUDIO_FRAME_RATE / 2;  // one and a half times the most kept
+    for (int i = 0; i < seconds; ++i) {
+        std::fill(second.begin(), second.end(), float(i));
+        ASSERT_EQ(audio.push_frames(g, second.data(), kw::AUDIO_FRAME_RATE), kw::AUDIO_FRAME_RATE);
+        audio.advance(1.0);
+    }
+    const auto cap = audio.take_capture(g);
+    ASSERT_EQ(cap.size(), 2u * kw::MAX_CAPTURE_FRAMES);
+    EXPECT_EQ(cap.front(), float(seconds - kw::MAX_CAPTURE_FRAMES / kw::AUDIO_FRAME_RATE));
+    EXPECT_EQ(cap.back(), float(seconds - 1));
 }
 
 TEST(HeadlessAudio, RecordsEveryRequest) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dir_file_store.h"
 #include "probe_numbers.h"
 #include "probe_runner.h"
 
@@ -140,6 +142,76 @@ TEST_F(ProbeCommandLine, BadOptionsAndAFolderAsScriptAreOneLineAndExitTwo) {
     }
     std::string err;
     EXPECT_EQ(probe("--seed 18446744073709551615 --size 300x500" + ok, err), 0) << err;
+}
+
+TEST_F(ProbeCommandLine, AFolderAnotherGameHoldsIsOneLineAndExitOne) {
+    const fs::path data = dir / "data";
+    const std::string file = "[progress]\ncoins=5\n";
+    const std::string args = "--data-dir '" + data.string() + "' '" + (dir / "ok.txt").string() + "'";
+    {
+        DirFileStore other((data).string());
+        std::string why;
+        ASSERT_EQ(other.lock_for(SAVE_PATH, why), os::ExclusiveLock::Outcome::Held) << why;
+        std::ofstream(data / SAVE_PATH) << file;
+        std::string err;
+        EXPECT_EQ(probe(args + " --seed 2", err), 1);
+        EXPECT_EQ(line_count(err), 1u) << err;
+        EXPECT_NE(err.find("in use by another running game"), std::string::npos) << err;
+        std::ifstream in(data / SAVE_PATH);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(kept.str(), file);
+    }
+    std::string err;
+    EXPECT_EQ(probe(args, err), 0) << err;  // the lock went with its holder
+}
+
+// SIGTERM and SIGINT end the probe at once, whether it waits for its script
+// or runs a long line of frames, and leave no temporary file behind.
+TEST_F(ProbeCommandLine, TermAndIntEndItAtOnce) {
+    const fs::path data = dir / "signals";
+    for (const int sig : {SIGTERM, SIGINT}) {
+        for (const bool in_frames : {false, true}) {
+            int in[2], out[2];
+            ASSERT_EQ(::pipe(in), 0);
+            ASSERT_EQ(::pipe(out), 0);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::dup2(in[0], 0);
+                ::dup2(out[1], 1);
+                ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
+                ::execl(KWIRLO_PROBE_PATH, "kwirlo-probe", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            ::close(in[0]);
+            ::close(out[1]);
+            std::string script = "level 3\ndump\n";
+            if (in_frames) script += "frame 0.02 100000\n";
+            ASSERT_EQ(::write(in[1], script.data(), script.size()), ssize_t(script.size()));
+            // The dump's line says the game runs; the input stays open.
+            char c = 0;
+            while (::read(out[0], &c, 1) == 1 && c != '\n') {
+            }
+            ::kill(pid, sig);
+            int status = 0;
+            bool ended = false;
+            for (int i = 0; i < 400 && !ended; ++i) {
+                ended = ::waitpid(pid, &status, WNOHANG) == pid;
+                if (!ended) ::usleep(50000);
+            }
+            if (!ended) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+            }
+            ::close(in[1]);
+            ::close(out[0]);
+            EXPECT_TRUE(ended) << "signal " << sig << (in_frames ? " in frames" : " waiting");
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+            for (const auto& entry : fs::directory_iterator(data))
+                EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+            EXPECT_TRUE(DirFileStore(data.string()).load(SAVE_PATH).has_value());
+        }
+    }
 }
 
 }  // namespace

@@ -157,6 +157,9 @@ int HeadlessAudio::push_frames(PlayerId id, const float* interleaved, int frame_
         ++p->size;
     }
     p->capture.insert(p->capture.end(), interleaved, interleaved + 2 * accepted);
+    // Dropped in batches, so that each frame is moved about once.
+    constexpr std::size_t kept = 2 * std::size_t(MAX_CAPTURE_FRAMES);
+    if (p->capture.size() > kept + kept / 4) p->capture.erase(p->capture.begin(), p->capture.end() - kept);
     p->dropped += frame_count - accepted;
     return accepted;
 }
@@ -166,6 +169,8 @@ std::vector<float> HeadlessAudio::take_capture(PlayerId id) {
     if (!p) return {};
     std::vector<float> out;
     out.swap(p->capture);
+    constexpr std::size_t kept = 2 * std::size_t(MAX_CAPTURE_FRAMES);
+    if (out.size() > kept) out.erase(out.begin(), out.end() - kept);
     return out;
 }
 

@@ -24,6 +24,10 @@ struct AudioEvent {
     bool operator==(const AudioEvent&) const = default;
 };
 
+// The most a generator's recording keeps: its last minute. Older frames go
+// as new ones come, so hours of play record no more than this.
+inline constexpr int MAX_CAPTURE_FRAMES = 60 * AUDIO_FRAME_RATE;
+
 class HeadlessAudio : public Audio {
 public:
     // `data_dir` resolves asset paths when the length of a stream is looked up.
@@ -54,7 +58,8 @@ public:
     int capacity_frames(PlayerId generator) const;
     // Frames refused because the queue was full, since creation.
     long long dropped_frames(PlayerId generator) const;
-    // Every frame a generator accepted since the last take, interleaved.
+    // Every frame a generator accepted since the last take, interleaved; at
+    // most the newest MAX_CAPTURE_FRAMES of them.
     std::vector<float> take_capture(PlayerId generator);
     // Seconds a file player has played since its start (pauses excluded).
     double position(PlayerId player) const;

@@ -49,6 +49,7 @@ public:
     TextLayer& text_layer() override { return text_layer_; }
     Audio& audio() override { return audio_; }
     FileStore& file_store() override { return file_store_; }
+    DirFileStore& dir_file_store() { return file_store_; }
 
     SdlCanvas& sdl_canvas() { return *canvas_; }
     ListTextLayer& list_text_layer() { return text_layer_; }
