@@ -3,6 +3,7 @@
 // the game runs itself.
 #include <cstdio>
 #include <memory>
+#include <string>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -13,6 +14,20 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/main.h"
+#include "ui/text_tables.h"
+
+namespace {
+
+// In the language the progress file holds (the other window's choice).
+std::string in_saved_language(kw::FileStore& store, const std::string& english) {
+    const auto file = store.load(kw::SAVE_PATH);
+    const std::string language = file ? file->get_text("settings", "language").value_or("en") : "en";
+    const kw::TextTable* table = language == "zh" ? &kw::zh_texts() : language == "zh_hant" ? &kw::zh_hant_texts() : nullptr;
+    const std::string* translated = table ? kw::find_text(*table, english) : nullptr;
+    return translated ? *translated : english;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
@@ -25,21 +40,39 @@ int main(int argc, char** argv) {
 #endif
     const kw::CommandLine command_line = kw::parse_command_line(argc, argv);
     if (auto status = kw::run_command_line_action(command_line)) return *status;
-    // Sound first: the asset check below looks at the sounds through the
-    // game's own mixer when there is one.
-    std::unique_ptr<kw::Audio> audio = kw::open_sdl_audio();
+    // One game per data folder, for as long as it runs: a second one would
+    // write its own older state over the first one's progress.
+    kw::DirFileStore store = kw::user_file_store();
+    std::string why;
+    switch (store.lock_for(kw::SAVE_PATH, why)) {
+        case kw::os::ExclusiveLock::Outcome::Held: break;
+        case kw::os::ExclusiveLock::Outcome::Busy: {
+            std::fprintf(stderr, "kwirlo: already running: the data folder %s is in use\n", store.data_dir().c_str());
+            const std::string text = in_saved_language(store, "Kwirlo is already running.");
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kwirlo", text.c_str(), nullptr);
+            return 1;
+        }
+        case kw::os::ExclusiveLock::Outcome::Failed:
+            // No folder at all is said by the game itself; a folder that
+            // cannot be locked can still be played from.
+            if (store.usable()) std::fprintf(stderr, "kwirlo: the data folder cannot be locked (%s)\n", why.c_str());
+            break;
+    }
     // A broken install says so on the console, and the game plays on; the
-    // check runs beside the game once its first frame shows.
+    // check runs beside the game once its first frame shows (and looks at
+    // the sounds through the game's own mixer by then).
     auto asset_report = kw::prepare_asset_report(stderr);
+    // The menu's large pictures decode while the window opens.
     auto decode_ahead = std::make_unique<kw::DecodeAhead>(kw::find_data_dir(), kw::Main::start_menu_slow_images());
-    kw::SdlPlatform platform;
+    // The display before the sound: a start without one says so, and never
+    // after the sound system's own complaints.
+    kw::SdlPlatform platform(std::move(store));
     if (!platform.ok()) {
         asset_report->wait();
         std::fprintf(stderr, "kwirlo: %s\n", platform.error().c_str());
         return 1;
     }
-    platform.set_audio(std::move(audio));
-    // The menu's large pictures decode while the window opens.
+    platform.set_audio(kw::open_sdl_audio());
     platform.sdl_canvas().decode_ahead(std::move(decode_ahead));
     platform.after_first_frame([&] {
         platform.sdl_canvas().decode_ahead(nullptr);

@@ -107,3 +107,11 @@ TEST(SdlPlatform, LoopRunsStartupInputUpdateDrawAndQuits) {
     EXPECT_GE(platform.ticks_usec(), t0);
     fs::remove_all(dir);
 }
+
+// "No display found" only when none is named; a named one that failed says
+// which, with SDL's own reason.
+TEST(SdlPlatform, SaysNoDisplayOnlyWhenThereIsNone) {
+    EXPECT_EQ(kw::display_failure_text(false, "", "x11 not available"), "no display found (is DISPLAY set?)");
+    EXPECT_EQ(kw::display_failure_text(true, ":3", "x11 not available"), "cannot open the display :3: x11 not available");
+    EXPECT_EQ(kw::display_failure_text(true, "", ""), "cannot open the display: SDL gave no reason");
+}

@@ -19,6 +19,7 @@
 #include "data_dir_fixture.h"
 #include "probe_runner.h"
 #include "shell/progress_writer.h"
+#include "test_effects_recorder.h"
 
 namespace fs = std::filesystem;
 
@@ -359,6 +360,100 @@ TEST(UserDataDir, NoHomeOrAnUnusableOneGivesNoFolderAndAReason) {
     }
     if (home) ::setenv("HOME", saved_home.c_str(), 1);
     if (xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+}
+
+// The XDG rules: an empty XDG_DATA_HOME is unset, and a relative one or a
+// relative HOME is ignored, so neither "/" nor the working folder is used.
+TEST(UserDataDir, FollowsTheXdgRulesForEmptyAndRelativeValues) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* folder;  // "" for none
+    };
+    const Case cases[] = {
+        {"/x/data", "/h", "/x/data/kwirlo"},
+        {"/x/data/", "/h", "/x/data/kwirlo"},
+        {nullptr, "/h", "/h/.local/share/kwirlo"},
+        {"", "/h", "/h/.local/share/kwirlo"},
+        {"data", "/h", "/h/.local/share/kwirlo"},
+        {"./data", "/h/", "/h/.local/share/kwirlo"},
+        {"", "", ""},
+        {"", nullptr, ""},
+        {nullptr, "home", ""},
+        {"data", "home", ""},
+        {"/", "/h", "/kwirlo"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(xdg_user_data_dir(c.xdg, c.home, why), c.folder)
+            << (c.xdg ? c.xdg : "unset") << " / " << (c.home ? c.home : "unset");
+        EXPECT_EQ(why.empty(), *c.folder != '\0');
+    }
+}
+
+TEST(UserDataDir, AnEmptyXdgDataHomeGivesTheDefaultUnderHome) {
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved_home = home ? home : "", saved_xdg = xdg ? xdg : "";
+    const fs::path fake_home = fs::temp_directory_path() / ("kwirlo_home_" + std::to_string(::getpid()));
+    fs::remove_all(fake_home);
+    ::setenv("HOME", fake_home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", "", 1);
+    std::string why;
+    const std::string folder = default_user_data_dir(&why);
+    if (home) ::setenv("HOME", saved_home.c_str(), 1);
+    else ::unsetenv("HOME");
+    if (xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(folder, (fake_home / ".local/share/kwirlo").string()) << why;
+    EXPECT_TRUE(fs::is_directory(folder));
+    fs::remove_all(fake_home);
+}
+
+// A damaged file is told once on the start menu, in the language of the
+// moment, and goes after a while.
+TEST(DamagedFileNotice, ShowsOnTheStartMenuInTheCurrentLanguageThenGoes) {
+    const fs::path dir = fs::temp_directory_path() / ("kwirlo_notice_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string english = "Progress file was damaged - a copy was kept.";
+    auto shown = [](RecordingPlatform& p, Main& g) {
+        p.recorder.texts.clear();
+        g.draw();
+        std::vector<std::string> out;
+        for (const DrawnText& t : p.recorder.texts) out.push_back(t.text);
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    {
+        RecordingPlatform p(540, 960, dir.string());
+        Main g(p);
+        g.startup();
+        EXPECT_FALSE(has(shown(p, g), english));  // no file, nothing to tell
+    }
+    std::ofstream(dir / SAVE_PATH) << "[progress]\ncoins=300\nbroken\n";
+    {
+        RecordingPlatform p(540, 960, dir.string());
+        Main g(p);
+        g.startup();
+        ASSERT_TRUE(g.menu_active);
+        EXPECT_TRUE(has(shown(p, g), english));
+        g._choose_language("zh_hant");
+        EXPECT_TRUE(has(shown(p, g), "進度文本已毀，已另存。"));
+        p.advance_clock(9.0);
+        EXPECT_FALSE(has(shown(p, g), "進度文本已毀，已另存。"));
+    }
+    {
+        // The file the language change saved is good: nothing more to tell.
+        RecordingPlatform p(540, 960, dir.string());
+        Main g(p);
+        g.startup();
+        EXPECT_EQ(g.settings_language, "zh_hant");
+        EXPECT_TRUE(g.start_menu_notice.empty());
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -383,6 +383,10 @@ public:
     double progress_notice_time = -999.0;         // when "Progress not saved" was last shown
     double settings_notice_until = -999.0;        // the settings panel shows its notice until then
     std::string settings_notice_text;
+    // Shown on the start menu for a while after start-up (English, translated
+    // as drawn): the progress file could not be read and a copy was kept.
+    std::string start_menu_notice;
+    double start_menu_notice_until = -999.0;
 
     // Colour classes and mixing (sim/colors.cpp)
     static std::string _mixed_color_for_pair(const std::string& first, const std::string& second);

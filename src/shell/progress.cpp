@@ -17,6 +17,8 @@ constexpr const char* STOCK_KEYS[] = {"freeze", "crystal", "antimatter", "missil
 constexpr const char* HELP_IDS[] = {"freeze", "bomb", "crystal", "antimatter", "missile", "aimer", "furball"};
 constexpr double PROGRESS_NOTICE_INTERVAL_SECONDS = 10.0;
 constexpr double SETTINGS_NOTICE_SECONDS = 2.0;
+// Long enough to read twice; the menu shows it once, after start-up.
+constexpr double DAMAGED_FILE_NOTICE_SECONDS = 8.0;
 }  // namespace
 
 void Main::_load_progress() {
@@ -67,6 +69,8 @@ void Main::_keep_rejected_progress() {
     if (const auto copy = store.keep_rejected(SAVE_PATH, why)) {
         platform.console_print("kwirlo: the progress file could not be read; it is kept as " + store.data_dir() + "/" +
                                *copy + " and a new one is started");
+        start_menu_notice = "Progress file was damaged - a copy was kept.";
+        start_menu_notice_until = _now_seconds() + DAMAGED_FILE_NOTICE_SECONDS;
     } else {
         platform.console_print("kwirlo: the progress file could not be read, and no copy of it could be kept (" + why +
                                "); a new one is started");

@@ -424,6 +424,15 @@ void Main::_draw_start_menu() const {
         _draw_capsule_button(_ui_press_rect(press_id, _button_rect(start_menu_buttons, face.id)), face.text,
                              face.image, face.sheen);
     }
+    // A notice shown for a while after start-up, between the plaque and the
+    // buttons, in the language of the moment.
+    if (!start_menu_notice.empty() && _now_seconds() < start_menu_notice_until) {
+        const std::string text = _t(start_menu_notice);
+        const int size = fit_text_size(canvas, pixel_font, text, int(std::max(14.0, 22.0 * s)), 10, 0.92 * W);
+        const double middle = (plaque.y + plaque.h + MENU_BUTTONS_TOP_FRAC * H) / 2.0;
+        canvas.draw_text(pixel_font, {0.0, middle + 0.36 * size}, text, size, LABEL_GOLD_COLOR, HAlign::Center, W,
+                         int(std::max(3.0, 4.0 * s)), DARK_OUTLINE_COLOR);
+    }
     if (settings_active)
         _draw_settings_menu();
     else if (level_select_active)

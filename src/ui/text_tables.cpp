@@ -44,6 +44,10 @@ constexpr std::array TEXT_ROWS{
     Row{"Progress not saved", "进度未保存", "進度未儲存"},
     // The browser page, beside the game when a phone lies on its side.
     Row{"Turn your phone upright", "请把手机竖过来", "請把手機豎過來"},
+    // Start-up: the progress file could not be read (a copy stays beside the
+    // new one), or another window plays from the same data folder.
+    Row{"Progress file was damaged - a copy was kept.", "进度文本已毁，已另存。", "進度文本已毀，已另存。"},
+    Row{"Kwirlo is already running.", "奇趣滚滚已经打开了。", "奇趣滾滾已經打開了。"},
 
     // Prompt line while aiming or idle.
     Row{"Release %s %s", "松手发射 %s（%s色）", "鬆手發射 %s（%s色）"},

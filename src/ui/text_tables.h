@@ -15,9 +15,9 @@ namespace kw {
 // two Chinese tables can be compared entry by entry, in the order of the screens.
 using TextTable = std::vector<std::pair<std::string, std::string>>;
 
-// All 140 keys, Simplified Chinese.
+// Every key, Simplified Chinese.
 const TextTable& zh_texts();
-// The same 140 keys in the same order, Traditional Chinese.
+// The same keys in the same order, Traditional Chinese.
 const TextTable& zh_hant_texts();
 
 // Exact lookup (case, punctuation and trailing spaces all count); nullptr when

@@ -16,16 +16,60 @@
 
 namespace kw {
 
+std::string xdg_user_data_dir(const char* xdg_data_home, const char* home, std::string& why) {
+    // Relative paths are invalid and an empty XDG_DATA_HOME counts as unset:
+    // neither may turn the working folder, or "/", into the data folder.
+    const auto absolute = [](const char* p) { return p && p[0] == '/'; };
+    const auto without_slashes = [](std::string p) {
+        while (!p.empty() && p.back() == '/') p.pop_back();
+        return p;
+    };
+    std::string base;
+    if (absolute(xdg_data_home)) {
+        base = without_slashes(xdg_data_home);
+    } else if (absolute(home)) {
+        base = without_slashes(home) + "/.local/share";
+    } else {
+        why = home && *home ? "HOME is not an absolute path" : "HOME is not set";
+        return {};
+    }
+    return base + "/kwirlo";
+}
+
 std::string default_user_data_dir(std::string* why) {
-    std::string dir;
+    std::string dir, reason;
+#if defined(_WIN32) || defined(__APPLE__) || defined(__EMSCRIPTEN__)
     if (char* p = SDL_GetPrefPath("", "kwirlo")) {
         dir = p;
         SDL_free(p);
-    } else if (why) {
-        *why = std::string("no per-user data folder (") + SDL_GetError() + ")";
+    } else {
+        reason = SDL_GetError();
     }
+#else
+    // SDL would take an empty or relative XDG_DATA_HOME or HOME as it is.
+    dir = xdg_user_data_dir(SDL_getenv("XDG_DATA_HOME"), SDL_getenv("HOME"), reason);
+    std::error_code ec;
+    if (!dir.empty() && !std::filesystem::create_directories(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+        reason = "cannot make " + dir;
+        dir.clear();
+    }
+#endif
+    if (dir.empty() && why) *why = "no per-user data folder (" + reason + ")";
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
+}
+
+std::string display_failure_text(bool display_named, const std::string& display, const std::string& sdl_reason) {
+    if (!display_named) return "no display found (is DISPLAY set?)";
+    return "cannot open the display" + (display.empty() ? std::string() : " " + display) + ": " +
+           (sdl_reason.empty() ? std::string("SDL gave no reason") : sdl_reason);
+}
+
+DirFileStore user_file_store(std::string user_data_dir) {
+    if (!user_data_dir.empty()) return DirFileStore(std::move(user_data_dir));
+    std::string why;
+    std::string dir = default_user_data_dir(&why);
+    return DirFileStore(std::move(dir), std::move(why));
 }
 
 bool video_driver_shows_a_window(const char* driver, const char* asked_for) {
@@ -41,17 +85,6 @@ bool video_driver_shows_a_window(const char* driver, const char* asked_for) {
     }
     return false;
 }
-
-namespace {
-
-DirFileStore user_file_store(std::string user_data_dir) {
-    if (!user_data_dir.empty()) return DirFileStore(std::move(user_data_dir));
-    std::string why;
-    std::string dir = default_user_data_dir(&why);
-    return DirFileStore(std::move(dir), std::move(why));
-}
-
-}  // namespace
 
 bool gl_renderer_is_software(const std::string& gl_renderer) {
     std::string name = gl_renderer;
@@ -104,9 +137,10 @@ bool has_gpu_device() {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(std::string user_data_dir)
-    : audio_(std::make_unique<SilentAudio>()),
-      file_store_(user_file_store(std::move(user_data_dir))) {
+SdlPlatform::SdlPlatform(std::string user_data_dir) : SdlPlatform(user_file_store(std::move(user_data_dir))) {}
+
+SdlPlatform::SdlPlatform(DirFileStore file_store)
+    : audio_(std::make_unique<SilentAudio>()), file_store_(std::move(file_store)) {
     if (!open_window()) {
         // The game object may still be made (and then told run() failed):
         // give it a canvas that draws into a scrap of memory.
@@ -135,16 +169,7 @@ bool SdlPlatform::open_window() {
     // pixels; the drawable size is what the game lays out in.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #endif
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error_ = std::string("SDL_Init: ") + SDL_GetError();
-        return false;
-    }
-    // With no display SDL settles for a driver that shows nothing, and the
-    // game would run unseen for ever; those are for those who ask for them.
-    if (!video_driver_shows_a_window(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
-        error_ = "no display found (is DISPLAY set?)";
-        return false;
-    }
+    if (!open_display()) return false;
     // Sound is optional: a machine without an audio device still plays.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     IMG_Init(IMG_INIT_PNG);
@@ -202,6 +227,41 @@ bool SdlPlatform::open_window() {
         return false;
     }
     return true;
+}
+
+bool SdlPlatform::open_display() {
+    const char* asked_for = SDL_getenv("SDL_VIDEODRIVER");
+    std::string display, reason;
+    bool display_named = true;
+#if !defined(_WIN32) && !defined(__APPLE__) && !defined(__EMSCRIPTEN__)
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    display_named = (x11 && *x11) || (wayland && *wayland);
+    display = x11 && *x11 ? x11 : wayland && *wayland ? wayland : "";
+#endif
+    // A display that is there may still refuse a busy machine's first
+    // connection: one more try before giving up.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+#if defined(SDL_HINT_VIDEODRIVER) && !defined(_WIN32) && !defined(__APPLE__) && !defined(__EMSCRIPTEN__)
+        // The second time, straight to the named display's own driver, so
+        // that a failure is its own reason rather than a fallback's.
+        if (attempt == 1 && !(asked_for && *asked_for)) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && *x11 ? "x11" : "wayland");
+#endif
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            reason = SDL_GetError();
+        } else if (video_driver_shows_a_window(SDL_GetCurrentVideoDriver(), asked_for)) {
+            return true;
+        } else {
+            // With no display SDL settles for a driver that shows nothing,
+            // and the game would run unseen for ever; those are for those
+            // who ask for them.
+            reason = std::string("SDL settled for the '") + SDL_GetCurrentVideoDriver() + "' driver, which shows nothing";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (!display_named) break;
+    }
+    error_ = display_failure_text(display_named, display, reason);
+    return false;
 }
 
 std::string SdlPlatform::renderer_name() const {

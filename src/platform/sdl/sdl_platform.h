@@ -18,10 +18,20 @@
 
 namespace kw {
 
-// The per-user folder for the progress file (made by SDL if missing).
-// Empty when there is none (no HOME, or it cannot be made), with `why` set:
-// the progress file then is not written at all, never into the working folder.
+// The per-user folder for the progress file (made if missing). Empty when
+// there is none (no HOME, or it cannot be made), with `why` set: the
+// progress file then is not written at all, never into the working folder.
 std::string default_user_data_dir(std::string* why = nullptr);
+// The data folder by the XDG rules, from the values of XDG_DATA_HOME and
+// HOME (null when unset): an empty or relative one counts as unset. Empty,
+// with `why`, when neither gives an absolute path.
+std::string xdg_user_data_dir(const char* xdg_data_home, const char* home, std::string& why);
+// The file store over `user_data_dir`, or over the default folder when empty.
+DirFileStore user_file_store(std::string user_data_dir = "");
+
+// Why no window could be shown: "no display found" only when none is named
+// (DISPLAY, WAYLAND_DISPLAY); else the display and SDL's own reason.
+std::string display_failure_text(bool display_named, const std::string& display, const std::string& sdl_reason);
 
 // False for SDL's drivers that show nothing ("offscreen", "dummy") unless
 // `asked_for` (SDL_VIDEODRIVER, may be null) names the driver in use.
@@ -46,6 +56,8 @@ public:
     // Opens the window at once so that the game object may ask for the
     // canvas while it is being made. `user_data_dir` empty: the default.
     explicit SdlPlatform(std::string user_data_dir = "");
+    // Over a file store made (and locked) beforehand.
+    explicit SdlPlatform(DirFileStore file_store);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -96,6 +108,8 @@ public:
 
 private:
     bool open_window();
+    // SDL's video on a driver that shows a window; else error_ says why.
+    bool open_display();
     // True when the game's viewport changed (the game is then told).
     bool refresh_viewport();
     void handle_window_event(const SDL_WindowEvent& event, Game& game);
