@@ -296,41 +296,45 @@ std::vector<char32_t> code_points(const std::string& s) {
 }
 
 TEST(LocalisationFont, CoversEveryCharacterTheGameShows) {
-    const fs::path font_path = fs::path(KWIRLO_SOURCE_DATA_DIR) / "assets/fonts/fusion_pixel.otf";
-    ASSERT_TRUE(fs::is_regular_file(font_path)) << "the committed font is missing: " << font_path;
-    const bool owned = !TTF_WasInit();
-    ASSERT_TRUE(!owned || TTF_Init() == 0) << TTF_GetError();
-    TTF_Font* font = TTF_OpenFont(font_path.string().c_str(), 16);
-    ASSERT_NE(font, nullptr) << TTF_GetError();
+    // Both faces: Simplified text is set in the one, everything else in the other.
+    for (const char* file : {PIXEL_FONT_FILE, PIXEL_FONT_SIMPLIFIED_FILE}) {
+        SCOPED_TRACE(file);
+        const fs::path font_path = fs::path(KWIRLO_SOURCE_DATA_DIR) / file;
+        ASSERT_TRUE(fs::is_regular_file(font_path)) << "the committed font is missing: " << font_path;
+        const bool owned = !TTF_WasInit();
+        ASSERT_TRUE(!owned || TTF_Init() == 0) << TTF_GetError();
+        TTF_Font* font = TTF_OpenFont(font_path.string().c_str(), 16);
+        ASSERT_NE(font, nullptr) << TTF_GetError();
 
-    std::vector<std::string> texts;
-    for (const TextTable* table : {&zh_texts(), &zh_hant_texts(), &color_words_zh(), &color_words_zh_hant(),
-                                   &special_words_zh(), &special_words_zh_hant()})
-        for (const auto& [key, text] : *table) {
-            texts.push_back(key);
-            texts.push_back(text);
-        }
-    for (const auto* list : {&perfect_praise_texts(), &perfect_praise_texts_zh(), &perfect_praise_texts_zh_hant()})
-        texts.insert(texts.end(), list->begin(), list->end());
-    // The settings panel's language names and selection marks, and the words
-    // that never pass through a table.
-    for (const char* extra : {"ENGLISH", "简体中文", "繁體中文", "»", "«", "0123456789%$+-/x", "MIX BIG BOOM LOCKED"})
-        texts.push_back(extra);
+        std::vector<std::string> texts;
+        for (const TextTable* table : {&zh_texts(), &zh_hant_texts(), &color_words_zh(), &color_words_zh_hant(),
+                                       &special_words_zh(), &special_words_zh_hant()})
+            for (const auto& [key, text] : *table) {
+                texts.push_back(key);
+                texts.push_back(text);
+            }
+        for (const auto* list : {&perfect_praise_texts(), &perfect_praise_texts_zh(), &perfect_praise_texts_zh_hant()})
+            texts.insert(texts.end(), list->begin(), list->end());
+        // The settings panel's language names and selection marks, and the words
+        // that never pass through a table.
+        for (const char* extra : {"ENGLISH", "简体中文", "繁體中文", "»", "«", "0123456789%$+-/x", "MIX BIG BOOM LOCKED"})
+            texts.push_back(extra);
 
-    std::set<char32_t> missing;
-    std::size_t checked = 0;
-    for (const std::string& t : texts)
-        for (char32_t cp : code_points(t)) {
-            if (cp < 0x20) continue;
-            ++checked;
-            if (!TTF_GlyphIsProvided32(font, Uint32(cp))) missing.insert(cp);
-        }
-    TTF_CloseFont(font);
-    if (owned) TTF_Quit();
-    EXPECT_GT(checked, 2000u);
-    std::string list;
-    for (char32_t cp : missing) list += fmt::format(" U+{:04X}", std::uint32_t(cp));
-    EXPECT_TRUE(missing.empty()) << "the font lacks" << list;
+        std::set<char32_t> missing;
+        std::size_t checked = 0;
+        for (const std::string& t : texts)
+            for (char32_t cp : code_points(t)) {
+                if (cp < 0x20) continue;
+                ++checked;
+                if (!TTF_GlyphIsProvided32(font, Uint32(cp))) missing.insert(cp);
+            }
+        TTF_CloseFont(font);
+        if (owned) TTF_Quit();
+        EXPECT_GT(checked, 2000u);
+        std::string list;
+        for (char32_t cp : missing) list += fmt::format(" U+{:04X}", std::uint32_t(cp));
+        EXPECT_TRUE(missing.empty()) << "the font lacks" << list;
+    }
 }
 
 // ---- The two Chinese faces -----------------------------------------------

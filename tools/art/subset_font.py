@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Cut the game's font down to the characters the game can show.
 
-    /usr/bin/python3 tools/art/subset_font.py          # rewrites assets/fonts/fusion_pixel.otf
+    /usr/bin/python3 tools/art/subset_font.py          # rewrites assets/fonts/fusion_pixel*.otf
     /usr/bin/python3 tools/art/subset_font.py --list   # prints the character set instead
 
 The full GNU Unifont is about 5 MB, nearly all of it glyphs the game never
@@ -26,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, '..', '..'))
 UNIFONT = '/usr/share/fonts/opentype/unifont/unifont.otf'
 OUT = os.path.join(ROOT, 'assets', 'fonts', 'fusion_pixel.otf')
+OUT_SIMPLIFIED = os.path.join(ROOT, 'assets', 'fonts', 'fusion_pixel_sc.otf')
 SOURCE_DIRS = [os.path.join(ROOT, 'src')]
 
 SIMPLE_ESCAPES = {'n': '\n', 't': '\t', 'r': '\r', '0': '\0', '\\': '\\', '"': '"', "'": "'", '?': '?',
@@ -142,8 +143,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     ap.add_argument('--font', default=UNIFONT, help='the full font to cut from')
     ap.add_argument('--out', default=OUT)
-    ap.add_argument('--simplified-out', default=None,
-                    help='also write the face for Simplified Chinese text (its marks in their place)')
+    ap.add_argument('--simplified-out', default=OUT_SIMPLIFIED,
+                    help='where the face for Simplified Chinese text (its marks in their place) goes')
     ap.add_argument('--list', action='store_true', help='print the character set and stop')
     args = ap.parse_args()
 
@@ -184,12 +185,11 @@ def main():
     font.save(args.out)
     print('subset_font: %d characters, %d bytes -> %s' % (len(chars), os.path.getsize(args.out),
                                                          os.path.relpath(args.out, ROOT)))
-    if args.simplified_out:
-        simplified = TTFont(args.out)
-        simplified.recalcTimestamp = False
-        move_marks_to_simplified_place(simplified)
-        simplified.save(args.simplified_out)
-        print('subset_font: the Simplified face -> %s' % os.path.relpath(args.simplified_out, ROOT))
+    simplified = TTFont(args.out)
+    simplified.recalcTimestamp = False
+    move_marks_to_simplified_place(simplified)
+    simplified.save(args.simplified_out)
+    print('subset_font: the Simplified face -> %s' % os.path.relpath(args.simplified_out, ROOT))
     return 0
 
 
