@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "game_fixture.h"
@@ -162,6 +164,45 @@ TEST(Screens, TheBarsShowTheBackdropDimmedAndNothingOfTheViewportSpills) {
     long lit = 0;
     for (int y = 0; y < 700; y += 10) lit += brightness(r->platform().read_pixel(100, y)) > 12;
     EXPECT_GT(lit, 50);
+}
+
+TEST(Screens, ThinBarsAreTheFramesEdgeAndWideOnesTheScene) {
+    // Under 5 % of the window's width a bar is a strip of wood with a brass
+    // bead along the content: the same at every height, brighter toward the
+    // content. A wider bar shows the scene, which changes down its height.
+    const struct {
+        int w, h;
+        bool thin;
+    } cases[] = {{540, 960, true}, {720, 1280, true}, {1080, 1920, true}, {1600, 900, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        auto r = window_runner(c.w, c.h);
+        run_dump(*r, "level 3\nframe 0.016\n");
+        const Presentation& shown = r->platform().presentation();
+        const int bar = int(shown.content.x);
+        ASSERT_GT(bar, 2);
+        EXPECT_EQ(bar < 0.05 * c.w, c.thin);
+        for (int x : {bar / 2, c.w - 1 - bar / 2}) {
+            std::set<std::tuple<int, int, int>> colours;
+            for (int y : {c.h / 10, c.h / 3, c.h / 2, 2 * c.h / 3, 9 * c.h / 10}) {
+                const SDL_Color px = r->platform().read_pixel(x, y);
+                colours.insert({px.r, px.g, px.b});
+            }
+            if (c.thin) {
+                EXPECT_EQ(colours.size(), 1u) << "x " << x;
+                const auto [red, green, blue] = *colours.begin();
+                EXPECT_GT(red, blue) << "wood is warm";
+            } else {
+                EXPECT_GT(colours.size(), 2u) << "x " << x;
+            }
+        }
+        if (c.thin) {
+            // The bead next to the content outshines the window's edge.
+            const int y = c.h / 2;
+            EXPECT_GT(brightness(r->platform().read_pixel(bar - 1, y)), brightness(r->platform().read_pixel(0, y)));
+            EXPECT_GT(brightness(r->platform().read_pixel(c.w - bar, y)), brightness(r->platform().read_pixel(c.w - 1, y)));
+        }
+    }
 }
 
 // The bars are a still picture: composed when the window's shape or the

@@ -19,6 +19,13 @@ inline constexpr std::array<Color, 6> DISCO_COLORS = {
 
 // Under the backdrop image, and beside the viewport where bars show.
 inline constexpr Color BACKDROP_COLOR = Color::rgb8(16, 12, 24);
+// The console's lacquered wood and its brass, as the frame picture paints them.
+inline constexpr Color FRAME_WOOD_COLOR = Color::rgb8(0x7a, 0x34, 0x18);
+inline constexpr Color FRAME_WOOD_LIGHT_COLOR = Color::rgb8(0xa9, 0x51, 0x2a);
+inline constexpr Color FRAME_WOOD_DARK_COLOR = Color::rgb8(0x3c, 0x14, 0x09);
+inline constexpr Color BRASS_COLOR = Color::rgb8(0xd9, 0xab, 0x52);
+inline constexpr Color BRASS_LIGHT_COLOR = Color::rgb8(0xff, 0xf1, 0xb8);
+inline constexpr Color BRASS_DEEP_COLOR = Color::rgb8(0x3d, 0x26, 0x0c);
 
 // Numbers of the HUD, the start-menu plaque and the level-complete panel.
 inline constexpr Color STAT_NUMBER_COLOR = Color::rgb8(0x44, 0xff, 0x66);

@@ -617,6 +617,9 @@ public:
     void _draw_menu_background() const;       // ui/menus.cpp
     // ui/menus.cpp: covering any area, as it breathes at the menu clock `clock`
     void _draw_menu_background_over(const Rect& area, double clock) const;
+    // A bar too thin to read as part of the scene is drawn as the edge of
+    // the game's frame instead: wood with a brass bead along the content.
+    void _draw_thin_bar_edges(const Rect& area) const;  // ui/menus.cpp
     Rect _menu_background_rect(const Texture& tex, const Rect& area, double clock) const;  // ui/menus.cpp
     void _draw_start_menu() const;            // ui/menus.cpp
     void _draw_back_button() const;           // ui/hud.cpp

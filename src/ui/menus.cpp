@@ -298,6 +298,64 @@ void Main::draw_backdrop(const Rect& area) {
     // eye is on the game.
     platform.canvas().fill_rect(area, BACKDROP_COLOR);
     _draw_menu_background_over(area, 0.0);
+    _draw_thin_bar_edges(area);
+}
+
+namespace {
+
+// One bar as a strip of the frame: `inward` points from the bar toward the
+// content; the wood darkens toward the window's edge, and a brass bead runs
+// where the bar meets the content.
+void draw_frame_edge(Canvas& canvas, const Rect& bar, Vec2 inward, double s) {
+    const bool vertical = inward.x != 0.0;
+    const double depth = vertical ? bar.w : bar.h;
+    // Corners of the bar from its outer edge to its inner one.
+    const auto band = [&](double from, double to) {
+        const double a = std::min(from, to) * depth, b = std::max(from, to) * depth;
+        if (vertical) {
+            const double x0 = inward.x > 0 ? bar.x + a : bar.end().x - b;
+            return Rect{x0, bar.y, b - a, bar.h};
+        }
+        const double y0 = inward.y > 0 ? bar.y + a : bar.end().y - b;
+        return Rect{bar.x, y0, bar.w, b - a};
+    };
+    const auto gradient = [&](const Rect& r, Color outer, Color inner) {
+        const bool outer_first = vertical ? inward.x > 0 : inward.y > 0;
+        const Color c0 = outer_first ? outer : inner, c1 = outer_first ? inner : outer;
+        const std::vector<Vec2> pts = {r.position(), {r.end().x, r.y}, r.end(), {r.x, r.end().y}};
+        const std::vector<Color> cols = vertical ? std::vector<Color>{c0, c1, c1, c0} : std::vector<Color>{c0, c0, c1, c1};
+        canvas.fill_polygon_colors(pts, cols);
+    };
+    const double bead = std::min(0.3, 3.0 * s / std::max(depth, 1e-9));
+    gradient(band(0.0, 1.0 - bead), FRAME_WOOD_DARK_COLOR, FRAME_WOOD_LIGHT_COLOR);
+    // A little grain along the strip, always in the same places.
+    for (const double f : {0.22, 0.47, 0.71}) {
+        const Rect g = band(f * (1.0 - bead), f * (1.0 - bead) + 0.04);
+        canvas.fill_rect(g, FRAME_WOOD_DARK_COLOR.with_alpha(0.35f));
+    }
+    gradient(band(1.0 - bead, 1.0), BRASS_DEEP_COLOR, BRASS_LIGHT_COLOR);
+    canvas.fill_rect(band(1.0 - bead * 0.5, 1.0 - bead * 0.2), BRASS_COLOR);
+    // The window's own edge in shadow.
+    canvas.fill_rect(band(0.0, 0.08), Color{0.0f, 0.0f, 0.0f, 0.45f});
+}
+
+}  // namespace
+
+void Main::_draw_thin_bar_edges(const Rect& area) const {
+    // Beside a content a little narrower or shorter than the window, a band
+    // of the dimmed scene a few pixels wide reads as a fault; under about 5 %
+    // of the window's width it becomes the frame's finished edge. Wider bars
+    // keep the scene, which then reads as the room around the game.
+    Canvas& canvas = platform.canvas();
+    const Vec2 vp = platform.viewport_size();
+    const double thin = 0.05 * area.w;
+    const double s = layout_scale;
+    const double left = -area.x, right = area.end().x - vp.x, top = -area.y, bottom = area.end().y - vp.y;
+    const auto is_thin = [&](double bar) { return bar > 0.0 && bar < thin; };
+    if (is_thin(left)) draw_frame_edge(canvas, {area.x, area.y, left, area.h}, {1.0, 0.0}, s);
+    if (is_thin(right)) draw_frame_edge(canvas, {vp.x, area.y, right, area.h}, {-1.0, 0.0}, s);
+    if (is_thin(top)) draw_frame_edge(canvas, {area.x, area.y, area.w, top}, {0.0, 1.0}, s);
+    if (is_thin(bottom)) draw_frame_edge(canvas, {area.x, vp.y, area.w, bottom}, {0.0, -1.0}, s);
 }
 
 void Main::_draw_menu_star_twinkles() const {
