@@ -61,6 +61,9 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["balls"] = double(balls.size());
     state.counters["particles"] = double(particles.size());
     state.counters["text_rasterised"] = double(runner.platform().sdl_canvas().text_rasterizations());
+    state.counters["painted_kept"] = double(canvas.painted_sprites().entries());
+    state.counters["painted_builds"] = double(canvas.painted_sprites().builds());
+    state.counters["sprites_put"] = double(canvas.sprites().puts());
 }
 // The design size; a tall phone's viewport one pixel for one; a viewport
 // as large as that phone's screen (laid out at scale 2); and the phone's

@@ -343,6 +343,52 @@ TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {
     canvas().set_paints_sprites(true);
 }
 
+// A glow drawn again in a later frame comes from its kept picture, which
+// must be the very pixels painting it afresh gives, wherever it is drawn.
+TEST_F(DrawCacheTest, KeptGlowsAreThePaintedOnesBitForBit) {
+    const std::vector<kw::GradientStop> stops = {
+        {0.0, Color(1, 1, 1, 1)}, {0.4, Color(1, 1, 1, 0.5f)}, {1.0, Color(1, 1, 1, 0)}};
+    const kw::TextureRef glow = canvas().make_radial_gradient(64, stops);
+    kw::HeadlessPlatform fresh(200, 160, (dir / "fresh").string());
+    ASSERT_TRUE(fresh.ok());
+    const kw::TextureRef fresh_glow = fresh.sdl_canvas().make_radial_gradient(64, stops);
+    const Color under(0.15f, 0.3f, 0.45f, 1);
+    const struct {
+        const char* what;
+        Rect first, then;  // where it is drawn in the first frame, and in the next ones
+        Color tint;
+        bool kept;
+    } cases[] = {
+        {"still", {30.4, 20.2, 90, 70}, {30.4, 20.2, 90, 70}, Color(1, 0.6f, 0.3f, 0.8f), true},
+        {"moving", {10, 12, 61, 61}, {47.6, 70.3, 61, 61}, Color(0.4f, 1, 0.5f, 0.3f), true},
+        {"odd size, moved by half pixels", {20.5, 30.5, 33, 17}, {101, 11.5, 33, 17}, Color(1, 1, 1, 0.8f), true},
+        {"partly off screen", {150, -20, 80, 80}, {150, -20, 80, 80}, Color(0.4f, 1, 0.5f, 1), false},
+    };
+    for (const auto& c : cases) {
+        auto frame = [&](kw::HeadlessPlatform& on, const kw::TextureRef& tex, const Rect& at) {
+            on.sdl_canvas().clear(under);
+            on.sdl_canvas().draw_texture(tex, at, c.tint);
+            return on.snapshot_pixels();
+        };
+        const std::uint64_t builds = canvas().painted_sprites().builds();
+        frame(platform, glow, c.first);
+        const std::vector<Uint8> kept = frame(platform, glow, c.then);
+        const std::vector<Uint8> again = frame(platform, glow, c.then);
+        EXPECT_EQ(canvas().painted_sprites().builds() - builds, c.kept ? 1u : 0u) << c.what;
+        const std::vector<Uint8> painted = frame(fresh, fresh_glow, c.then);
+        EXPECT_TRUE(kept == painted) << c.what;
+        EXPECT_TRUE(again == painted) << c.what;
+    }
+    // A glow that fades frame by frame is never kept.
+    const std::uint64_t builds = canvas().painted_sprites().builds();
+    for (int i = 0; i < 10; ++i) {
+        canvas().clear(under);
+        canvas().draw_texture(glow, Rect(40, 40, 50, 50), Color(1, 1, 1, 1.0f - 0.08f * i));
+    }
+    EXPECT_EQ(canvas().painted_sprites().builds(), builds);
+    EXPECT_LE(canvas().painted_sprites().bytes(), kw::PaintedSprites::MAX_BYTES);
+}
+
 // Streaks are painted to their design: sides fading over one pixel, so a
 // line puts down its width times its length of colour (a hairline its
 // fraction of a pixel), centred on the line. SDL's thin triangles lose a

@@ -192,7 +192,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
                      std::function<void(const std::string&)> report)
     : renderer_(renderer), data_dir_(std::move(data_dir)), report_(std::move(report)),
       alive_(std::make_shared<bool>(true)), stretch_cache_(renderer), tint_cache_(renderer), disc_cache_(renderer),
-      sprites_(renderer), kept_layers_(renderer) {
+      sprites_(renderer), painted_(renderer), kept_layers_(renderer) {
     software_renderer_ = renderer_is_software(renderer_);
     if (!TTF_WasInit()) ttf_owned_ = TTF_Init() == 0;
     set_paints_sprites(true);
@@ -264,6 +264,7 @@ SdlCanvas::~SdlCanvas() {
     tint_cache_.clear();
     disc_cache_.clear();
     sprites_.clear();
+    painted_.clear();
     kept_layers_.clear();
     fonts_.clear();
     font_files_.clear();
@@ -790,6 +791,8 @@ namespace {
 
 Tint8 tint8(Color c) { return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)}; }
 
+std::uint32_t packed(Tint8 t) { return (t.a << 24) | (t.r << 16) | (t.g << 8) | t.b; }
+
 }  // namespace
 
 void SdlCanvas::set_paints_sprites(bool on) { software_ = on && renderer_is_software(renderer_); }
@@ -828,11 +831,33 @@ bool SdlCanvas::soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& 
     if (!(hx > 0.0 && hy > 0.0)) return true;
     SDL_Rect box;
     if (!on_window(cx - hx, cy - hy, cx + hx, cy + hy, box)) return std::isfinite(cx) && std::isfinite(cy);
+    const Tint8 t = tint8(tint);
+    const std::vector<Uint32>& lut = *tex.radial_lut();
+    // Upright, its centre on a pixel's corner or centre, and whole on the
+    // window: the same picture wherever it is, so it may be kept.
+    const bool whole = box.x == std::floor(cx - hx) && box.y == std::floor(cy - hy) &&
+                       box.x + box.w == std::ceil(cx + hx) && box.y + box.h == std::ceil(cy + hy);
+    if (t_sin_ == 0.0 && whole && 2.0 * cx == std::floor(2.0 * cx) && 2.0 * cy == std::floor(2.0 * cy)) {
+        const PaintedSprites::Key key{tex.id(), box.w, box.h, {cx - box.x, cy - box.y, hx, hy}, packed(t)};
+        SDL_Texture* kept = painted_.find(key, [&](const SpriteArea& area) {
+            paint_radial(area, box.x, box.y, cx, cy, hx, hy, lut, t);
+        });
+        if (kept) {
+            put_painted(kept, box);
+            return true;
+        }
+    }
     SpriteArea area;
     if (!sprites_.begin(box.w, box.h, area)) return false;
-    paint_radial(area, box.x, box.y, cx, cy, hx, hy, *tex.radial_lut(), tint8(tint));
+    paint_radial(area, box.x, box.y, cx, cy, hx, hy, lut, t);
     sprites_.put(box.x, box.y);
     return true;
+}
+
+void SdlCanvas::put_painted(SDL_Texture* picture, const SDL_Rect& box) {
+    note_drawn(box);
+    const SDL_Rect all{0, 0, box.w, box.h};
+    SDL_RenderCopy(renderer_, picture, &all, &box);
 }
 
 bool SdlCanvas::soft_radial_turned(const SdlTexture& tex, const Rect& dst, Color tint) {
@@ -1271,6 +1296,7 @@ void SdlCanvas::clear_target(Color color) {
 void SdlCanvas::begin_frame() {
     stretch_cache_.next_frame();
     tint_cache_.next_frame();
+    painted_.next_frame();
     kept_layers_.next_frame();
     if (layer_paint_depth_ == 0) frame_layer_ = 0;
 }

@@ -21,6 +21,7 @@
 #include "platform/presentation.h"
 #include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/disc_cache.h"
+#include "platform/sdl/painted_sprites.h"
 #include "platform/sdl/soft_sprites.h"
 #include "platform/sdl/kept_layers.h"
 #include "platform/sdl/stretch_cache.h"
@@ -160,6 +161,7 @@ public:
     // (tests compare the two). Only a software renderer can turn it on.
     void set_paints_sprites(bool on);
     const SpriteScratch& sprites() const { return sprites_; }
+    const PaintedSprites& painted_sprites() const { return painted_; }
     const KeptLayers& kept_layers() const { return kept_layers_; }
     // Regions drawn again over a kept picture, exactly, so far.
     std::uint64_t exact_region_redraws() const { return exact_region_redraws_; }
@@ -240,6 +242,8 @@ private:
     bool soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint);
     bool soft_streak(Vec2 a, Vec2 b, double width, Color color);
     bool soft_disc(const DiscCache::Placement& place, Color color);
+    // A kept painted picture onto the target box of its size.
+    void put_painted(SDL_Texture* picture, const SDL_Rect& box);
     bool soft_polyline(const std::vector<Vec2>& pts, bool closed, Color color, double width, bool smooth);
     // The pixels of an image file for turning, read once; null when too big.
     const std::vector<Uint32>* turn_pixels(const SdlTexture& tex);
@@ -302,6 +306,7 @@ private:
     bool software_ = false;
     bool software_renderer_ = false;  // SDL's own, whatever set_paints_sprites says
     SpriteScratch sprites_;
+    PaintedSprites painted_;
     // Image files' pixels kept for turning them (by texture id); images are
     // loaded once per path, so this holds at most one copy of each.
     std::unordered_map<std::uint64_t, std::vector<Uint32>> turn_pixels_;
