@@ -426,6 +426,22 @@ TEST_F(TextTest, CacheEvictsTheLeastRecentlyUsed) {
     EXPECT_EQ(c.text_rasterizations(), before + 1);
 }
 
+TEST_F(TextTest, CacheKeepsLargeTextWithinItsBytes) {
+    // Lines as a 4K window's scale makes them: a few dozen fill the bound.
+    auto& c = canvas();
+    std::size_t most = 0;
+    for (int i = 0; i < 120; ++i) {
+        c.draw_text(font, {0, 20}, "keep me", 12, WHITE);
+        c.draw_text(font, {0, 150}, "A LARGE LINE OF TEXT " + std::to_string(i), 160, WHITE);
+        most = std::max(most, c.text_cache_bytes());
+    }
+    EXPECT_GT(most, kw::SdlCanvas::TEXT_CACHE_BYTES / 2) << "the lines were not large enough to test the bound";
+    EXPECT_LE(most, kw::SdlCanvas::TEXT_CACHE_BYTES);
+    const auto before = c.text_rasterizations();
+    c.draw_text(font, {0, 20}, "keep me", 12, WHITE);
+    EXPECT_EQ(c.text_rasterizations(), before) << "the line in use stays";
+}
+
 TEST_F(TextTest, DrawsOnTheBaselineAndAligns) {
     auto& c = canvas();
     c.draw_text(font, {20, 100}, "HH", 32, WHITE);

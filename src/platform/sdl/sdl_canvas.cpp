@@ -1190,7 +1190,8 @@ std::shared_ptr<SdlTexture> SdlCanvas::text_texture(const FontRef& font, const s
         tex = make_texture(surf);
         SDL_FreeSurface(surf);
     }
-    text_cache_.put(key, tex);
+    const std::size_t bytes = tex ? std::size_t(tex->width()) * std::size_t(tex->height()) * 4 : 0;
+    text_cache_.put(key, tex, bytes);
     return tex;
 }
 

@@ -146,6 +146,10 @@ public:
     double text_seconds() const;
     std::size_t text_cache_size() const { return text_cache_.size(); }
     static constexpr std::size_t TEXT_CACHE_CAPACITY = 384;
+    // Lines of text rasterised at a large window's scale weigh a hundred
+    // kilobytes and more each: the cache is bounded by their pixels too.
+    static constexpr std::size_t TEXT_CACHE_BYTES = std::size_t(12) << 20;
+    std::size_t text_cache_bytes() const { return text_cache_.bytes(); }
     // Open faces, one per font, size, weight and outline; the least recently
     // used is closed past this, so sizes that came and went with a window
     // size do not pile up.
@@ -292,7 +296,7 @@ private:
     // after nothing that outlives it: the fonts are closed first.
     std::unordered_map<std::string, std::shared_ptr<std::vector<char>>> font_files_;
 
-    LruMap<TextKey, std::shared_ptr<SdlTexture>, TextKeyHash> text_cache_{TEXT_CACHE_CAPACITY};
+    LruMap<TextKey, std::shared_ptr<SdlTexture>, TextKeyHash> text_cache_{TEXT_CACHE_CAPACITY, TEXT_CACHE_BYTES};
     // Widths the game asks for again and again (every frame's HUD, the
     // shrink-to-fit loops); the least recently asked go first.
     LruMap<TextKey, double, TextKeyHash> width_cache_{4096};
