@@ -2,8 +2,14 @@
 # The Debian packages, built from a clean copy of the tree with debian/ and
 # inspected: lintian, the unpacked files, the game run from them. The build
 # compiles the game once more (its own tests are left out: this suite is
-# them), so it reserves the four jobs it uses.
-option(KWIRLO_PACKAGE_CHECKS "Build and check the Debian packages in the suite" ON)
+# them), so it reserves the four jobs it uses. A sanitizer or fuzzer build
+# would only build the same packages once more.
+if(KWIRLO_SANITIZE OR KWIRLO_FUZZ)
+  set(package_checks_default OFF)
+else()
+  set(package_checks_default ON)
+endif()
+option(KWIRLO_PACKAGE_CHECKS "Build and check the Debian packages in the suite" ${package_checks_default})
 if(KWIRLO_PACKAGE_CHECKS)
   foreach(tool dpkg-buildpackage lintian appstreamcli desktop-file-validate readelf git)
     find_program(found_${tool} ${tool} REQUIRED)
