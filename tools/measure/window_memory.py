@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Whether the real window's memory stays where it starts over a long session.
 
 Starts `kwirlo` under its own Xvfb display with a fresh home folder, sizes
