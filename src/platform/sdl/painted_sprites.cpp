@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/painted_sprites.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures painted by the CPU (soft_sprites.h) that come back frame after
 // frame, kept painted.
 //
