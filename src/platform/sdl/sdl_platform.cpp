@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <utility>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/event_translate.h"
@@ -404,6 +407,7 @@ int SdlPlatform::run(Game& game) {
     int stats_frames = 0;
     bool first_drawn = false;
     double due = double(SDL_GetPerformanceCounter()) / freq;  // when this frame should start
+    [[maybe_unused]] double trimmed_at = due;
     while (true) {
         if (!run_frame(game)) return 0;
         if (stats && last_frame_drew_) {
@@ -429,6 +433,16 @@ int SdlPlatform::run(Game& game) {
         const double now = double(SDL_GetPerformanceCounter()) / freq;
         due = next_frame_due(due, now, refresh);
         const Uint32 rest_ms = pacing_delay_ms(refresh, refresh - (due - now));
+#ifdef __GLIBC__
+        // Every ten seconds, in a frame's spare time: the heap's free pages
+        // go back to the system. Text, glyphs and small pictures come and go
+        // with every level, and the holes they leave would otherwise stay
+        // resident for the rest of the session.
+        if (rest_ms > 2 && now - trimmed_at >= 10.0) {
+            malloc_trim(0);
+            trimmed_at = now;
+        }
+#endif
         if (rest_ms > 0) SDL_Delay(rest_ms);
     }
 }
