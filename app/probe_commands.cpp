@@ -138,44 +138,51 @@ void cmd_level(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
 
 void cmd_coins(ProbeRunner& r, const ProbeArgs& a, std::ostream&) { r.game().coin_count = int(a.whole(1, 0, MAX_COINS)); }
 
+// What a ball's number means, if the script gives one.
+enum class BallNumber { Ignored, HitPoints, ImpactsLeft };
+
+struct BallKind {
+    const char* name;
+    bool target;
+    double radius_scale;   // of LAUNCH_RADIUS, for a player ball
+    const char* special;   // its special kind, or none
+    bool furball;
+    BallNumber number;
+};
+
+constexpr BallKind BALL_KINDS[] = {
+    {"target", true, 1.0, "", false, BallNumber::HitPoints},
+    {"plain", false, 1.0, "", false, BallNumber::HitPoints},
+    {"mixed", false, MIXED_BALL_RADIUS_SCALE, "", false, BallNumber::Ignored},
+    {"furball", false, PINK_FURBALL_RADIUS_SCALE, "", true, BallNumber::Ignored},
+    {"crystal", false, CRYSTAL_BALL_RADIUS_SCALE, "crystal", false, BallNumber::ImpactsLeft},
+    {"antimatter", false, ANTIMATTER_BALL_RADIUS_SCALE, "antimatter", false, BallNumber::Ignored},
+    {"missile", false, MISSILE_BALL_RADIUS_SCALE, "missile", false, BallNumber::Ignored},
+};
+
 void cmd_ball(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
-    const std::string& kind = a.word(1);
+    const std::string& kind_name = a.word(1);
     const std::string& color = a.word(2);
     const Vec2 position{a.coordinate(3), a.coordinate(4)};
     const Vec2 velocity{a.coordinate(5), a.coordinate(6)};
-    const long long hp = a.has(7) ? a.whole(7, 0, 1000000) : -1;
+    const long long number = a.has(7) ? a.whole(7, 0, 1000000) : -1;
+    const BallKind* kind = nullptr;
+    for (const BallKind& k : BALL_KINDS)
+        if (kind_name == k.name) kind = &k;
+    if (!kind) a.fail("unknown ball kind '" + probe_excerpt(kind_name) + "'");
     if (color_value(color) == Color{1, 1, 1, 1} && color != "crystal" && color != "antimatter")
         a.fail("unknown colour '" + probe_excerpt(color) + "'");
     Main& g = r.game();
-    const double speed = velocity.length();
-    auto player = [&](double radius_scale) { return GameBall(position, velocity, speed, LAUNCH_RADIUS * radius_scale, color, false); };
-    GameBall ball;
-    if (kind == "target") {
-        ball = GameBall(position, velocity, speed, TARGET_RADIUS, color, true);
+    const double radius = kind->target ? TARGET_RADIUS : LAUNCH_RADIUS * kind->radius_scale;
+    GameBall ball(position, velocity, velocity.length(), radius, color, kind->target);
+    ball.special_kind = kind->special;
+    ball.is_furball = kind->furball;
+    if (kind->target) {
         ball.max_hp = g._level_has_target_hp() ? TARGET_HP_MAX : 1;
-        ball.hp = hp >= 0 ? int(hp) : ball.max_hp;
-    } else if (kind == "plain") {
-        ball = player(1.0);
-        if (hp >= 0) ball.hp = int(hp);
-    } else if (kind == "mixed") {
-        ball = player(MIXED_BALL_RADIUS_SCALE);
-    } else if (kind == "furball") {
-        ball = player(PINK_FURBALL_RADIUS_SCALE);
-        ball.is_furball = true;
-    } else if (kind == "crystal") {
-        // The number is the impacts left.
-        ball = player(CRYSTAL_BALL_RADIUS_SCALE);
-        ball.special_kind = "crystal";
-        ball.special_hp = hp >= 0 ? int(hp) : CRYSTAL_BALL_HP;
-    } else if (kind == "antimatter") {
-        ball = player(ANTIMATTER_BALL_RADIUS_SCALE);
-        ball.special_kind = "antimatter";
-    } else if (kind == "missile") {
-        ball = player(MISSILE_BALL_RADIUS_SCALE);
-        ball.special_kind = "missile";
-    } else {
-        a.fail("unknown ball kind '" + probe_excerpt(kind) + "'");
+        ball.hp = ball.max_hp;
     }
+    if (kind->number == BallNumber::HitPoints && number >= 0) ball.hp = int(number);
+    if (kind->number == BallNumber::ImpactsLeft) ball.special_hp = number >= 0 ? int(number) : CRYSTAL_BALL_HP;
     g.balls.push_back(ball);
 }
 
@@ -209,27 +216,33 @@ void cmd_dump(ProbeRunner& r, const ProbeArgs&, std::ostream& out) {
     out.flush();
 }
 
+// The synthesised effects by name, each with what its one word means:
+// "sound explosion orange", "sound coin_chime 9", "sound collision 0.5".
+// Every effect but the first two takes a real number (1 when none is given;
+// checked even where the effect has no use for it).
+double sound_value(const ProbeArgs& a) { return a.has(2) ? a.coordinate(2) : 1.0; }
+
+struct SoundCommand {
+    const char* name;
+    void (*play)(Main&, const ProbeArgs&);
+};
+
+constexpr SoundCommand SOUNDS[] = {
+    {"explosion", [](Main& g, const ProbeArgs& a) { g._play_explosion_sound(a.has(2) ? a.word(2) : "red"); }},
+    {"coin_chime", [](Main& g, const ProbeArgs& a) { g._play_coin_chime(a.has(2) ? int(a.whole(2, 0, 1000000)) : 1); }},
+    {"ui_click", [](Main& g, const ProbeArgs& a) { (void)sound_value(a); g._play_ui_click_sound(); }},
+    {"wall_bounce", [](Main& g, const ProbeArgs& a) { g._play_wall_bounce_sound(sound_value(a)); }},
+    {"swallow", [](Main& g, const ProbeArgs& a) { (void)sound_value(a); g._play_swallow_sound(); }},
+    {"warning", [](Main& g, const ProbeArgs& a) { (void)sound_value(a); g._play_warning_sound(); }},
+    {"powerup_press", [](Main& g, const ProbeArgs& a) { (void)sound_value(a); g._play_powerup_press_sound(); }},
+    {"collision", [](Main& g, const ProbeArgs& a) { g._play_collision_sound(sound_value(a)); }},
+};
+
 void cmd_sound(ProbeRunner& r, const ProbeArgs& a, std::ostream&) {
-    // Asks for one synthesised effect by its name, as the game would:
-    // "sound explosion orange", "sound coin_chime 9", "sound collision 0.5".
-    Main& g = r.game();
-    const std::string& name = a.word(1);
-    if (name == "explosion") {
-        g._play_explosion_sound(a.has(2) ? a.word(2) : "red");
-        return;
-    }
-    if (name == "coin_chime") {
-        g._play_coin_chime(a.has(2) ? int(a.whole(2, 0, 1000000)) : 1);
-        return;
-    }
-    const double value = a.has(2) ? a.coordinate(2) : 1.0;
-    if (name == "ui_click") g._play_ui_click_sound();
-    else if (name == "wall_bounce") g._play_wall_bounce_sound(value);
-    else if (name == "swallow") g._play_swallow_sound();
-    else if (name == "warning") g._play_warning_sound();
-    else if (name == "powerup_press") g._play_powerup_press_sound();
-    else if (name == "collision") g._play_collision_sound(value);
-    else a.fail("unknown sound '" + probe_excerpt(name) + "'");
+    // Asks for one synthesised effect by its name, as the game would.
+    for (const SoundCommand& sound : SOUNDS)
+        if (a.word(1) == sound.name) return sound.play(r.game(), a);
+    a.fail("unknown sound '" + probe_excerpt(a.word(1)) + "'");
 }
 
 // What went into the queue since the last such command, as heard.

@@ -61,7 +61,7 @@ PowerupSlotLook Main::_powerup_slot_look(const std::string& id) const {
     PowerupSlotLook look;
     look.price = _powerup_cost_for_id(id);
     if (id == POWERUP_AIMER) {
-        look.tint = Color::rgb8(0xff, 0xd2, 0x7a);
+        look.tint = PALE_GOLD_COLOR;
         look.title = _t("AIM");
         look.active = aimer_armed && aimer_charges > 0;
         if (aimer_charges > 0) look.active_footer = fmt::sprintf("x%d", aimer_charges);

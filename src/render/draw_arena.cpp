@@ -48,7 +48,7 @@ FontRef Main::_make_pixel_font_bold() const { return FontRef{pixel_font.path, tr
 const StyleBox& Main::_powerup_tag_style_box() {
     static const StyleBox box = [] {
         StyleBox b;
-        b.bg_color = Color::rgb8(0x22, 0x30, 0x4f);
+        b.bg_color = TAG_FILL_COLOR;
         b.border_color = Color::rgb8(0xc9, 0xa4, 0x5a);
         b.border_width = 2.0;
         b.corner_radius = 6.0;
@@ -159,7 +159,7 @@ void Main::_draw_wall_flash(const Rect& tube, const std::string& color_name, dou
     const float k = float(strength);
     _draw_glow({c - 2.1 * w, g0 - 1.2 * w, 4.2 * w, L + 2.4 * w}, lightened(base, 0.25).with_alpha(0.34f * k));
     _draw_glow({c - 0.95 * w, g0 - 0.3 * w, 1.9 * w, L + 0.6 * w}, lightened(base, 0.55).with_alpha(0.72f * k));
-    _draw_glow({c - 0.45 * w, g0 + 0.08 * L, 0.9 * w, 0.84 * L}, Color{1, 1, 1, 0.8f * k});
+    _draw_glow({c - 0.45 * w, g0 + 0.08 * L, 0.9 * w, 0.84 * L}, WHITE.with_alpha(0.8f * k));
 }
 
 }  // namespace kw

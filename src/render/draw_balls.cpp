@@ -55,15 +55,15 @@ void Main::_draw_metal_orb_fx(Vec2 center, double R) const {
     Canvas& canvas = platform.canvas();
     const Vec2 glint = center + Vec2{-0.38 * R, -0.44 * R};
     const double side = 0.84 * R;
-    _draw_glow({glint.x - side / 2, glint.y - side / 2, side, side}, Color{1, 1, 1, 0.8f});
-    canvas.fill_circle(glint, 0.1 * R, Color{1, 1, 1, 0.95f});
+    _draw_glow({glint.x - side / 2, glint.y - side / 2, side, side}, WHITE.with_alpha(0.8f));
+    canvas.fill_circle(glint, 0.1 * R, WHITE.with_alpha(0.95f));
     // Rim light on the lower right, where the arena's glow would catch the metal.
     canvas.draw_arc(center, 0.84 * R, 0.3, 1.35, 18 + 1, Color{1.0f, 0.95f, 0.8f, 0.38f}, std::max(1.5, 0.1 * R));
 }
 
 void Main::_draw_glass_orb_fx(Vec2 center, double R) const {
     const Vec2 sheen = center + Vec2{-0.32 * R, -0.4 * R};
-    _draw_glow({sheen.x - 0.525 * R, sheen.y - 0.39 * R, 1.05 * R, 0.78 * R}, Color{1, 1, 1, 0.3f});
+    _draw_glow({sheen.x - 0.525 * R, sheen.y - 0.39 * R, 1.05 * R, 0.78 * R}, WHITE.with_alpha(0.3f));
     const Vec2 rim = center + Vec2{0.18 * R, 0.55 * R};
     _draw_glow({rim.x - 0.425 * R, rim.y - 0.19 * R, 0.85 * R, 0.38 * R}, Color{0.75f, 0.9f, 1.0f, 0.15f});
 }
@@ -120,7 +120,7 @@ void Main::_draw_target_hp(const GameBall& ball) const {
     canvas.fill_circle(ball.position, 0.48 * r, Color{0, 0, 0, 0.5f});
     const int size = int(std::max(13.0, 0.92 * r));
     canvas.draw_text(pixel_font, {ball.position.x - r, ball.position.y + 0.34 * size}, std::to_string(ball.hp), size,
-                     Color{1, 1, 1, 1}, HAlign::Center, 2.0 * r);
+                     WHITE, HAlign::Center, 2.0 * r);
 }
 
 void Main::_draw_furball_body(Vec2 center, double r, double rotation) const {
@@ -188,7 +188,7 @@ void Main::_draw_missile_ball(const GameBall& ball) const {
     canvas.set_transform(ball.position, heading.angle() + std::numbers::pi / 2.0);
     const double e = width * (0.9 + 0.35 * f);
     _draw_glow({-e / 2, 0.3 * L, e, e}, Color{1.0f, 0.6f, 0.16f, float(0.7 * f)});
-    canvas.draw_texture(image, {-width / 2, -L / 2, width, L}, mixed(Color{1, 1, 1, 1}, c, 0.3).with_alpha(1.0f));
+    canvas.draw_texture(image, {-width / 2, -L / 2, width, L}, mixed(WHITE, c, 0.3).with_alpha(1.0f));
     canvas.reset_transform();
     const double side = 3.0 * r;
     _draw_glow({ball.position.x - side / 2, ball.position.y - side / 2, side, side}, c.with_alpha(0.18f));
@@ -263,7 +263,7 @@ void Main::_draw_missile_locks() const {
             }
         const int size = int(std::max(10.0, 0.5 * tr));
         const float alpha = on ? 1.0f : 0.4f;
-        canvas.draw_text(pixel_font, {p.x - h, p.y + 0.36 * size}, "LOCKED", size, Color{1, 1, 1, alpha},
+        canvas.draw_text(pixel_font, {p.x - h, p.y + 0.36 * size}, "LOCKED", size, WHITE.with_alpha(alpha),
                          HAlign::Center, 2.0 * h, int(std::max(2.0, 0.18 * size)), Color{0.05f, 0.05f, 0.05f, alpha});
     }
 }

@@ -105,13 +105,13 @@ void Main::_draw_aimer_guide(const std::string& color_name, Vec2 P) const {
         // A wave of brightness runs outward along the ray.
         const double m = 0.5 + 0.5 * std::sin(7.0 * t - 2.6 * std::numbers::pi * u);
         canvas.fill_circle(dot, 1.55 * rho, Color{0.1f, 0.08f, 0.05f, 0.4f});
-        canvas.fill_circle(dot, 2.0 * rho, Color{1, 1, 1, float(0.08 + 0.1 * m)});
-        canvas.fill_circle(dot, rho, Color{1, 1, 1, float(0.78 + 0.22 * m)});
+        canvas.fill_circle(dot, 2.0 * rho, WHITE.with_alpha(float(0.08 + 0.1 * m)));
+        canvas.fill_circle(dot, rho, WHITE.with_alpha(float(0.78 + 0.22 * m)));
         for (int j = 0; j < 5; ++j) {
             const double sigma = 7.0 * i + 13.0 * j;
             const Vec2 speck = dot + Vec2::from_angle(2.399 * sigma) * (rho * (0.65 + 0.55 * frac(0.731 * sigma)));
             canvas.fill_circle(speck, 0.3 * rho,
-                               Color{1, 1, 1, float(0.3 + 0.6 * (0.5 + 0.5 * std::sin(9.0 * t + sigma)))});
+                               WHITE.with_alpha(float(0.3 + 0.6 * (0.5 + 0.5 * std::sin(9.0 * t + sigma)))));
         }
     }
 }
@@ -153,7 +153,7 @@ void Main::_draw_mix_connection_dots() const {
         const Vec2 p = start + dir * (a + U * u);
         const double m = 0.55 + 0.45 * std::sin(6.0 * t - 2.0 * std::numbers::pi * u);
         canvas.fill_circle(p, 4.4, Color{0.1f, 0.08f, 0.05f, float(0.3 * m)});
-        canvas.fill_circle(p, 3.0, Color{1, 1, 1, float(0.85 * m)});
+        canvas.fill_circle(p, 3.0, WHITE.with_alpha(float(0.85 * m)));
     }
 }
 

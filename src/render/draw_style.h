@@ -4,10 +4,20 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "platform/types.h"
 
 namespace kw {
+
+inline constexpr double TWO_PI = 2.0 * std::numbers::pi;
+
+// A colour written as the usual 0xRRGGBB, opaque.
+constexpr Color hex(unsigned rgb) {
+    return Color::rgb8(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
+}
+
+inline constexpr Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Multiplied into ball images; above 1 brightens (the canvas adds the excess).
 inline constexpr Color PLAYER_BALL_TINT{1.18f, 1.14f, 1.06f, 1.0f};
@@ -35,13 +45,28 @@ inline constexpr Color PARCHMENT_TEXT_COLOR = Color::rgb8(0xf3, 0xe9, 0xcf);
 inline constexpr Color DARK_OUTLINE_COLOR = Color::rgb8(0x1c, 0x12, 0x06);
 // Dialog titles and the settings' selection marks.
 inline constexpr Color WARM_GOLD_COLOR = Color::rgb8(0xff, 0xd8, 0x73);
-// Menu titles and the level-complete panel's call to action.
+// Menu titles, the pause word and the level-complete panel's call to action.
 inline constexpr Color LABEL_GOLD_COLOR = Color::rgb8(0xf5, 0xd3, 0x6a);
+// The level-complete title, its perfect figure and the HUD's star.
+inline constexpr Color BRIGHT_GOLD_COLOR = Color::rgb8(0xff, 0xd2, 0x4a);
+// Coin figures, the aim-guide slot and the embers of a missile's blast.
+inline constexpr Color PALE_GOLD_COLOR = Color::rgb8(0xff, 0xd2, 0x7a);
+// The tag box's fill, and the HUD's target icon on it.
+inline constexpr Color TAG_FILL_COLOR = Color::rgb8(0x22, 0x30, 0x4f);
+// A missile's flame, from its root to its hot tip.
+inline constexpr Color FLAME_COLOR = Color::rgb8(0xff, 0x8f, 0x2a);
+inline constexpr Color FLAME_TIP_COLOR = Color::rgb8(0xff, 0xf6, 0xcc);
 
 // Every channel moves toward white by `x`; alpha stays.
 constexpr Color lightened(Color c, double x) {
     const float k = float(x);
     return {c.r + (1.0f - c.r) * k, c.g + (1.0f - c.g) * k, c.b + (1.0f - c.b) * k, c.a};
+}
+
+// Every channel multiplied by 1 - `x`; alpha stays.
+constexpr Color darkened(Color c, double x) {
+    const float k = 1.0f - float(x);
+    return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
 // Channel-wise a + (b - a) f, alpha included.

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "audio/audio_constants.h"
+#include "render/draw_style.h"
 #include "shell/main.h"
 #include "ui/text_tables.h"
 
@@ -17,25 +18,9 @@ namespace kw {
 
 namespace {
 
-constexpr double TWO_PI = 2.0 * std::numbers::pi;
-constexpr Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 // A life counted down by frame times that add up to it exactly on paper can
 // miss zero by a rounding crumb; a nanosecond's slack ends it on time.
 constexpr double LIFE_SLACK = 1e-9;
-
-constexpr Color hex(unsigned rgb) {
-    return Color::rgb8(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
-}
-
-Color lightened(Color c, double t) {
-    const float k = float(t);
-    return {c.r + (1.0f - c.r) * k, c.g + (1.0f - c.g) * k, c.b + (1.0f - c.b) * k, c.a};
-}
-
-Color darkened(Color c, double t) {
-    const float k = 1.0f - float(t);
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
 
 // A colour name with an entry in the colour table; praise falls back to gold
 // for anything else rather than to the table's white.
@@ -234,7 +219,7 @@ void Main::_create_explosion(Vec2 point, const std::string& color_name) {
     _play_explosion_sound(color_name);
     const Color base = color_value(color_name);
     add_burst(*this, point, {PARTICLE_COUNT, PARTICLE_PUFF, 110, 360, base, WHITE, 0.0, 0.38, -1, -1, 3.0, 7.0, 0.42, 0.42});
-    add_burst(*this, point, {22, PARTICLE_SPARK, 320, 760, base, hex(0xfff6cc), 0.35, 0.85, -1, -1, 1.4, 2.6, 0.32, 0.55});
+    add_burst(*this, point, {22, PARTICLE_SPARK, 320, 760, base, FLAME_TIP_COLOR, 0.35, 0.85, -1, -1, 1.4, 2.6, 0.32, 0.55});
     add_burst(*this, point,
               {12, PARTICLE_EMBER, 90, 300, hex(0xffb23b), base, 0.0, 0.55, -1, -1, 1.6, 3.2, 0.45, 0.75, 40, 160});
     add_still(*this, point, Color{1.0f, 0.98f, 0.88f, 0.95f}, 62.0, PARTICLE_FLASH, 0.13);
@@ -245,9 +230,9 @@ void Main::_create_missile_explosion(Vec2 point, const std::string& color_name) 
     _play_sfx(SFX_MISSILE_EXPLOSION_STREAM);
     _create_explosion(point, color_name);
     _spawn_hp_change_text("BOOM", point, hex(0xffae3d));
-    add_burst(*this, point, {36, PARTICLE_PUFF, 140, 560, hex(0xff8f2a), WHITE, 0.0, 0.45, 0.75, 0.95, 4.0, 12.0, 0.5, 1.1});
+    add_burst(*this, point, {36, PARTICLE_PUFF, 140, 560, FLAME_COLOR, WHITE, 0.0, 0.45, 0.75, 0.95, 4.0, 12.0, 0.5, 1.1});
     add_burst(*this, point,
-              {18, PARTICLE_EMBER, 180, 520, hex(0xffd27a), hex(0xff5a1f), 0.0, 1.0, -1, -1, 2.2, 4.6, 0.7, 1.3});
+              {18, PARTICLE_EMBER, 180, 520, PALE_GOLD_COLOR, hex(0xff5a1f), 0.0, 1.0, -1, -1, 2.2, 4.6, 0.7, 1.3});
     add_burst(*this, point,
               {24, PARTICLE_SPARK, 320, 820, hex(0xfff1c9), hex(0xfff1c9), 0.0, 0.0, -1, -1, 1.4, 3.0, 0.3, 0.6});
     add_still(*this, point, Color{1.0f, 0.85f, 0.55f, 0.95f}, MISSILE_BLAST_RADIUS * 0.55, PARTICLE_FLASH, 0.16);
@@ -322,7 +307,7 @@ void Main::_emit_missile_trail(Vec2 position, Vec2 velocity, double radius) {
     for (int i = 0; i < 2; ++i) {
         const Vec2 start = pos - d * (r * (1.15 + _randf_range(0.0, 0.4))) + side * _randf_range(-3.0, 3.0);
         const Vec2 velocity = -d * _randf_range(50.0, 130.0) + side * _randf_range(-24.0, 24.0);
-        const Color color = hex(0xff8f2a).lerp(hex(0xfff6cc), float(_randf_range(0.0, 0.65))).with_alpha(0.85f);
+        const Color color = FLAME_COLOR.lerp(FLAME_TIP_COLOR, float(_randf_range(0.0, 0.65))).with_alpha(0.85f);
         particles.emplace_back(start, velocity, color, _randf_range(2.2, 4.6), PARTICLE_PUFF, 0.3);
     }
     // Smoke further back, slower and longer lived.
@@ -336,7 +321,7 @@ void Main::_emit_missile_trail(Vec2 position, Vec2 velocity, double radius) {
     // Now and then a spark spits out of the flame.
     if (_randf_range(0.0, 1.0) < 0.35) {
         const Vec2 velocity = -d * _randf_range(180.0, 320.0) + side * _randf_range(-60.0, 60.0);
-        particles.emplace_back(pos - d * r, velocity, hex(0xffd27a), 1.8, PARTICLE_SPARK, 0.24);
+        particles.emplace_back(pos - d * r, velocity, PALE_GOLD_COLOR, 1.8, PARTICLE_SPARK, 0.24);
     }
 }
 

@@ -19,9 +19,9 @@ namespace kw {
 namespace {
 
 
-constexpr Color TITLE_COLOR = Color::rgb8(0xff, 0xd2, 0x4a);
-constexpr Color COIN_FIGURE_COLOR = Color::rgb8(0xff, 0xd2, 0x7a);
-constexpr Color PERFECT_ACCENT = Color::rgb8(0xff, 0xd2, 0x4a);
+constexpr Color TITLE_COLOR = BRIGHT_GOLD_COLOR;
+constexpr Color COIN_FIGURE_COLOR = PALE_GOLD_COLOR;
+constexpr Color PERFECT_ACCENT = BRIGHT_GOLD_COLOR;
 constexpr Color SHOTS_ACCENT = Color::rgb8(0x7f, 0xd8, 0xff);
 
 }  // namespace

@@ -60,7 +60,7 @@ void Main::_draw_coin_icon(Vec2 center, double r, double opacity) const {
     canvas.fill_circle(center, r, Color{0, 0, 0, 0.34f * o});
     const Vec2 face = center - Vec2{0, 0.1 * r};
     canvas.fill_circle(face, 0.86 * r, COIN_GOLD.with_alpha(o));
-    canvas.draw_arc(face, 0.58 * r, -0.35 * std::numbers::pi, 1.35 * std::numbers::pi, 24, Color{1, 1, 1, 0.52f * o}, std::max(1.0, 0.16 * r),
+    canvas.draw_arc(face, 0.58 * r, -0.35 * std::numbers::pi, 1.35 * std::numbers::pi, 24, WHITE.with_alpha(0.52f * o), std::max(1.0, 0.16 * r),
                     true);
 }
 
@@ -154,7 +154,7 @@ void Main::_draw_top_hud() const {
     {
         const int size = int(badge * 0.4);
         canvas.draw_text(pixel_font, {(W - badge) / 2.0, 107.0 * s + 0.36 * size}, std::to_string(current_level), size,
-                         Color{1, 1, 1, 1}, HAlign::Center, badge, int(std::max(3.0, 5.0 * s)),
+                         WHITE, HAlign::Center, badge, int(std::max(3.0, 5.0 * s)),
                          Color::rgb8(0x06, 0x24, 0x0e));
     }
 
@@ -171,7 +171,7 @@ void Main::_draw_top_hud() const {
         const double cy = plaque.y + plaque.h / 2.0;
         _draw_coin_icon({x + icon_r, cy}, icon_r, 1.0);
         canvas.draw_text(pixel_font, {x + 2.0 * icon_r + gap, cy + 0.36 * size}, text, size,
-                         Color::rgb8(0xff, 0xd2, 0x7a), HAlign::Left, -1.0, int(std::max(3.0, 4.0 * s)),
+                         PALE_GOLD_COLOR, HAlign::Left, -1.0, int(std::max(3.0, 4.0 * s)),
                          DARK_OUTLINE_COLOR);
     }
 
@@ -192,7 +192,7 @@ void Main::_draw_top_hud() const {
         const Vec2 icon{x + 0.42 * f, baseline - 0.36 * f};
         if (i == 0) {
             canvas.fill_circle(icon, R, PARCHMENT_TEXT_COLOR);
-            canvas.fill_circle(icon, 0.64 * R, Color::rgb8(0x22, 0x30, 0x4f));
+            canvas.fill_circle(icon, 0.64 * R, TAG_FILL_COLOR);
             canvas.fill_circle(icon, 0.3 * R, Color::rgb8(0xe2, 0x49, 0x3b));
         } else if (i == 1) {
             // Fitted into its square keeping the image's proportions.
@@ -206,7 +206,7 @@ void Main::_draw_top_hud() const {
             std::vector<Vec2> star(10);
             for (int k = 0; k < 10; ++k)
                 star[std::size_t(k)] = icon + Vec2::from_angle(-std::numbers::pi / 2.0 + k * std::numbers::pi / 5.0) * ((k % 2 ? 0.46 : 1.05) * R);
-            canvas.fill_polygon(star, Color::rgb8(0xff, 0xd2, 0x4a));
+            canvas.fill_polygon(star, BRIGHT_GOLD_COLOR);
         }
         const double number_x = x + 0.84 * f + 0.38 * f;
         canvas.draw_text(pixel_font, {number_x, baseline}, numbers[std::size_t(i)], f, STAT_NUMBER_COLOR);
@@ -276,7 +276,7 @@ void Main::_draw_pause_overlay() const {
     const Vec2 vp = platform.viewport_size();
     canvas.fill_rect({0, 0, vp.x, vp.y}, Color{0, 0, 0, 0.42f});
     const int size = int(std::max(30.0, 42.0 * s));
-    canvas.draw_text(pixel_font, {0.0, arena.y + 0.46 * arena.h}, _t("PAUSED"), size, Color::rgb8(0xf5, 0xd3, 0x6a),
+    canvas.draw_text(pixel_font, {0.0, arena.y + 0.46 * arena.h}, _t("PAUSED"), size, LABEL_GOLD_COLOR,
                      HAlign::Center, vp.x, int(std::max(4.0, 6.0 * s)), DARK_OUTLINE_COLOR);
 }
 

@@ -396,11 +396,11 @@ void Main::_draw_button_sheen(const Rect& capsule, double phase) const {
         canvas.reset_transform();
     };
     leaning(c, g * 0.42, 1.15 * g, Color{1.0f, 0.99f, 0.92f, float(0.55 * strength)});
-    leaning(c, 0.2 * g, g, Color{1.0f, 1.0f, 1.0f, float(0.5 * strength)});
-    leaning({c.x - 0.55 * g, c.y}, 0.16 * g, 0.8 * g, Color{1.0f, 1.0f, 1.0f, float(0.3 * strength)});
+    leaning(c, 0.2 * g, g, WHITE.with_alpha(float(0.5 * strength)));
+    leaning({c.x - 0.55 * g, c.y}, 0.16 * g, 0.8 * g, WHITE.with_alpha(float(0.3 * strength)));
     const double streak_y = capsule.y + capsule.h * 0.3;
     canvas.draw_texture(glow, {c.x - 0.8 * g, streak_y - 0.17 * g, 1.6 * g, 0.34 * g},
-                        Color{1.0f, 1.0f, 1.0f, float(0.28 * strength)});
+                        WHITE.with_alpha(float(0.28 * strength)));
 }
 
 void Main::_draw_capsule_button(const Rect& rect, const std::string& text, const std::string& image,
