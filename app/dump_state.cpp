@@ -44,6 +44,7 @@ nlohmann::json dump_state(Main& g, Platform& platform) {
     j["language"] = g.settings_language;
     j["volume"] = g.settings_volume;
     j["prompt"] = g.prompt_text;
+    j["menu_notice"] = g.menu_active ? g._menu_notice() : std::string();
     j["prompt_at_launcher"] = g.prompt_at_launcher;
     const Vec2 vp = platform.viewport_size();
     j["viewport"] = nlohmann::json::array({size_number(vp.x), size_number(vp.y)});

@@ -159,6 +159,37 @@ TEST_F(MenuTest, NewGameStartsLevelOneAndKeepsWhatWasEarned) {
     EXPECT_FALSE(g().menu_active);
 }
 
+// In the browser the files of the levels and of the settings panel land
+// after the first frame: a press that needs them waits, the menu says so,
+// and it is answered when they come. A newer press replaces it; the level
+// select needs nothing late.
+TEST_F(MenuTest, PressesThatNeedLateFilesWaitForThem) {
+    g().highest_level = 3;
+    g().late_files_coming();
+    press_start("settings");
+    EXPECT_FALSE(g().settings_active);
+    EXPECT_EQ(g()._menu_notice(), "Loading...");
+    press_start("continue");
+    EXPECT_TRUE(g().level_select_active);
+    EXPECT_EQ(g()._menu_notice(), "");
+    press_chip("2");
+    EXPECT_TRUE(g().menu_active);
+    EXPECT_FALSE(g().ui_press_flash.count("level_pick_2"));
+    EXPECT_FALSE(saved_now());
+    g().settings_language = "zh_hant";
+    EXPECT_EQ(g()._menu_notice(), "載入中……");
+    g().late_files_arrived();
+    EXPECT_FALSE(g().menu_active);
+    EXPECT_EQ(g().current_level, 2);
+    EXPECT_GT(g().shot_limit, 0);
+    EXPECT_NE(saved().find("current_level=2\n"), std::string::npos) << saved();
+    // Landed once, nothing waits any more.
+    g()._return_to_start_menu();
+    press_start("settings");
+    EXPECT_TRUE(g().settings_active);
+    EXPECT_EQ(g()._menu_notice(), "");
+}
+
 TEST_F(MenuTest, VolumeStepsAQuarterAndStopsAtBothEnds) {
     g().settings_volume = 0.6;
     press_start("settings");

@@ -343,6 +343,39 @@ TEST_F(SaveTest, NoUserFolderSaysSoOnceAndNeverWritesTheWorkingFolder) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// Nothing kept: the start menu says so from start-up on, in the language
+// it shows, and the first save moment says it once more on the prompt line
+// when play begins. Another tab that keeps the progress has its own line.
+TEST_F(SaveTest, NothingKeptIsSaidOnTheMenuAndAtTheFirstSave) {
+    HeadlessPlatform platform(540, 960, "");
+    Main game(platform);
+    game.startup();
+    EXPECT_EQ(game._menu_notice(), "Progress not saved");
+    game.settings_language = "zh_hant";
+    EXPECT_EQ(game._menu_notice(), "進度未儲存");
+    game.menu_active = false;
+    game.current_level = 1;
+    game._save_progress(1);
+    game._start_level();
+    game.update(0.016);
+    ASSERT_TRUE(game.level_intro_active);
+    EXPECT_EQ(game.prompt_text, "");
+    game.level_intro_active = false;
+    game.update(0.016);
+    EXPECT_EQ(game.prompt_text, "進度未儲存");
+    // Said once: the next save moment leaves the prompt to play.
+    game.invalid_prompt_timer = 0.0;
+    game._save_progress(1);
+    game.update(0.016);
+    EXPECT_NE(game.prompt_text, "進度未儲存");
+
+    Main& other = boot();
+    EXPECT_EQ(other._menu_notice(), "");
+    other.progress_not_kept(Main::ProgressLoss::OtherTab);
+    other.progress_not_kept(Main::ProgressLoss::NoStorage);
+    EXPECT_EQ(other._menu_notice(), "The game is open in another tab: progress here is not saved");
+}
+
 TEST(UserDataDir, NoHomeOrAnUnusableOneGivesNoFolderAndAReason) {
     const char* home = std::getenv("HOME");
     const char* xdg = std::getenv("XDG_DATA_HOME");

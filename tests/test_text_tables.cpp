@@ -53,8 +53,8 @@ bool has_ascii_letter(std::string_view text) {
 TEST(TextTables, BothTablesHoldTheSameDistinctKeysInTheSameOrder) {
     const TextTable& zh = zh_texts();
     const TextTable& hant = zh_hant_texts();
-    ASSERT_EQ(zh.size(), 144u);
-    ASSERT_EQ(hant.size(), 144u);
+    ASSERT_EQ(zh.size(), 146u);
+    ASSERT_EQ(hant.size(), 146u);
     std::set<std::string> seen;
     for (std::size_t i = 0; i < zh.size(); ++i) {
         EXPECT_EQ(zh[i].first, hant[i].first) << "row " << i;

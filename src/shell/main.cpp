@@ -156,6 +156,7 @@ void Main::_frame_gap_diagnostic() {
 }
 
 void Main::update(double delta) {
+    _show_progress_loss_prompt();
     _update_frame(delta);
     _react_to_events();
     // What this frame, or the input before it, saved goes to the writer now.
@@ -302,6 +303,32 @@ void Main::handle_input(const InputEvent& event) {
         platform.request_redraw();
 }
 
+void Main::_route_menu_press(Vec2 pos) {
+    // A newer press replaces one that waits for files.
+    press_waiting_for_files.reset();
+    if (settings_active) _handle_settings_press(pos);
+    else if (level_select_active) _handle_level_select_press(pos);
+    else _handle_start_menu_press(pos);
+}
+
+void Main::late_files_coming() { late_files_pending = true; }
+
+void Main::late_files_arrived() {
+    late_files_pending = false;
+    if (!press_waiting_for_files || !menu_active) return;
+    const Vec2 pos = *press_waiting_for_files;
+    _route_menu_press(pos);
+    _react_to_events();
+    platform.request_redraw();
+}
+
+bool Main::_wait_for_late_files(Vec2 position) {
+    if (!late_files_pending) return false;
+    press_waiting_for_files = position;
+    platform.request_redraw();
+    return true;
+}
+
 void Main::_route_input(const InputEvent& event) {
     // Fullscreen and Escape act on whatever shows, before any holder.
     if (_handle_window_key(event)) return;
@@ -309,11 +336,7 @@ void Main::_route_input(const InputEvent& event) {
     const Vec2 pos = _primary_press_position(event);
     // Start menu and its screens take every event.
     if (menu_active) {
-        if (primary) {
-            if (settings_active) _handle_settings_press(pos);
-            else if (level_select_active) _handle_level_select_press(pos);
-            else _handle_start_menu_press(pos);
-        }
+        if (primary) _route_menu_press(pos);
         return;
     }
     if (_handle_dialog_key(event)) return;

@@ -97,6 +97,16 @@ public:
     // Music files may land after the game started (the browser fetches them
     // behind the first frame): the current screen's theme starts then.
     void music_arrived();
+    // The browser fetches the files of the levels and of the settings panel
+    // behind the first frame too: until they have landed, a press that needs
+    // them waits (the menu says it is loading) and is answered when they come.
+    void late_files_coming();
+    void late_files_arrived();
+    // Nothing this run saves will be kept: there is no storage, or (in a
+    // browser) another tab of the game is the one that writes. Said on the
+    // start menu for as long as it holds, and once at the first save moment.
+    enum class ProgressLoss { NoStorage, OtherTab };
+    void progress_not_kept(ProgressLoss why);
 
     Platform& platform;
 
@@ -387,6 +397,17 @@ public:
     // as drawn): the progress file could not be read and a copy was kept.
     std::string start_menu_notice;
     double start_menu_notice_until = -999.0;
+    std::string progress_loss_text;               // English; set while nothing saved is kept
+    bool progress_loss_told_at_save = false;      // the first save moment has said it
+    bool progress_loss_prompt_due = false;        // ... and the prompt line says it in live play
+    // The line under the start menu's buttons, in the current language;
+    // empty for none.
+    std::string _menu_notice() const;
+    bool late_files_pending = false;
+    std::optional<Vec2> press_waiting_for_files;  // a menu press held until the files land
+    bool _wait_for_late_files(Vec2 position);
+    void _route_menu_press(Vec2 position);
+    void _show_progress_loss_prompt();
 
     // Colour classes and mixing (sim/colors.cpp)
     static std::string _mixed_color_for_pair(const std::string& first, const std::string& second);

@@ -19,6 +19,9 @@ constexpr double PROGRESS_NOTICE_INTERVAL_SECONDS = 10.0;
 constexpr double SETTINGS_NOTICE_SECONDS = 2.0;
 // Long enough to read twice; the menu shows it once, after start-up.
 constexpr double DAMAGED_FILE_NOTICE_SECONDS = 8.0;
+// Long enough to be read on a level's first shot, short of hiding the aim
+// prompts for good.
+constexpr double PROGRESS_LOSS_PROMPT_SECONDS = 3.0;
 }  // namespace
 
 void Main::_load_progress() {
@@ -27,6 +30,7 @@ void Main::_load_progress() {
     if (!store.usable()) {
         // Never fall back to the working folder: it may be anyone's.
         platform.console_print("kwirlo: progress cannot be saved: " + store.unusable_reason());
+        progress_not_kept(ProgressLoss::NoStorage);
     }
     // What writes cut short by a crash or a kill left behind.
     store.remove_stale_temporaries(SAVE_PATH);
@@ -101,6 +105,16 @@ void Main::_save_progress(int level) {
 
 void Main::_commit_progress() {
     if (!progress_writer) return;  // before start-up nothing is saved
+    if (progress_snapshot && !progress_loss_text.empty() && !progress_loss_told_at_save) {
+        // The first thing the player does that would be kept says it is not.
+        progress_loss_told_at_save = true;
+        if (menu_active) {
+            settings_notice_text = _t(progress_loss_text);
+            settings_notice_until = _now_seconds() + SETTINGS_NOTICE_SECONDS;
+        } else {
+            progress_loss_prompt_due = true;
+        }
+    }
     if (progress_snapshot) {
         if (platform.file_store().usable()) progress_writer->submit(std::move(*progress_snapshot));
         progress_snapshot.reset();
@@ -117,6 +131,23 @@ void Main::flush_progress() {
     _commit_progress();
     progress_writer->wait_idle();
     _commit_progress();
+}
+
+void Main::progress_not_kept(ProgressLoss why) {
+    const char* text = why == ProgressLoss::OtherTab ? "The game is open in another tab: progress here is not saved"
+                                                     : "Progress not saved";
+    // Another tab's lock is known at start-up; storage lost later on says
+    // the plainer line, unless the tab line already says more.
+    if (progress_loss_text.empty() || why == ProgressLoss::OtherTab) progress_loss_text = text;
+    platform.request_redraw();
+}
+
+void Main::_show_progress_loss_prompt() {
+    // A level's first save comes with its intro: the line waits for play.
+    if (!progress_loss_prompt_due || !_in_live_play()) return;
+    progress_loss_prompt_due = false;
+    _pulse_prompt(_t(progress_loss_text));
+    invalid_prompt_timer = PROGRESS_LOSS_PROMPT_SECONDS;
 }
 
 void Main::_notice_progress_not_saved() {

@@ -176,6 +176,7 @@ void Main::_handle_start_menu_press(Vec2 position) {
             _layout_level_select();
             level_select_active = true;
         } else if (b.id == "restart") {
+            if (_wait_for_late_files(position)) return;
             _register_ui_press("menu_restart");
             // A new game starts over at level 1 but keeps the coins, the
             // aim-guide charges and every level already unlocked.
@@ -185,6 +186,7 @@ void Main::_handle_start_menu_press(Vec2 position) {
             settings_active = false;
             _start_level();
         } else if (b.id == "settings") {
+            if (_wait_for_late_files(position)) return;
             _register_ui_press("menu_settings");
             _layout_settings_menu();
             settings_active = true;
@@ -207,6 +209,7 @@ void Main::_handle_level_select_press(Vec2 position) {
         const int n = std::stoi(b.id);
         // A locked chip is not a button at all: no flash, no click.
         if (n > highest_level) return;
+        if (_wait_for_late_files(position)) return;
         _register_ui_press("level_pick_" + b.id);
         level_select_active = false;
         settings_active = false;
@@ -491,10 +494,25 @@ void Main::_draw_start_menu() const {
         canvas.draw_text(pixel_font, {0.0, middle + 0.36 * size}, text, size, LABEL_GOLD_COLOR, HAlign::Center, W,
                          int(std::max(3.0, 4.0 * s)), DARK_OUTLINE_COLOR);
     }
-    if (settings_active)
-        _draw_settings_menu();
-    else if (level_select_active)
-        _draw_level_select();
+    if (settings_active) {
+        _draw_settings_menu();  // with a notice line of its own
+        return;
+    }
+    if (level_select_active) _draw_level_select();
+    // The notice sits between the last button and the screen's foot, over
+    // the level select too.
+    const std::string notice = _menu_notice();
+    if (notice.empty()) return;
+    const double foot = _button_rect(start_menu_buttons, "settings").end().y;
+    const int size = fit_text_size(canvas, pixel_font, notice, int(std::max(14.0, 22.0 * s)), 10, 0.92 * W);
+    canvas.draw_text(pixel_font, {0.0, (foot + H) / 2.0 + 0.35 * size}, notice, size, PARCHMENT_TEXT_COLOR,
+                     HAlign::Center, W, int(std::max(2.0, 0.14 * size)), DARK_OUTLINE_COLOR);
+}
+
+std::string Main::_menu_notice() const {
+    if (press_waiting_for_files) return _t("Loading...");
+    if (!progress_loss_text.empty()) return _t(progress_loss_text);
+    return {};
 }
 
 void Main::_draw_level_select() const {

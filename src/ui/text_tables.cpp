@@ -34,6 +34,8 @@ constexpr std::array TEXT_ROWS{
     Row{"SETTINGS", "设置", "設定"},
     Row{"VOLUME", "音量", "音量"},
     Row{"BACK", "返回", "返回"},
+    // A press that waits for the files the browser is still fetching.
+    Row{"Loading...", "加载中……", "載入中……"},
 
     // HUD and pause. Chinese shows words where English shows icons, so no colon.
     Row{"T:", "目标", "目標"},
@@ -48,6 +50,9 @@ constexpr std::array TEXT_ROWS{
     // new one), or another window plays from the same data folder.
     Row{"Progress file was damaged - a copy was kept.", "进度文本已毁，已另存。", "進度文本已毀，已另存。"},
     Row{"Kwirlo is already running.", "奇趣滚滚已经打开了。", "奇趣滾滾已經打開了。"},
+    // A browser tab while another tab of the game keeps the progress.
+    Row{"The game is open in another tab: progress here is not saved", "游戏已在另一个标签页中打开：这里的进度不会保存",
+        "遊戲已在另一個分頁中開啟：這裡的進度不會儲存"},
 
     // Prompt line while aiming or idle.
     Row{"Release %s %s", "松手发射 %s（%s色）", "鬆手發射 %s（%s色）"},
