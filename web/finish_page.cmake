@@ -2,11 +2,14 @@
 # After the module is linked: the page's own files beside it, and the service
 # worker with the list of every file and a version from their contents.
 #   cmake -DSRC=web -DROOT=. -DOUT=build-web -DASSETS=... -DPAGE=... -DLATER=a,b -P finish_page.cmake
-foreach(f index.html manifest.webmanifest)
-  configure_file(${SRC}/${f} ${OUT}/${f} COPYONLY)
-endforeach()
+# The page counts the module's bytes for its loading bar.
+file(SIZE ${OUT}/kwirlo.wasm KWIRLO_WASM_BYTES)
+file(SIZE ${OUT}/kwirlo.data KWIRLO_DATA_BYTES)
+configure_file(${SRC}/index.html ${OUT}/index.html @ONLY)
+configure_file(${SRC}/manifest.webmanifest ${OUT}/manifest.webmanifest COPYONLY)
 # The icons as the browser's smaller copies (web_assets.py).
-foreach(f icon-192.png icon-512.png)
+set(icons icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png)
+foreach(f ${icons})
   configure_file(${PAGE}/${f} ${OUT}/${f} COPYONLY)
 endforeach()
 # The font's licence travels with the font.
@@ -18,17 +21,18 @@ foreach(f ${licences})
 endforeach()
 
 # The files that come after the first frame, from the browser's copies of
-# the assets, beside the page under their own paths.
+# the assets, beside the page under their own paths (the pack is made there).
 string(REPLACE "," ";" later "${LATER}")
 foreach(f ${later})
-  string(REGEX REPLACE "^assets/" "" rel "${f}")
-  configure_file(${ASSETS}/${rel} ${OUT}/${f} COPYONLY)
+  if(f MATCHES "^assets/(.*)")
+    configure_file(${ASSETS}/${CMAKE_MATCH_1} ${OUT}/${f} COPYONLY)
+  endif()
 endforeach()
 
 set(files "./")
 set(digests "")
 file(GLOB shipped_licences RELATIVE ${OUT} ${OUT}/licences/*)
-foreach(f index.html kwirlo.js kwirlo.wasm kwirlo.data manifest.webmanifest icon-192.png icon-512.png ${shipped_licences}
+foreach(f index.html kwirlo.js kwirlo.wasm kwirlo.data manifest.webmanifest ${icons} ${shipped_licences}
     ${later})
   if(NOT EXISTS ${OUT}/${f})
     message(FATAL_ERROR "the page is missing ${f}")

@@ -67,6 +67,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kwirlo_files_arrived() {
     if (running) running->game->music_arrived();
 }
 
+// The pack of the levels' and the settings panel's files has been unpacked.
+extern "C" EMSCRIPTEN_KEEPALIVE void kwirlo_late_files_arrived() {
+    if (running) running->game->late_files_arrived();
+}
+
+// The page keeps nothing of what the game saves: 1, the browser has no
+// storage for it; 2, another tab of the game holds the progress.
+extern "C" EMSCRIPTEN_KEEPALIVE void kwirlo_progress_not_kept(int why) {
+    if (running && why > 0)
+        running->game->progress_not_kept(why == 2 ? kw::Main::ProgressLoss::OtherTab : kw::Main::ProgressLoss::NoStorage);
+}
+
 int main() {
     // Without a GPU, WebGL in the browser is a software rasteriser too, and
     // SDL's own software renderer drew our frames faster there; a page with a
@@ -88,8 +100,12 @@ int main() {
     web->platform->write_saves_on_the_spot([] { EM_ASM({ Module.kwirloSync && Module.kwirloSync(); }); });
     web->platform->set_audio(kw::open_sdl_audio());
     web->game = std::make_unique<kw::Main>(*web->platform);
+    web->game->late_files_coming();
+    web->platform->after_first_frame([] { EM_ASM({ Module.kwirloFirstFrame && Module.kwirloFirstFrame(); }); });
     if (!web->platform->start(*web->game)) return 1;
     running = web;
+    // What the page learnt about its storage before the game ran.
+    kwirlo_progress_not_kept(EM_ASM_INT({ return Module.kwirloProgressLoss || 0; }));
     EM_ASM({ Module.kwirloStarted && Module.kwirloStarted(); });
     // 0 fps: once per display frame. main returns and the runtime lives on.
     emscripten_set_main_loop_arg(frame, web, 0, 0);

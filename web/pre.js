@@ -1,24 +1,40 @@
 // SPDX-License-Identifier: MIT
 // Runs inside the module before the game's main: the progress folder kept in
-// IndexedDB, its write-through after saves and when the page goes away, and
-// the sound kept quiet while the page is hidden.
+// IndexedDB and written by one tab only, its write-through after saves and
+// when the page goes away, the first screen's logo, the files that come
+// after the first frame, and the sound: woken by the first use of the page,
+// kept quiet while the page is hidden.
 (function () {
   // SDL_GetPrefPath("", "kwirlo") in the browser.
   var PROGRESS_DIR = '/libsdl/kwirlo';
+  var PROGRESS_FILE = PROGRESS_DIR + '/kwirlo_progress.cfg';
+  // The start menu's logos, by language (the game's own names).
+  var LOGO = 'assets/ui/menu_logo.png';
+  var LOGO_CN = 'assets/ui/menu_logo_cn.png';
   var storageOk = true;
+  var writer = true;
   var syncing = false;
   var syncAgain = false;
+
+  // What the page keeps of the game's saves: nothing (1) or another tab's
+  // business (2). The game reads it when it starts and is told of a later loss.
+  function progressNotKept(why) {
+    if ((Module.kwirloProgressLoss || 0) >= why) return;
+    Module.kwirloProgressLoss = why;
+    if (Module.calledRun && Module._kwirlo_progress_not_kept) Module._kwirlo_progress_not_kept(why);
+  }
 
   function storageLost(why) {
     if (!storageOk) return;
     storageOk = false;
     console.warn('Kwirlo: browser storage is unavailable (' + why + '); progress will not be saved.');
+    progressNotKept(1);
   }
 
   // Writes the in-memory folder through to IndexedDB. Saves can come faster
   // than a sync completes: one more sync then follows the running one.
   Module.kwirloSync = function () {
-    if (!storageOk) return;
+    if (!storageOk || !writer) return;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
@@ -42,9 +58,30 @@
     return UTF8ToString(Module._kwirlo_dump_json());
   };
 
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
-    FS.mkdirTree(PROGRESS_DIR);
+  // A file the game opens, fetched by the page: main waits for it.
+  function fetchBefore(path, promise) {
+    addRunDependency('kwirlo ' + path);
+    (promise || fetch(path).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    })).then(function (bytes) {
+      FS.mkdirTree('/' + path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile('/' + path, new Uint8Array(bytes));
+      if (Module.kwirloLoadingLogo) Module.kwirloLoadingLogo(bytes, path);
+    }).catch(function (e) {
+      console.warn('Kwirlo: ' + path + ' did not load (' + (e.message || e) + ').');
+    }).then(function () { removeRunDependency('kwirlo ' + path); });
+  }
+
+  // The start menu of a Chinese game shows the Chinese logo: fetched as soon
+  // as the progress says so, still before the first frame.
+  function logoForLanguage() {
+    var saved = '';
+    try { saved = FS.readFile(PROGRESS_FILE, { encoding: 'utf8' }); } catch (e) { return; }
+    if (/^\s*language\s*=\s*"?zh/m.test(saved)) fetchBefore(LOGO_CN);
+  }
+
+  function readProgress() {
     if (typeof indexedDB === 'undefined' || indexedDB === null) {
       storageLost('no IndexedDB');
       return;
@@ -59,40 +96,107 @@
     addRunDependency('kwirlo-progress');
     FS.syncfs(true, function (err) {
       if (err) storageLost(err.message || err);
+      else logoForLanguage();
       removeRunDependency('kwirlo-progress');
+    });
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdirTree(PROGRESS_DIR);
+    // The page started fetching the logo for its loading screen.
+    fetchBefore(LOGO, Module.kwirloLogo);
+    // Two tabs of the game would each write their own progress over the
+    // other's: the first tab holds a lock for its life and writes; a tab
+    // opened beside it reads the progress, plays, and says it keeps nothing.
+    if (!navigator.locks || !navigator.locks.request) {
+      readProgress();
+      return;
+    }
+    addRunDependency('kwirlo-lock');
+    navigator.locks.request('kwirlo-progress', { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        writer = false;
+        console.warn('Kwirlo: the game is open in another tab; progress here will not be saved.');
+        progressNotKept(2);
+      }
+      readProgress();
+      removeRunDependency('kwirlo-lock');
+      // Held until the tab closes.
+      return lock ? new Promise(function () {}) : null;
+    }).catch(function (e) {
+      console.warn('Kwirlo: no lock for the progress (' + (e.message || e) + ').');
+      readProgress();
+      removeRunDependency('kwirlo-lock');
     });
   });
 
-  // The files that come after the first frame (the music, which is most of
-  // the download), one after the other in the order given, so the first
-  // screen's theme does not share the line: each is written into the file
-  // system whole, in one turn of the page, and the game is told it landed.
-  // Without them the game plays on in silence. The page hears when they
-  // are all settled.
+  function writeFile(path, bytes) {
+    FS.mkdirTree('/' + path.substring(0, path.lastIndexOf('/')));
+    FS.writeFile('/' + path, bytes);
+  }
+
+  // A pack (tools/web/pack_files.py): "KWPK", the index's length, the index
+  // (JSON: [name, bytes] each) and the files' bytes in its order.
+  function unpack(buffer) {
+    var view = new DataView(buffer);
+    if (buffer.byteLength < 8 || view.getUint32(0, true) !== 0x4b50574b) throw new Error('not a pack');
+    var length = view.getUint32(4, true);
+    var at = 8 + length;
+    JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 8, length))).forEach(function (entry) {
+      if (at + entry[1] > buffer.byteLength) throw new Error('the pack is cut short');
+      writeFile(entry[0], new Uint8Array(buffer, at, entry[1]));
+      at += entry[1];
+    });
+  }
+
+  function download(path) {
+    return fetch(path).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    });
+  }
+
+  // The files that come after the first frame, one after the other in the
+  // order given, so each has the line to itself: the pack of the levels'
+  // files first (a level waits for it; a lost connection is tried again),
+  // then the music. Each is written into the file system whole, in one turn
+  // of the page, and the game is told it landed; without the music it plays
+  // on in silence. A file already there (a logo fetched before the first
+  // frame) is not fetched again. The page hears when all are settled.
   function fetchLater() {
     var missing = [];
+    function pack(path, tries) {
+      return download(path).then(function (bytes) {
+        unpack(bytes);
+        Module._kwirlo_late_files_arrived();
+      }, function (e) {
+        if (tries > 1) return new Promise(function (again) { setTimeout(again, 2000); }).then(function () { return pack(path, tries - 1); });
+        missing.push(path + ': ' + (e.message || e));
+        // A level then starts with what there is rather than never.
+        Module._kwirlo_late_files_arrived();
+      });
+    }
     (Module.kwirloLater || []).reduce(function (previous, path) {
       return previous.then(function () {
-        return fetch(path)
-          .then(function (response) {
-            if (!response.ok) throw new Error('HTTP ' + response.status);
-            return response.arrayBuffer();
-          })
+        if (/\.data$/.test(path)) return pack(path, 5);
+        if (FS.analyzePath('/' + path).exists) return null;
+        return download(path)
           .then(function (bytes) {
-            FS.mkdirTree('/' + path.substring(0, path.lastIndexOf('/')));
-            FS.writeFile('/' + path, new Uint8Array(bytes));
+            writeFile(path, new Uint8Array(bytes));
             Module._kwirlo_files_arrived();
           })
           .catch(function (e) { missing.push(path + ': ' + (e.message || e)); });
       });
     }, Promise.resolve()).then(function () {
-      if (missing.length) console.warn('Kwirlo: playing without music (' + missing.join('; ') + ').');
+      if (missing.length) console.warn('Kwirlo: playing without some files (' + missing.join('; ') + ').');
       if (Module.kwirloLoaded) Module.kwirloLoaded();
     });
   }
-  var pageStarted = Module.kwirloStarted;
-  Module.kwirloStarted = function () {
-    if (pageStarted) pageStarted();
+  var pageFirstFrame = Module.kwirloFirstFrame;
+  Module.kwirloFirstFrame = function () {
+    performance.mark('kwirlo-first-frame');
+    if (pageFirstFrame) pageFirstFrame();
     // After the first frame is on the screen.
     requestAnimationFrame(function () { setTimeout(fetchLater, 0); });
   };

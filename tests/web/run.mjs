@@ -36,7 +36,11 @@ export function check(ok, what) {
 // Console errors and uncaught exceptions of every page, with where they came from.
 const problems = [];
 function watch(page, label) {
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`${label}: console error: ${m.text()}`); });
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`${label}: console error: ${m.text()}`);
+    // A picture, font or sound the game looked for before it was there.
+    else if (/missing (image|font)|cannot decode/.test(m.text())) problems.push(`${label}: ${m.text()}`);
+  });
   page.on('pageerror', (e) => problems.push(`${label}: ${e.message}`));
 }
 
@@ -504,9 +508,31 @@ async function withoutStorage(server) {
       await page.goto(server.url);
       await started(page);
       const mouse = mouseInput(page);
-      await intoLevelOne(page, mouse, css, label);
-      // Opening the level saved the progress: with nowhere to keep it,
-      // nothing more is said then or later.
+      // The player is told on the screen, from the start.
+      let d = await waitFor(page, `${label}: the menu's notice`, (s) => s.menu_notice !== '', 5000);
+      check(d.menu_notice === 'Progress not saved', `${label}: the start menu says "${d.menu_notice}"`);
+      if (label === NO_STORAGE[0][0]) {
+        await page.waitForTimeout(300);
+        await page.screenshot({ path: join(shots, 'no-storage-menu.png') });
+        // In the language chosen; choosing it is the first save moment,
+        // which the settings panel answers.
+        await press(page, mouse, css, 'menu_settings');
+        await waitFor(page, `${label}: settings`, (s) => s.settings && s.ui_buttons.some((b) => b.id === 'settings_lang_zh'));
+        await press(page, mouse, css, 'settings_lang_zh');
+        await page.waitForTimeout(300);
+        await page.screenshot({ path: join(shots, 'no-storage-settings.png') });
+        await press(page, mouse, css, 'settings_back');
+        d = await waitFor(page, `${label}: the menu's notice in Chinese`, (s) => !s.settings && s.menu_notice === '进度未保存', 3000);
+        check(d.menu_notice === '进度未保存', `${label}: in 简体中文 the start menu says "${d.menu_notice}"`);
+        await intoLevelOne(page, mouse, css, label);
+      } else {
+        await intoLevelOne(page, mouse, css, label);
+        // Opening the level was the first save moment: said once play begins.
+        d = await waitFor(page, `${label}: the prompt says it`, (s) => s.prompt === 'Progress not saved', 3000);
+        check(d.prompt === 'Progress not saved', `${label}: when play begins the prompt says "${d.prompt}"`);
+        if (label === NO_STORAGE[1][0]) await page.screenshot({ path: join(shots, 'no-storage-level.png') });
+      }
+      // Nothing more is said on the console then or later.
       await launchesRed(page, mouse, css, label);
       await page.waitForTimeout(300);
       check(said.length === 1 && /browser storage is unavailable/.test(said[0]),
@@ -637,6 +663,218 @@ async function soundOnFirstTap(server) {
   }
 }
 
+// The first screen on a phone's link, as the DevTools protocol shapes it
+// (cache off, a fresh profile): what comes before the first menu frame, by
+// the page's own resource timing, and when that frame is drawn. The goal
+// is the menu within 2 s on 9 Mbps with 150 ms of latency, which a slow
+// machine may miss, so the time is printed and the bytes are checked. On
+// the slow link a player who picks a level at once waits for its files,
+// and the loading screen is looked at.
+const FIRST_SCREEN_BYTES = 1.2e6;
+const LINKS = [
+  { name: '9 Mbps, 150 ms', bits: 9e6, latency: 150, goal: 2.0 },
+  { name: '1.6 Mbps, 300 ms', bits: 1.6e6, latency: 300 },
+];
+
+async function firstScreen(server) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+  try {
+    for (const link of LINKS) {
+      const css = { width: 390, height: 844 };
+      const context = await browser.newContext({ viewport: css, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      const page = await context.newPage();
+      const label = `first screen on ${link.name}`;
+      watch(page, label);
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: link.latency, downloadThroughput: link.bits / 8, uploadThroughput: link.bits / 8 });
+      await page.goto(server.url, { waitUntil: 'commit' });
+      if (!link.goal) {
+        // Half way: the logo is up and the bar part way along.
+        await page.waitForTimeout(3000);
+        const look = await page.evaluate(() => ({
+          logo: document.getElementById('logo').complete && document.getElementById('logo').naturalWidth,
+          bar: parseFloat(document.querySelector('#bar > div').style.width) || 0,
+          shown: getComputedStyle(document.getElementById('loading')).display !== 'none',
+          fonts: [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family),
+        }));
+        await page.screenshot({ path: join(shots, 'loading-screen.png') });
+        check(look.shown && look.logo > 0 && look.bar > 0 && look.bar < 100,
+              `${label}: the loading screen shows the logo and its bar at ${look.bar.toFixed(0)} % after 3 s`);
+      }
+      await page.waitForFunction(() => performance.getEntriesByName('kwirlo-first-frame').length > 0, null,
+                                 { timeout: 90000 });
+      const first = await page.evaluate(() => {
+        const at = performance.getEntriesByName('kwirlo-first-frame')[0].startTime;
+        const entries = [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')];
+        return { at, started: entries.filter((e) => e.startTime < at).map((e) => new URL(e.name).pathname) };
+      });
+      if (!link.goal) {
+        // A level picked at once waits for its files, and says so.
+        const touch = touchInput(page, cdp);
+        await press(page, touch, css, 'menu_continue');
+        await waitFor(page, `${label}: level select`, (s) => s.level_select);
+        await press(page, touch, css, 'level_pick_1');
+        const d = await waitFor(page, `${label}: the pick waits`, (s) => s.menu_notice !== '', 3000);
+        await page.screenshot({ path: join(shots, 'level-waits-for-files.png') });
+        check(d.menu && d.menu_notice === 'Loading...',
+              `${label}: a level picked before its files came waits on the menu ("${d.menu_notice}")`);
+        const level = await waitFor(page, `${label}: level 1 once its files are here`, (s) => !s.menu && s.intro, 60000);
+        check(!level.menu && level.level === 1, `${label}: level 1 starts when its files are here`);
+      }
+      // Everything that was asked for before the first frame, as it came.
+      await waitFor(page, `${label}: the menu theme`, (s) => s.music === MENU_THEME || !s.menu, 90000);
+      const bytes = await page.evaluate((started) => {
+        const entries = [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')];
+        return entries.filter((e) => started.includes(new URL(e.name).pathname))
+          .map((e) => [new URL(e.name).pathname, e.transferSize, e.responseEnd]);
+      }, first.started);
+      const total = bytes.reduce((a, [, n]) => a + n, 0);
+      const pack = await page.evaluate(() => performance.getEntriesByType('resource')
+        .filter((e) => e.name.endsWith('/kwirlo-later.data')).map((e) => e.responseEnd)[0] || 0);
+      console.log(`info ${label}: before the first menu frame ${bytes.map(([p, n]) => `${p} ${n}`).join(', ')}`);
+      console.log(`info ${label}: ${(total / 1e6).toFixed(3)} MB before the first menu frame, drawn at ` +
+                  `${(first.at / 1000).toFixed(2)} s; the levels' files in by ${(pack / 1000).toFixed(2)} s` +
+                  (link.goal ? ` (goal: ${link.goal.toFixed(1)} s, ${first.at / 1000 <= link.goal ? 'met' : 'NOT met'})` : ''));
+      check(bytes.length === first.started.length && total <= FIRST_SCREEN_BYTES,
+            `${label}: ${(total / 1e6).toFixed(3)} MB before the first menu frame (at most ${FIRST_SCREEN_BYTES / 1e6} MB)`);
+      if (link.goal) await page.screenshot({ path: join(shots, 'first-menu-frame.png') });
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
+// Two tabs of the game in one browser: the second says in one line that the
+// game is open in another tab, and what it does is never written over the
+// first one's progress. Once the first tab is gone, a new one writes again.
+async function secondTab(server) {
+  const profile = mkdtempSync(join(tmpdir(), 'kwirlo-web-'));
+  const css = { width: 390, height: 844 };
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, viewport: css, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    args: ['--no-sandbox'] });
+  try {
+    const first = context.pages()[0] || await context.newPage();
+    watch(first, 'first tab');
+    await first.goto(server.url);
+    let d = await started(first);
+    check(d.menu_notice === '', `second tab: the first tab's menu has no notice ("${d.menu_notice}")`);
+    const firstTouch = touchInput(first, await context.newCDPSession(first));
+    await waitFor(first, 'first tab: settings open', (s) => s.ui_buttons.some((b) => b.id === 'menu_settings'));
+    await press(first, firstTouch, css, 'menu_settings');
+    await waitFor(first, 'first tab: settings', (s) => s.settings && s.ui_buttons.some((b) => b.id === 'settings_lang_zh'));
+    await press(first, firstTouch, css, 'settings_lang_zh');
+    await first.waitForTimeout(500);
+
+    const second = await context.newPage();
+    watch(second, 'second tab');
+    await second.goto(server.url);
+    d = await started(second);
+    d = await waitFor(second, 'second tab: its notice', (s) => s.menu_notice !== '', 5000);
+    check(d.language === 'zh' && d.menu_notice === '游戏已在另一个标签页中打开：这里的进度不会保存',
+          `second tab: reads the progress (language ${d.language}) and says "${d.menu_notice}"`);
+    await second.waitForTimeout(300);
+    await second.screenshot({ path: join(shots, 'second-tab.png') });
+    const secondTouch = touchInput(second, await context.newCDPSession(second));
+    await waitFor(second, 'second tab: settings open', (s) => !s.settings && s.ui_buttons.some((b) => b.id === 'menu_settings'));
+    await press(second, secondTouch, css, 'menu_settings');
+    await waitFor(second, 'second tab: settings', (s) => s.settings && s.ui_buttons.some((b) => b.id === 'settings_lang_zh_hant'));
+    await press(second, secondTouch, css, 'settings_lang_zh_hant');
+    await waitFor(second, 'second tab: 繁體中文', (s) => s.language === 'zh_hant');
+    await second.waitForTimeout(500);
+    // What the browser keeps (the game's folder in IndexedDB) is the first
+    // tab's choice, not the second's.
+    const kept = await second.evaluate(() => new Promise((done) => {
+      const open = indexedDB.open('/libsdl/kwirlo');
+      open.onerror = () => done('no database');
+      open.onsuccess = () => {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/libsdl/kwirlo/kwirlo_progress.cfg');
+        get.onsuccess = () => done(get.result ? new TextDecoder().decode(get.result.contents) : 'no file');
+        get.onerror = () => done('no file');
+      };
+    }));
+    const keptLanguage = (/language\s*=\s*"?(\w+)/.exec(kept) || [])[1];
+    check(keptLanguage === 'zh', `second tab: the kept progress still has the first tab's language (${keptLanguage})`);
+    await second.close();
+
+    // The first tab, reloaded, finds its own progress; holding the lock
+    // again, it writes and says nothing.
+    await first.reload();
+    d = await started(first);
+    check(d.language === 'zh' && d.menu_notice === '',
+          `second tab: the first tab's progress is untouched by it (language ${d.language}, notice "${d.menu_notice}")`);
+    await first.close();
+    const third = await context.newPage();
+    watch(third, 'third tab');
+    await third.goto(server.url);
+    d = await started(third);
+    await third.waitForTimeout(300);
+    d = await dump(third);
+    check(d.menu_notice === '', `second tab: with the others closed a new tab writes again ("${d.menu_notice}")`);
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// The home-screen icons: the manifest offers maskable ones, which fill
+// their square and keep the balls inside the middle circle of 80 % that
+// every mask leaves (a ball's saturated colour outside it would be cut).
+async function icons(server) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
+  try {
+    const page = await browser.newPage({ viewport: { width: 760, height: 420 } });
+    await page.goto(`${server.url}manifest.webmanifest`);
+    const manifest = await (await page.request.get(`${server.url}manifest.webmanifest`)).json();
+    const maskable = manifest.icons.filter((i) => i.purpose.split(' ').includes('maskable'));
+    check(['192x192', '512x512'].every((size) => maskable.some((i) => i.sizes === size)),
+          `icons: the manifest has maskable icons of ${maskable.map((i) => i.sizes).join(', ')}`);
+    await page.setContent('<body style="margin:0;background:#fff"></body>');
+    for (const icon of [...manifest.icons]) {
+      const look = await page.evaluate(async ([url, size]) => {
+        const image = new Image();
+        image.src = url;
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = c.height = size;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(image, 0, 0);
+        const px = ctx.getImageData(0, 0, size, size).data;
+        let opaque = true, outside = 0, inside = 0, nOut = 0, nIn = 0;
+        for (let y = 0; y < size; y++) {
+          for (let x = 0; x < size; x++) {
+            const i = 4 * (y * size + x);
+            const hi = Math.max(px[i], px[i + 1], px[i + 2]), lo = Math.min(px[i], px[i + 1], px[i + 2]);
+            const ball = hi - lo > 110 && hi > 170;
+            if (px[i + 3] < 255) opaque = false;
+            if (Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) > 0.4 * size) { nOut++; outside += ball; }
+            else { nIn++; inside += ball; }
+          }
+        }
+        return { width: image.naturalWidth, opaque, outside: outside / nOut, inside: inside / nIn };
+      }, [new URL(icon.src, server.url).href, Number(icon.sizes.split('x')[0])]);
+      const tag = `icons: ${icon.src} (${icon.purpose})`;
+      check(`${look.width}x${look.width}` === icon.sizes, `${tag} is ${look.width} px as listed`);
+      if (icon.purpose.includes('maskable'))
+        check(look.opaque && look.outside < 0.002 && look.inside > 0.1,
+              `${tag} fills its square and keeps the balls in the safe circle ` +
+              `(${(100 * look.outside).toFixed(2)} % ball outside, ${(100 * look.inside).toFixed(0)} % inside)`);
+    }
+    // As two home screens cut them: a circle, the smallest mask, and a rounded square.
+    await page.setContent(`<body style="margin:0;display:flex;gap:24px;padding:24px;background:#ddd">
+      ${['50%', '22%'].map((r) => `<img src="${server.url}icon-maskable-512.png" style="width:160px;border-radius:${r}">` +
+        `<img src="${server.url}icon-maskable-192.png" style="width:160px;border-radius:${r}">`).join('')}</body>`);
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: join(shots, 'maskable-icons.png') });
+  } finally {
+    await browser.close();
+  }
+}
+
 // Frame rate of a level on the phone page with each renderer (information only).
 async function measure(url) {
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
@@ -664,7 +902,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     if (process.env.KWIRLO_WEB_FPS) await measure(server.url);
     // KWIRLO_WEB_ONLY=name,name runs only those steps (while working on one).
     const only = (process.env.KWIRLO_WEB_ONLY || '').split(',').filter(Boolean);
-    for (const step of [desktop, shapes, soundOnFirstTap, withoutStorage, musicLater, phone])
+    for (const step of [desktop, shapes, firstScreen, soundOnFirstTap, withoutStorage, secondTab, icons, musicLater, phone])
       if (!only.length || only.includes(step.name)) await step(server);
   } catch (e) {
     check(false, `the run ended early: ${e.stack || e}`);
