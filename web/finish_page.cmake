@@ -32,7 +32,9 @@ endforeach()
 set(files "./")
 set(digests "")
 file(GLOB shipped_licences RELATIVE ${OUT} ${OUT}/licences/*)
-foreach(f index.html kwirlo.js kwirlo.wasm kwirlo.data manifest.webmanifest ${icons} ${shipped_licences}
+# The maskable icons are the home screen's, which keeps its own copy: the
+# offline game never opens them.
+foreach(f index.html kwirlo.js kwirlo.wasm kwirlo.data manifest.webmanifest icon-192.png icon-512.png ${shipped_licences}
     ${later})
   if(NOT EXISTS ${OUT}/${f})
     message(FATAL_ERROR "the page is missing ${f}")

@@ -11,6 +11,8 @@
   // The start menu's logos, by language (the game's own names).
   var LOGO = 'assets/ui/menu_logo.png';
   var LOGO_CN = 'assets/ui/menu_logo_cn.png';
+  // How long a tab waits for the progress lock before it reads another tab as its holder.
+  var LOCK_WAIT_MS = 1500;
   var storageOk = true;
   var writer = true;
   var syncing = false;
@@ -113,19 +115,25 @@
       readProgress();
       return;
     }
+    // A reloaded tab may ask before its old page has let go: it waits a
+    // moment for the lock before it takes another tab to hold it.
     addRunDependency('kwirlo-lock');
-    navigator.locks.request('kwirlo-progress', { ifAvailable: true }, function (lock) {
-      if (!lock) {
-        writer = false;
-        console.warn('Kwirlo: the game is open in another tab; progress here will not be saved.');
-        progressNotKept(2);
-      }
+    var giveUp = new AbortController();
+    var timer = setTimeout(function () { giveUp.abort(); }, LOCK_WAIT_MS);
+    navigator.locks.request('kwirlo-progress', { signal: giveUp.signal }, function () {
+      clearTimeout(timer);
       readProgress();
       removeRunDependency('kwirlo-lock');
       // Held until the tab closes.
-      return lock ? new Promise(function () {}) : null;
+      return new Promise(function () {});
     }).catch(function (e) {
-      console.warn('Kwirlo: no lock for the progress (' + (e.message || e) + ').');
+      if (e && e.name === 'AbortError') {
+        writer = false;
+        console.warn('Kwirlo: the game is open in another tab; progress here will not be saved.');
+        progressNotKept(2);
+      } else {
+        console.warn('Kwirlo: no lock for the progress (' + (e.message || e) + ').');
+      }
       readProgress();
       removeRunDependency('kwirlo-lock');
     });
