@@ -8,9 +8,11 @@
   // SDL_GetPrefPath("", "kwirlo") in the browser.
   var PROGRESS_DIR = '/libsdl/kwirlo';
   var PROGRESS_FILE = PROGRESS_DIR + '/kwirlo_progress.cfg';
-  // The start menu's logos, by language (the game's own names).
+  // The start menu's logos, by language, and the face Simplified Chinese
+  // is set in (the game's own names).
   var LOGO = 'assets/ui/menu_logo.png';
   var LOGO_CN = 'assets/ui/menu_logo_cn.png';
+  var FONT_SC = 'assets/fonts/fusion_pixel_sc.otf';
   // How long a tab waits for the progress lock before it reads another tab as its holder.
   var LOCK_WAIT_MS = 1500;
   var storageOk = true;
@@ -69,18 +71,21 @@
     })).then(function (bytes) {
       FS.mkdirTree('/' + path.substring(0, path.lastIndexOf('/')));
       FS.writeFile('/' + path, new Uint8Array(bytes));
-      if (Module.kwirloLoadingLogo) Module.kwirloLoadingLogo(bytes, path);
+      if (Module.kwirloLoadingLogo && /\.png$/.test(path)) Module.kwirloLoadingLogo(bytes, path);
     }).catch(function (e) {
       console.warn('Kwirlo: ' + path + ' did not load (' + (e.message || e) + ').');
     }).then(function () { removeRunDependency('kwirlo ' + path); });
   }
 
-  // The start menu of a Chinese game shows the Chinese logo: fetched as soon
-  // as the progress says so, still before the first frame.
-  function logoForLanguage() {
+  // The start menu of a Chinese game shows the Chinese logo, and Simplified
+  // Chinese its own face: fetched as soon as the progress says so, still
+  // before the first frame.
+  function filesForLanguage() {
     var saved = '';
     try { saved = FS.readFile(PROGRESS_FILE, { encoding: 'utf8' }); } catch (e) { return; }
-    if (/^\s*language\s*=\s*"?zh/m.test(saved)) fetchBefore(LOGO_CN);
+    var language = (/^\s*language\s*=\s*"?(\w+)/m.exec(saved) || [])[1];
+    if (language === 'zh' || language === 'zh_hant') fetchBefore(LOGO_CN);
+    if (language === 'zh') fetchBefore(FONT_SC);
   }
 
   function readProgress() {
@@ -98,7 +103,7 @@
     addRunDependency('kwirlo-progress');
     FS.syncfs(true, function (err) {
       if (err) storageLost(err.message || err);
-      else logoForLanguage();
+      else filesForLanguage();
       removeRunDependency('kwirlo-progress');
     });
   }

@@ -647,8 +647,13 @@ async function soundOnFirstTap(server) {
           `${Math.max(0, ...game.map((h) => h.peak)).toFixed(3)})`);
     await page.screenshot({ path: join(shots, 'first-tap-menu.png') });
     await press(page, touch, css, 'menu_continue');
-    await page.waitForTimeout(1500);
-    const after = await page.evaluate(() => window.kwirloHeard.splice(0));
+    // A busy machine samples less often: listen until a few samples have run.
+    const after = [];
+    for (let waited = 0; waited < 8000 && after.filter((h) => h.context === 'game' && h.state === 'running').length < 8;
+         waited += 250) {
+      await page.waitForTimeout(250);
+      after.push(...await page.evaluate(() => window.kwirloHeard.splice(0)));
+    }
     const states = ['game', 'other'].map((c) => after.filter((h) => h.context === c).map((h) => h.state).pop());
     const heard = after.filter((h) => h.context === 'game' && h.state === 'running');
     const loudest = Math.max(0, ...heard.map((h) => h.peak));
