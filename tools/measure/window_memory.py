@@ -152,7 +152,9 @@ def measure(args, width, height):
             if not wid:
                 sys.exit("window_memory: the game's window did not appear")
             env = dict(os.environ, DISPLAY=args.display)
+            # At the screen's top left, so that every point of it can be clicked.
             subprocess.run(["xdotool", "windowsize", wid, str(width), str(height)], env=env)
+            subprocess.run(["xdotool", "windowmove", wid, "0", "0"], env=env)
             time.sleep(2.0)
             geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
                                  text=True).stdout
