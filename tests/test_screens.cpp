@@ -12,6 +12,7 @@
 
 #include "game_fixture.h"
 #include "platform/sdl/paint_frame.h"
+#include "render/draw_style.h"
 #include "render/layout_constants.h"
 
 namespace kw {
@@ -192,6 +193,9 @@ TEST(Screens, ThinBarsAreTheFramesEdgeAndWideOnesTheScene) {
                 EXPECT_EQ(colours.size(), 1u) << "x " << x;
                 const auto [red, green, blue] = *colours.begin();
                 EXPECT_GT(red, blue) << "wood is warm";
+                // At full strength: the bars' dimming would hold even the
+                // lightest wood below this.
+                EXPECT_GT(red, int(255 * kw::FRAME_WOOD_LIGHT_COLOR.r * (1 - BAR_DIM.a))) << "x " << x;
             } else {
                 EXPECT_GT(colours.size(), 2u) << "x " << x;
             }

@@ -58,6 +58,9 @@ public:
     // platform dims it afterwards. It is a still picture: the platform
     // paints it again only when the window's shape or `backdrop_key` changes.
     virtual void draw_backdrop(const Rect& /*area*/) {}
+    // Paints over the dimmed backdrop what must show at full strength (the
+    // frame's finished edge beside a thin bar); part of the same picture.
+    virtual void draw_over_dimmed_backdrop(const Rect& /*area*/) {}
     // Everything but the window's shape that what `draw_backdrop` paints
     // depends on.
     virtual LayerKey backdrop_key() const { return {}; }

@@ -89,6 +89,7 @@ public:
     // minimised, or the page hidden); the bars beside the viewport.
     void focus_changed(bool focused) override;
     void draw_backdrop(const Rect& area) override;
+    void draw_over_dimmed_backdrop(const Rect& area) override;
     // The pictures of the start menu's first frame that take long to
     // decode, for a platform that can decode them while its window opens.
     static std::vector<std::string> start_menu_slow_images();

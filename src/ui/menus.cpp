@@ -301,6 +301,11 @@ void Main::draw_backdrop(const Rect& area) {
     // eye is on the game.
     platform.canvas().fill_rect(area, BACKDROP_COLOR);
     _draw_menu_background_over(area, 0.0);
+}
+
+void Main::draw_over_dimmed_backdrop(const Rect& area) {
+    // The frame's edge is part of the console, not of the room around it:
+    // it keeps its full colour.
     _draw_thin_bar_edges(area);
 }
 

@@ -19,6 +19,7 @@ void FramePainter::compose_bars(SdlCanvas& canvas, Game& game) {
         game.draw_backdrop(area);
         canvas.reset_transform();
         canvas.fill_rect(area, BAR_DIM);
+        game.draw_over_dimmed_backdrop(area);
         canvas.reset_transform();
     };
     if (target_keeps_pixels_) {
