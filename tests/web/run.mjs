@@ -684,6 +684,11 @@ const LINKS = [
 async function firstScreen(server) {
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
   try {
+    // A phone's browser is running already when the game's link is opened:
+    // its own start-up (a first page, of another site) is not the game's.
+    const warm = await browser.newPage();
+    await warm.setContent('<p>another page</p>');
+    await warm.close();
     for (const link of LINKS) {
       const css = { width: 390, height: 844 };
       const context = await browser.newContext({ viewport: css, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
