@@ -6,6 +6,7 @@
 #include "kwirlo_version.h"
 #include "platform/sdl/asset_files.h"
 #include "platform/sdl/data_dir.h"
+#include "platform/system_files.h"
 #include "shell/asset_list.h"
 
 namespace kw {
@@ -60,10 +61,10 @@ namespace {
 
 void print_problems(std::FILE* out, const std::vector<AssetProblem>& problems) {
     // One block, whatever else the process is printing meanwhile.
-    flockfile(out);
+    sys::lock_stream(out);
     for (const AssetProblem& p : problems) std::fprintf(out, "%s\n", asset_problem_line(p).c_str());
     std::fflush(out);
-    funlockfile(out);
+    sys::unlock_stream(out);
 }
 
 }  // namespace

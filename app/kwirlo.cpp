@@ -7,12 +7,15 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/system_files.h"
 #include "shell/main.h"
 #include "ui/text_tables.h"
 
@@ -38,7 +41,13 @@ int main(int argc, char** argv) {
     // window's memory then grew by a screen or more with each level played.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-    const kw::CommandLine command_line = kw::parse_command_line(argc, argv);
+    const std::vector<std::string> args = kw::sys::utf8_arguments(argc, argv);
+    std::vector<const char*> arg_pointers;
+    for (const std::string& arg : args) arg_pointers.push_back(arg.c_str());
+    const kw::CommandLine command_line = kw::parse_command_line(int(arg_pointers.size()), arg_pointers.data());
+    // --help, --version, --check and a usage error answer where they were
+    // asked: on Windows the window build has no console of its own.
+    if (command_line.action != kw::CommandLine::Action::play) kw::sys::use_parent_console();
     if (auto status = kw::run_command_line_action(command_line)) return *status;
     // One game per data folder, for as long as it runs: a second one would
     // write its own older state over the first one's progress.

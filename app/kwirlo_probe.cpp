@@ -12,9 +12,11 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "probe_numbers.h"
 #include "probe_runner.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -69,7 +71,9 @@ bool parse_size(const std::string& text, kw::ProbeOptions& options, std::string&
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv_in) {
+    kw::sys::binary_standard_streams();
+    const std::vector<std::string> argv = kw::sys::utf8_arguments(argc, argv_in);
     kw::ProbeOptions options;
     std::string script = "-";
     bool sized = false;
@@ -105,8 +109,8 @@ int main(int argc, char** argv) {
     if (script != "-") {
         // A folder opens like a file here and reads as empty: say so instead.
         std::error_code ec;
-        if (std::filesystem::is_directory(script, ec)) return fail("'" + kw::probe_excerpt(script) + "' is a folder, not a script");
-        file.open(script, std::ios::binary);
+        if (std::filesystem::is_directory(kw::sys::fs_path(script), ec)) return fail("'" + kw::probe_excerpt(script) + "' is a folder, not a script");
+        file.open(kw::sys::fs_path(script), std::ios::binary);
         if (!file) return fail("cannot read '" + kw::probe_excerpt(script) + "'");
     }
     // Before SDL starts: it would take these signals for a quit event that

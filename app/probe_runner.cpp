@@ -11,20 +11,13 @@
 #include "dump_state.h"
 #include "probe_commands.h"
 #include "probe_numbers.h"
+#include "platform/system_files.h"
 
 namespace kw {
 
 namespace {
 
 volatile std::sig_atomic_t stop_signal = 0;
-
-std::string make_temp_dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kwirlo-probe-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) return {};
-    return std::string(buffer.data());
-}
 
 std::vector<std::string> split_words(const std::string& line) {
     std::istringstream in(line);
@@ -64,7 +57,7 @@ int probe_stop_signal() { return stop_signal; }
 ProbeRunner::ProbeRunner(const ProbeOptions& options) {
     data_dir_ = options.data_dir;
     if (data_dir_.empty()) {
-        data_dir_ = make_temp_dir();
+        data_dir_ = sys::make_temp_dir("kwirlo-probe-");
         owns_data_dir_ = true;
     }
     platform_ = std::make_unique<HeadlessPlatform>(options.width, options.height, data_dir_);
@@ -97,7 +90,7 @@ ProbeRunner::~ProbeRunner() {
     platform_.reset();
     if (owns_data_dir_ && !data_dir_.empty()) {
         std::error_code ec;
-        std::filesystem::remove_all(data_dir_, ec);
+        std::filesystem::remove_all(sys::fs_path(data_dir_), ec);
     }
 }
 

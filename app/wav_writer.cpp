@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/audio.h"
+#include "platform/system_files.h"
 
 namespace kw {
 
@@ -47,7 +48,7 @@ bool write_wav_stereo16(const std::string& path, const std::vector<float>& inter
         v = std::clamp(v, -1.0f, 1.0f);
         put_u16(b, std::uint16_t(std::int16_t(std::lround(v * 32767.0f))));
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = sys::open_stream(path, "wb");
     if (!f) return false;
     bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
     if (std::fclose(f) != 0) ok = false;

@@ -16,25 +16,36 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/system_files.h"
+
 namespace kw {
 
 namespace {
 
 // A name is one plain file in the folder, never a path out of it.
 bool valid_name(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) return false;
+    for (char c : name)
+        if (sys::is_separator(c) || c == ':') return false;  // ':' names a drive or a stream on Windows
+    return true;
+}
+
+// Where the last separator of `path` is ('/', and '\\' on Windows).
+std::size_t last_separator(const std::string& path) {
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (sys::is_separator(path[i])) return i;
+    return std::string::npos;
 }
 
 std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = last_separator(path);
     if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);  // "/", "C:\\"
     return path.substr(0, slash);
 }
 
 std::string file_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = last_separator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -49,8 +60,8 @@ std::uint32_t random_part() {
 std::vector<std::string> names_starting(const std::string& dir, const std::string& prefix) {
     std::vector<std::string> out;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    for (std::filesystem::directory_iterator it(sys::fs_path(dir), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = sys::utf8_path(it->path().filename());
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) out.push_back(std::move(name));
     }
     return out;
@@ -116,7 +127,7 @@ std::optional<long> temporary_owner(const std::string& name, const std::string& 
 }
 
 DirFileStore::DirFileStore(std::string dir, std::string why) : dir_(std::move(dir)), why_(std::move(why)) {
-    while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+    while (dir_.size() > 1 && sys::is_separator(dir_.back()) && dir_[dir_.size() - 2] != ':') dir_.pop_back();
     if (dir_.empty() && why_.empty()) why_ = "no per-user data folder";
 }
 
@@ -128,7 +139,7 @@ os::ExclusiveLock::Outcome DirFileStore::lock_for(const std::string& name, std::
         return os::ExclusiveLock::Outcome::Failed;
     }
     std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
+    std::filesystem::create_directories(sys::fs_path(dir_), ec);
     return lock_.acquire(path_of(name + ".lock"), why);
 }
 
@@ -253,8 +264,8 @@ bool DirFileStore::save(const std::string& name, const IniData& data, std::strin
     }
 
     std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    if (!std::filesystem::is_directory(dir_, ec)) {
+    std::filesystem::create_directories(sys::fs_path(dir_), ec);
+    if (!std::filesystem::is_directory(sys::fs_path(dir_), ec)) {
         why = dir_ + ": cannot make the folder";
         return false;
     }

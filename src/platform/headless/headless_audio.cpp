@@ -6,6 +6,7 @@
 
 #include "platform/sdl/asset_files.h"
 #include "platform/sdl/file_length.h"
+#include "platform/system_files.h"
 
 namespace kw {
 
@@ -30,7 +31,7 @@ double HeadlessAudio::duration_of(const std::string& asset_path) {
     auto it = durations_.find(asset_path);
     if (it != durations_.end()) return it->second;
     std::string full = asset_path;
-    if (asset_path.front() != '/' && !data_dir_.empty()) full = data_dir_ + "/" + asset_path;
+    if (!sys::is_whole_path(asset_path) && !data_dir_.empty()) full = data_dir_ + "/" + asset_path;
     // A folder or a huge file is as missing as no file.
     if (!mixer_) mixer_.emplace();
     const double d = is_asset_file(full) ? audio_file_seconds(full) : -1.0;

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/sdl/file_length.h"
+#include "platform/system_files.h"
 
 namespace kw {
 
@@ -65,16 +66,16 @@ std::string sound_error(const std::string& file, const SilentMixer& mixer) {
 
 bool is_asset_file(const std::string& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return false;
-    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!fs::is_regular_file(sys::fs_path(file), ec)) return false;
+    const std::uintmax_t size = fs::file_size(sys::fs_path(file), ec);
     return !ec && size > 0 && size <= MAX_ASSET_BYTES;
 }
 
 std::optional<std::vector<char>> read_asset_file(const std::string& file) {
     if (!is_asset_file(file)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(sys::fs_path(file), std::ios::binary);
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(file, ec);
+    const std::uintmax_t size = fs::file_size(sys::fs_path(file), ec);
     if (!in || ec) return std::nullopt;
     std::vector<char> bytes(static_cast<std::size_t>(size));
     if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return std::nullopt;

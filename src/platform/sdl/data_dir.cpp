@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdl/data_dir.h"
+#include "platform/system_files.h"
 
 #ifndef KWIRLO_DATA_FROM_BINARY
 #define KWIRLO_DATA_FROM_BINARY "../share/games/kwirlo"
@@ -17,13 +18,17 @@ namespace {
 
 bool has_assets(const std::string& dir) {
     std::error_code ec;
-    return !dir.empty() && std::filesystem::is_directory(std::filesystem::path(dir) / "assets", ec);
+    return !dir.empty() && std::filesystem::is_directory(sys::fs_path(dir) / "assets", ec);
 }
 
+// SDL's base path ends in a separator ('\\' on Windows); a folder's own
+// name does not. A root ("/", "C:\\") keeps its own.
 std::string strip_slash(std::string s) {
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    while (s.size() > 1 && sys::is_separator(s.back()) && s[s.size() - 2] != ':') s.pop_back();
     return s;
 }
+
+std::string parent_of(const std::string& dir) { return sys::utf8_path(sys::fs_path(dir).parent_path()); }
 
 std::string search_data_dir() {
     std::string base;
@@ -36,14 +41,14 @@ std::string search_data_dir() {
     // a path of the machine it was built on.
     std::string installed;
     if (!base.empty()) {
-        installed = strip_slash((std::filesystem::path(base) / KWIRLO_DATA_FROM_BINARY).lexically_normal().string());
+        installed = strip_slash(sys::utf8_path((sys::fs_path(base) / KWIRLO_DATA_FROM_BINARY).lexically_normal()));
         if (has_assets(installed)) return installed;
     }
     // Beside the binary: an unpacked folder, or the build folder, whose
     // `assets` links to the source tree's.
     if (has_assets(base)) return base;
     if (!base.empty()) {
-        std::string parent = std::filesystem::path(base).parent_path().string();
+        std::string parent = parent_of(base);
         if (has_assets(parent)) return parent;
     }
     // Nothing found: the install's own folder, never the working folder
@@ -61,7 +66,7 @@ std::string find_data_dir() {
 }
 
 std::string asset_file(const std::string& asset_path) {
-    if (!asset_path.empty() && asset_path.front() == '/') return asset_path;
+    if (sys::is_whole_path(asset_path)) return asset_path;
     return find_data_dir() + "/" + asset_path;
 }
 

@@ -12,15 +12,15 @@
 #include "platform/sdl/asset_files.h"
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/silent_audio.h"
+#include "platform/system_files.h"
 
 namespace kw {
 
 std::unique_ptr<Audio> open_sdl_audio() {
     auto audio = std::make_unique<SdlAudio>(find_data_dir());
     if (audio->ok()) return audio;
-#ifdef KWIRLO_DEBUG_BUILD
+    // One line, so that a player without a sound device knows why it is silent.
     std::fprintf(stderr, "kwirlo: no sound (%s)\n", audio->error().c_str());
-#endif
     return std::make_unique<SilentAudio>();
 }
 
@@ -93,13 +93,13 @@ void SdlAudio::post_mix(void* self, Uint8* stream, int length) {
 }
 
 std::string SdlAudio::full_path(const std::string& asset_path) const {
-    return asset_path.front() == '/' || data_dir_.empty() ? asset_path : data_dir_ + "/" + asset_path;
+    return sys::is_whole_path(asset_path) || data_dir_.empty() ? asset_path : data_dir_ + "/" + asset_path;
 }
 
 bool SdlAudio::is_long(const std::string& asset_path) const {
     if (asset_path.empty()) return false;
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(full_path(asset_path), ec);
+    const std::uintmax_t size = std::filesystem::file_size(sys::fs_path(full_path(asset_path)), ec);
     return !ec && size > STREAM_FILE_BYTES;
 }
 

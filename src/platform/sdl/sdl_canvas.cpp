@@ -18,6 +18,7 @@
 #include "platform/sdl/asset_files.h"
 #include "platform/sdl/render_target.h"
 #include "platform/sdl/row_copy.h"
+#include "platform/system_files.h"
 
 namespace kw {
 
@@ -274,7 +275,7 @@ SdlCanvas::~SdlCanvas() {
 }
 
 std::string SdlCanvas::resolve(const std::string& path) const {
-    if (path.empty() || path.front() == '/' || data_dir_.empty()) return path;
+    if (path.empty() || sys::is_whole_path(path) || data_dir_.empty()) return path;
     return data_dir_ + "/" + path;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/sdl/event_translate.h"
 #include "platform/sdl/render_target.h"
 #include "platform/sdl/silent_audio.h"
+#include "platform/system_files.h"
 
 namespace kw {
 
@@ -58,7 +59,8 @@ std::string default_user_data_dir(std::string* why) {
     }
 #endif
     if (dir.empty() && why) *why = "no per-user data folder (" + reason + ")";
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // SDL's folder ends in a separator ('\\' on Windows); ours do not.
+    while (dir.size() > 1 && sys::is_separator(dir.back()) && dir[dir.size() - 2] != ':') dir.pop_back();
     return dir;
 }
 
