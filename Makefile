@@ -17,6 +17,9 @@
 #   make assets / make audio-assets   regenerate the committed art / audio
 #   make web       the browser version into build-web/ (serve it with any static server)
 #   make web-test  drives the browser version in headless Chromium
+#   make windows   the 64-bit Windows version into build-windows/: kwirlo.exe,
+#                  Kwirlo-<version>-win64.zip and Kwirlo-<version>-setup.exe
+#   make windows-test  the suite and a smoke run of the Windows version under Wine
 
 # What building the game needs; what the tests and benchmarks need besides
 # (the package checks among them); what make package needs.
@@ -38,7 +41,7 @@ JOBS ?= $(shell cores=$$(nproc 2>/dev/null || echo 2); \
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps game-deps dist-build build run test sanitize sanitize-build debug bench soak fuzz install uninstall package assets audio-assets clean web web-deps web-test
+.PHONY: all deps game-deps dist-build build run test sanitize sanitize-build debug bench soak fuzz install uninstall package assets audio-assets clean web web-deps web-test windows windows-deps windows-test
 
 # Installs those of the Debian packages given that are missing, quietly when
 # all are present.
@@ -153,5 +156,22 @@ web-test: web
 	@cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --silent --no-audit --no-fund; }
 	node tests/web/run.mjs build-web
 
+# The Windows version, cross-built with mingw-w64. SDL2 and its companions
+# (and googletest) are built from Debian's source packages once per machine,
+# into a cache outside the tree (tools/windows/build-deps.sh).
+windows-deps:
+	@bash tools/windows/install-deps.sh
+
+windows: windows-deps
+	@prefix=$$(JOBS=$(JOBS) bash tools/windows/build-deps.sh) && \
+	{ grep -qxF "KWIRLO_WINDOWS_PREFIX:PATH=$$prefix" build-windows/CMakeCache.txt 2> /dev/null || \
+		cmake -S windows -B build-windows $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/windows/mingw-w64.cmake" -DKWIRLO_WINDOWS_PREFIX="$$prefix" > /dev/null; } && \
+	cmake --build build-windows -j $(JOBS)
+
+windows-test: windows
+	cmake --build build-windows -j $(JOBS) --target kwirlo-tests
+	JOBS=$(JOBS) bash tools/windows/smoke.sh build-windows
+
 clean:
-	rm -rf build build-dist build-deb build-debug build-sanitize build-fuzz build-web build-web-obj
+	rm -rf build build-dist build-deb build-debug build-sanitize build-fuzz build-web build-web-obj windows windows-deps windows-test

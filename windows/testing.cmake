@@ -1,0 +1,27 @@
+# The suite for Windows, run through Wine: `make windows-test` builds it and
+# runs it with CTest (tools/windows/smoke.sh gives Wine a fresh prefix).
+# Not built by `all`: `make windows` makes the game alone.
+enable_testing()
+find_program(KWIRLO_WINE NAMES wine64 wine REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/wine-run.sh)
+
+file(GLOB KWIRLO_TEST_SOURCES CONFIGURE_DEPENDS ${KWIRLO_ROOT}/tests/*.cpp)
+add_executable(kwirlo-tests EXCLUDE_FROM_ALL ${KWIRLO_TEST_SOURCES} ${KWIRLO_ROOT}/app/command_line.cpp)
+target_include_directories(kwirlo-tests PRIVATE ${KWIRLO_ROOT}/tests ${KWIRLO_ROOT}/app ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(kwirlo-tests PRIVATE kwirlo_probe_runner GTest::gtest GTest::gtest_main GTest::gmock)
+target_compile_definitions(kwirlo-tests PRIVATE
+  KWIRLO_SOURCE_DATA_DIR="${KWIRLO_ROOT}"
+  KWIRLO_PROBE_PATH="$<TARGET_FILE:kwirlo-probe>"
+  KWIRLO_GAME_PATH="$<TARGET_FILE:kwirlo>")
+add_dependencies(kwirlo-tests kwirlo kwirlo-probe kwirlo_assets)
+
+# Cases that cannot mean anything on Windows, each with its reason:
+#  - a missing display: Windows always has its window system, there is no
+#    DISPLAY to take away;
+set(KWIRLO_WINDOWS_SKIPPED
+  InstalledBinary.NoDisplayIsOneClearLineAndExitStatusOne)
+list(JOIN KWIRLO_WINDOWS_SKIPPED ":" skipped)
+include(GoogleTest)
+gtest_discover_tests(kwirlo-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  TEST_FILTER "-${skipped}"
+  PROPERTIES ENVIRONMENT "SDL_RENDER_DRIVER=software")
