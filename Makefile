@@ -165,8 +165,8 @@ windows-deps:
 windows: windows-deps
 	@prefix=$$(JOBS=$(JOBS) bash tools/windows/build-deps.sh) && \
 	{ grep -qxF "KWIRLO_WINDOWS_PREFIX:PATH=$$prefix" build-windows/CMakeCache.txt 2> /dev/null || \
-		cmake -S windows -B build-windows $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-		-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/windows/mingw-w64.cmake" -DKWIRLO_WINDOWS_PREFIX="$$prefix" > /dev/null; } && \
+		{ rm -f build-windows/CMakeCache.txt; cmake -S windows -B build-windows $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/windows/mingw-w64.cmake" -DKWIRLO_WINDOWS_PREFIX="$$prefix" > /dev/null; }; } && \
 	cmake --build build-windows -j $(JOBS)
 
 windows-test: windows
@@ -174,4 +174,4 @@ windows-test: windows
 	JOBS=$(JOBS) bash tools/windows/smoke.sh build-windows
 
 clean:
-	rm -rf build build-dist build-deb build-debug build-sanitize build-fuzz build-web build-web-obj windows windows-deps windows-test
+	rm -rf build build-dist build-deb build-debug build-sanitize build-fuzz build-web build-web-obj build-windows

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A data folder in a temporary directory that mirrors the game's assets by
-// symbolic links, so a test can break a few files without copying 11 MB.
+// symbolic links, so a test can break a few files without copying 11 MB
+// (copies on Windows, where a link needs rights a player does not have).
 #pragma once
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "portable.h"
 
 namespace kw::testing_support {
 
@@ -16,7 +17,7 @@ public:
     // Mirrors under `root`/`subdir` (empty: `root` itself).
     explicit MirroredAssets(const std::string& name, const std::string& subdir = "")
         : root_(std::filesystem::temp_directory_path() /
-                ("kwirlo_" + name + "_" + std::to_string(::getpid()))) {
+                ("kwirlo_" + name + "_" + std::to_string(process_id()))) {
         namespace fs = std::filesystem;
         fs::remove_all(root_);
         data_ = subdir.empty() ? root_ : root_ / subdir;
@@ -24,7 +25,11 @@ public:
         for (const auto& entry : fs::recursive_directory_iterator(source)) {
             const fs::path to = data_ / "assets" / fs::relative(entry.path(), source);
             if (entry.is_directory()) fs::create_directories(to);
+#ifdef _WIN32
+            else fs::copy_file(entry.path(), to);
+#else
             else fs::create_symlink(entry.path(), to);
+#endif
         }
     }
     ~MirroredAssets() {
@@ -35,7 +40,7 @@ public:
     MirroredAssets& operator=(const MirroredAssets&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
-    std::string data_dir() const { return data_.string(); }
+    std::string data_dir() const { return sys::utf8_path(data_); }
     std::filesystem::path file(const std::string& asset) const { return data_ / asset; }
 
     void remove(const std::string& asset) const { std::filesystem::remove(file(asset)); }

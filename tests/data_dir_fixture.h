@@ -4,12 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "portable.h"
 #include "probe_runner.h"
 
 namespace kw {
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              ("kwirlo_data_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+              ("kwirlo_data_" + std::to_string(kw::testing_support::process_id()) + "_" + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -3,14 +3,25 @@
 // may make a file longer than a few bytes (a limit on file sizes does what a
 // full disk does, for root too). The signal such a write raises is ignored,
 // so the write fails with an error as on a full disk.
+//
+// Windows has no such limit: there ok() is false, and the tests that need a
+// full disk are left out of the Windows suite by its CMake file.
 #pragma once
 
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
+#endif
 
 namespace kw {
 
+#ifdef _WIN32
+class DiskFull {
+public:
+    bool ok() const { return false; }
+};
+#else
 class DiskFull {
 public:
     DiskFull() {
@@ -33,5 +44,6 @@ private:
     void (*old_handler_)(int) = SIG_DFL;
     bool ok_ = false;
 };
+#endif
 
 }  // namespace kw

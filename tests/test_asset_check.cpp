@@ -3,8 +3,9 @@
 // should be, files their decoder refuses. Each is reported once and treated
 // as missing, and the game still starts and draws.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/sdl/asset_files.h"
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/sdl_audio.h"
+#include "portable.h"
 #include "shell/asset_list.h"
 #include "shell/main.h"
 
@@ -25,30 +27,36 @@ namespace fs = std::filesystem;
 using kw::testing_support::MirroredAssets;
 
 TEST(AssetFiles, OnlyRegularFilesOfSaneSizeCount) {
-    const fs::path dir = fs::temp_directory_path() / ("kwirlo_asset_kinds_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("kwirlo_asset_kinds_" + std::to_string(kw::testing_support::process_id()));
     fs::remove_all(dir);
     fs::create_directories(dir / "folder.otf");
     std::ofstream(dir / "good.png") << "x";
     std::ofstream(dir / "empty.png");
-    fs::create_symlink(dir / "good.png", dir / "link.png");
-    fs::create_symlink(dir / "nowhere.png", dir / "dangling.png");
-    ASSERT_EQ(::mkfifo((dir / "pipe.ogg").c_str(), 0600), 0);
     // Sparse: takes no room on the disk, but says it is 1 byte too large.
     std::ofstream(dir / "huge.ogg").close();
     fs::resize_file(dir / "huge.ogg", kw::MAX_ASSET_BYTES + 1);
     std::ofstream(dir / "largest.ogg").close();
     fs::resize_file(dir / "largest.ogg", kw::MAX_ASSET_BYTES);
 
-    const struct {
+    struct Case {
         std::string file;
         bool asset;
-    } cases[] = {
-        {(dir / "good.png").string(), true},      {(dir / "link.png").string(), true},
-        {(dir / "largest.ogg").string(), true},   {(dir / "empty.png").string(), false},
-        {(dir / "folder.otf").string(), false},   {(dir / "dangling.png").string(), false},
-        {(dir / "pipe.ogg").string(), false},     {(dir / "huge.ogg").string(), false},
-        {(dir / "absent.png").string(), false},   {"/dev/zero", false},
     };
+    std::vector<Case> cases = {
+        {(dir / "good.png").string(), true},      {(dir / "largest.ogg").string(), true},
+        {(dir / "empty.png").string(), false},    {(dir / "folder.otf").string(), false},
+        {(dir / "huge.ogg").string(), false},     {(dir / "absent.png").string(), false},
+    };
+#ifndef _WIN32
+    // Links, pipes and devices in a folder are POSIX's alone.
+    fs::create_symlink(dir / "good.png", dir / "link.png");
+    fs::create_symlink(dir / "nowhere.png", dir / "dangling.png");
+    ASSERT_EQ(::mkfifo((dir / "pipe.ogg").c_str(), 0600), 0);
+    cases.insert(cases.end(), {{(dir / "link.png").string(), true},
+                               {(dir / "dangling.png").string(), false},
+                               {(dir / "pipe.ogg").string(), false},
+                               {"/dev/zero", false}});
+#endif
     for (const auto& c : cases) {
         EXPECT_EQ(kw::is_asset_file(c.file), c.asset) << c.file;
         EXPECT_EQ(kw::read_asset_file(c.file).has_value(), c.asset) << c.file;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The mixer behind the device output, and the device output itself.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include "portable.h"
 
 #include <SDL.h>
 
@@ -288,16 +288,16 @@ TEST(DiskDevice, WhatIsPushedComesOutOfTheDeviceAtItsGain) {
     // SDL's disk driver writes the device's output to a file: in a child
     // process, a queue at -6.0206 dB (a factor of 0.5) and a sample file at
     // 0 dB play into it; here the file is read back.
-    // One file per process: several builds' suites may run at once.
-    const std::string out = (std::filesystem::temp_directory_path() /
-                             ("kwirlo-disk-audio-" + std::to_string(getpid()) + ".raw"))
-                                .string();
+    // One file per build folder (the working folder of its suite), so that
+    // several builds' suites may run at once; the same name in the child,
+    // which on Windows is a new process that works the name out again.
+    const std::string out = (std::filesystem::current_path() / "kwirlo-disk-audio.raw").string();
     std::filesystem::remove(out);
     EXPECT_EXIT(
         {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            setenv("SDL_AUDIODRIVER", "disk", 1);
-            setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+            testing_support::set_env("SDL_AUDIODRIVER", "disk");
+            testing_support::set_env("SDL_DISKAUDIOFILE", out.c_str());
             auto audio = std::make_unique<SdlAudio>(find_data_dir());
             if (!audio->ok()) std::exit(3);
             const PlayerId q = audio->create_generator(0.28);
@@ -342,6 +342,7 @@ TEST(DiskDevice, WhatIsPushedComesOutOfTheDeviceAtItsGain) {
     double shatter_energy = 0.0;
     for (std::size_t i = first + 2 * 4410; i < frames.size(); ++i) shatter_energy += double(frames[i]) * frames[i];
     EXPECT_GT(shatter_energy, 10.0);
+    file.close();  // Windows removes no open file
     std::filesystem::remove(out);
 }
 
@@ -350,7 +351,7 @@ TEST(NoDevice, TheGameGetsSilentAudioThatStillKeepsTheQueues) {
     EXPECT_EXIT(
         {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+            testing_support::set_env("SDL_AUDIODRIVER", "no-such-driver");
             std::unique_ptr<Audio> audio = open_sdl_audio();
             const bool silent = dynamic_cast<SdlAudio*>(audio.get()) == nullptr;
             const PlayerId q = audio->create_generator(0.1);

@@ -3,7 +3,6 @@
 // so must be the very frame drawn step by step, whatever changed since the
 // picture was kept.
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include "game_fixture.h"
 #include "platform/headless/headless_platform.h"
+#include "portable.h"
 
 namespace kw {
 namespace {
@@ -127,7 +127,7 @@ TEST_F(BackdropLayerTest, ResizesAndBarsRebuildThePicture) {
 class RegionRedrawTest : public ::testing::Test {
 protected:
     RegionRedrawTest()
-        : dir(std::filesystem::temp_directory_path() / ("kwirlo_regions_" + std::to_string(::getpid()))),
+        : dir(std::filesystem::temp_directory_path() / ("kwirlo_regions_" + std::to_string(kw::testing_support::process_id()))),
           platform(160, 120, dir.string()) {}
     ~RegionRedrawTest() override { std::filesystem::remove_all(dir); }
     SdlCanvas& canvas() { return platform.sdl_canvas(); }

@@ -2,8 +2,6 @@
 // The window binary's command line, and what it says about a broken install
 // or a missing display, run as a user would run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,12 +11,14 @@
 #include "command_line.h"
 #include "kwirlo_version.h"
 #include "platform/sdl/sdl_platform.h"
+#include "portable.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using kw::CommandLine;
 using kw::testing_support::MirroredAssets;
+using kw::testing_support::Outcome;
 
 CommandLine parse(std::vector<const char*> args) {
     args.insert(args.begin(), "kwirlo");
@@ -78,30 +78,6 @@ TEST(CommandLine, OnlyTheDriversThatShowNothingNeedAskingFor) {
             << (c.driver ? c.driver : "(null)") << " asked " << (c.asked ? c.asked : "(null)");
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs `command` through the shell (with a time limit, so a game that fails
-// to stop fails the test instead of hanging it), collecting both streams.
-Outcome run_shell(const std::string& command, const fs::path& scratch) {
-    const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-    const std::string line = "timeout 60 " + command + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(line.c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    auto slurp = [](const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -115,15 +91,15 @@ class InstalledBinary : public ::testing::Test {
 protected:
     InstalledBinary() : assets_("cli", KWIRLO_INSTALL_DATADIR) {
         fs::create_directories(assets_.root() / KWIRLO_INSTALL_BINDIR);
-        binary_ = assets_.root() / KWIRLO_INSTALL_BINDIR / "kwirlo";
+        binary_ = assets_.root() / KWIRLO_INSTALL_BINDIR / fs::path(KWIRLO_GAME_PATH).filename();
         fs::copy_file(KWIRLO_GAME_PATH, binary_);
     }
     Outcome kwirlo(const std::string& args) {
         // No display and no video driver asked for: the game must not open
         // a window on the machine that runs the tests.
-        const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME='" +
-                                assets_.root().string() + "' ";
-        return run_shell(env + "'" + binary_.string() + "' " + args, assets_.root());
+        const std::string env = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME=" +
+                                kw::testing_support::shell_word(assets_.root());
+        return kw::testing_support::run_program(binary_, args, assets_.root(), env);
     }
     MirroredAssets assets_;
     fs::path binary_;
@@ -163,8 +139,9 @@ TEST_F(InstalledBinary, CheckFindsTheInstalledAssetsAndNamesWhatIsBroken) {
     EXPECT_EQ(lines[1], "kwirlo: missing asset assets/fonts/fusion_pixel.otf");
     EXPECT_EQ(lines[2], "kwirlo: missing asset assets/ui/trinity.png");
 
+#ifndef _WIN32
     // Start-up tells the same list on the console before it looks for a
-    // display (there is none here, so it then stops).
+    // display (there is none here, so it then stops). Windows always has one.
     const Outcome start = kwirlo("");
     EXPECT_EQ(start.status, 1);
     std::vector<std::string> expected = lines;
@@ -173,6 +150,7 @@ TEST_F(InstalledBinary, CheckFindsTheInstalledAssetsAndNamesWhatIsBroken) {
     for (const std::string& l : lines_of(start.err))
         if (l.rfind("kwirlo: ", 0) == 0) said.push_back(l);
     EXPECT_EQ(said, expected) << start.err;
+#endif
 }
 
 TEST_F(InstalledBinary, NoDisplayIsOneClearLineAndExitStatusOne) {

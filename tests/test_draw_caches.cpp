@@ -2,7 +2,6 @@
 // What the canvas keeps between frames to draw faster: it must never show,
 // and it must never grow without bound.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <SDL_image.h>
 
 #include "platform/headless/headless_platform.h"
+#include "portable.h"
 
 namespace fs = std::filesystem;
 using kw::Color;
@@ -26,7 +26,7 @@ const char* const TEST_FONT = "assets/fonts/fusion_pixel.otf";
 class DrawCacheTest : public ::testing::Test {
 protected:
     DrawCacheTest()
-        : dir(fs::temp_directory_path() / ("kwirlo_caches_" + std::to_string(::getpid()))),
+        : dir(fs::temp_directory_path() / ("kwirlo_caches_" + std::to_string(kw::testing_support::process_id()))),
           platform(200, 160, dir.string()) {}
     ~DrawCacheTest() override { fs::remove_all(dir); }
     void SetUp() override { ASSERT_TRUE(platform.ok()); }
@@ -48,7 +48,7 @@ protected:
             }
         const fs::path file = dir / ("image_" + std::to_string(opaque) + "_" + std::to_string(size) + ".png");
         fs::create_directories(dir);
-        const bool saved = IMG_SavePNG(s, file.c_str()) == 0;
+        const bool saved = IMG_SavePNG(s, file.string().c_str()) == 0;
         SDL_FreeSurface(s);
         return saved ? canvas().load_texture(file.string()) : nullptr;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/system_files.h"
 #include "shell/main.h"
 
 namespace kw {
@@ -161,9 +162,8 @@ protected:
 
     void make(bool display, int width = 540, int height = 960) {
         drop();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kwirlo-fx-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = sys::make_temp_dir("kwirlo-fx-");
+        ASSERT_FALSE(dir_.empty());
         platform_ = std::make_unique<RecordingPlatform>(width, height, dir_);
         platform_->display = display;
         game_ = std::make_unique<Main>(*platform_);
@@ -175,7 +175,7 @@ protected:
         platform_.reset();
         if (!dir_.empty()) {
             std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
+            std::filesystem::remove_all(sys::fs_path(dir_), ec);
             dir_.clear();
         }
     }

@@ -13,6 +13,7 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/silent_audio.h"
+#include "portable.h"
 #include "wav_writer.h"
 
 using kw::AudioEvent;
@@ -170,11 +171,14 @@ TEST(HeadlessAudio, FilePlayersPlayUntilStoppedOrFinished) {
 }
 
 TEST(WavWriter, WritesAHeaderAndClippedSamples) {
-    const std::string path = (std::filesystem::temp_directory_path() / "kwirlo_test.wav").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kwirlo_test_" + std::to_string(kw::testing_support::process_id()) + ".wav"))
+                                 .string();
     const std::vector<float> data = {0.0f, 1.0f, -1.0f, 2.0f, 0.5f, -0.5f};
     ASSERT_TRUE(kw::write_wav_stereo16(path, data));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read and closed before it is removed: Windows removes no open file.
+    const std::string bytes = kw::testing_support::slurp(path);
+    const std::vector<unsigned char> b(bytes.begin(), bytes.end());
     ASSERT_EQ(b.size(), 44u + 12u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "WAVE");

@@ -2,7 +2,6 @@
 // Drawing through the headless platform, checked pixel by pixel.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <numbers>
 
 #include "platform/headless/headless_platform.h"
+#include "portable.h"
 
 namespace fs = std::filesystem;
 using kw::Color;
@@ -28,7 +28,7 @@ const Color WHITE{1, 1, 1, 1};
 class CanvasTest : public ::testing::Test {
 protected:
     CanvasTest()
-        : dir(fs::temp_directory_path() / ("kwirlo_canvas_" + std::to_string(::getpid()))),
+        : dir(fs::temp_directory_path() / ("kwirlo_canvas_" + std::to_string(kw::testing_support::process_id()))),
           platform(200, 200, dir.string()) {}
     ~CanvasTest() override { fs::remove_all(dir); }
     void SetUp() override {
@@ -154,7 +154,7 @@ TEST_F(CanvasTest, TextureRegionsPickTheirPartAndClipAtTheImageEdge) {
     SDL_Rect right{2, 0, 2, 2};
     SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
     fs::create_directories(dir);
-    ASSERT_EQ(IMG_SavePNG(s, (dir / "halves.png").c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "halves.png").string().c_str()), 0);
     SDL_FreeSurface(s);
     auto tex = canvas().load_texture((dir / "halves.png").string());
     ASSERT_TRUE(tex);
@@ -277,7 +277,7 @@ TEST_F(CanvasTest, AnImagesSizeIsReadWithoutLoadingIt) {
     fs::create_directories(dir / "folder.png");
     std::ofstream(dir / "text.png") << "not a picture at all, and long enough for a header";
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 300, 7, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_EQ(IMG_SavePNG(s, (dir / "wide.png").c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "wide.png").string().c_str()), 0);
     SDL_FreeSurface(s);
     const struct {
         std::string path;
@@ -351,7 +351,7 @@ TEST_F(CanvasTest, LoadedImagesAreCachedAndSurviveResize) {
     fs::create_directories(dir);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
-    ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(s, png.string().c_str()), 0);
     SDL_FreeSurface(s);
     auto tex = canvas().load_texture(png.string());
     ASSERT_TRUE(tex);
@@ -365,7 +365,7 @@ TEST_F(CanvasTest, LoadedImagesAreCachedAndSurviveResize) {
     EXPECT_EQ(px(270, 110).g, 255);
     const fs::path shot = dir / "shot.png";
     ASSERT_TRUE(platform.write_png(shot.string()));
-    SDL_Surface* back = IMG_Load(shot.c_str());
+    SDL_Surface* back = IMG_Load(shot.string().c_str());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->w, 300);
     EXPECT_EQ(back->h, 120);

@@ -2,7 +2,6 @@
 // The progress file's text format and its atomic replacement on disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "platform/dir_file_store.h"
 #include "platform/file_store.h"
 #include "disk_full.h"
+#include "portable.h"
 
 namespace fs = std::filesystem;
 using kw::DirFileStore;
@@ -241,7 +241,7 @@ class DirFileStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("kwirlo_store_" + std::to_string(::getpid()) + "_" +
+              ("kwirlo_store_" + std::to_string(kw::testing_support::process_id()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
     }

@@ -3,9 +3,12 @@
 // error stream and exit status 2; nothing out of range is bent to fit.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+
+#include <csignal>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 
 #include "platform/dir_file_store.h"
 #include "probe_numbers.h"
+#include "portable.h"
 #include "probe_runner.h"
 
 namespace kw {
@@ -107,7 +111,7 @@ TEST(ProbeInput, TheReaderRefusesWhatStrtodWouldBend) {
 class ProbeCommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kwirlo-probe-cli-" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() / ("kwirlo-probe-cli-" + std::to_string(testing_support::process_id()));
         fs::create_directories(dir);
         std::ofstream(dir / "ok.txt") << "frame 0.016\n";
     }
@@ -115,24 +119,17 @@ protected:
 
     // Exit status of the probe with these arguments; its error stream in `err`.
     int probe(const std::string& args, std::string& err) {
-        const fs::path err_file = dir / "err.txt";
-        std::string cmd = "'";
-        cmd += KWIRLO_PROBE_PATH;
-        cmd += "' " + args + " < /dev/null > /dev/null 2> '" + err_file.string() + "'";
-        const int status = std::system(cmd.c_str());
-        std::ifstream in(err_file);
-        std::stringstream text;
-        text << in.rdbuf();
-        err = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const testing_support::Outcome r = testing_support::run_program(KWIRLO_PROBE_PATH, args, dir);
+        err = r.err;
+        return r.status;
     }
 
     fs::path dir;
 };
 
 TEST_F(ProbeCommandLine, BadOptionsAndAFolderAsScriptAreOneLineAndExitTwo) {
-    const std::string ok = " '" + (dir / "ok.txt").string() + "'";
-    const std::string folder = " '" + dir.string() + "'";
+    const std::string ok = " " + testing_support::shell_word(dir / "ok.txt");
+    const std::string folder = " " + testing_support::shell_word(dir);
     for (const std::string& args : {"--seed -5" + ok, "--seed 1e20" + ok, "--seed 0x10" + ok, "--size 0x10" + ok,
                                     "--size 540x99999" + ok, "--seed 1" + folder}) {
         std::string err;
@@ -166,8 +163,10 @@ TEST_F(ProbeCommandLine, AFolderAnotherGameHoldsIsOneLineAndExitOne) {
     EXPECT_EQ(probe(args, err), 0) << err;  // the lock went with its holder
 }
 
+#ifndef _WIN32
 // SIGTERM and SIGINT end the probe at once, whether it waits for its script
-// or runs a long line of frames, and leave no temporary file behind.
+// or runs a long line of frames, and leave no temporary file behind. (POSIX
+// alone: Windows sends no signals to another process.)
 TEST_F(ProbeCommandLine, TermAndIntEndItAtOnce) {
     const fs::path data = dir / "signals";
     for (const int sig : {SIGTERM, SIGINT}) {
@@ -213,6 +212,7 @@ TEST_F(ProbeCommandLine, TermAndIntEndItAtOnce) {
         }
     }
 }
+#endif
 
 }  // namespace
 }  // namespace kw

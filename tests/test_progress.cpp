@@ -2,8 +2,9 @@
 // The progress file as the game reads and writes it: clamps, defaults, broken
 // files, the exact layout of a save, and saves that fail.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -345,10 +346,12 @@ TEST_F(ProgressTest, QuittingResumesWhereThePlayerWas) {
 }
 
 TEST_F(ProgressTest, SomethingOtherThanAFileInItsPlaceIsAFreshStart) {
+#ifndef _WIN32
     // A pipe would block a plain open for ever, a folder cannot be read.
     ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
     expect_fresh(boot(), "a pipe");
     fs::remove(file());
+#endif
     fs::create_directory(file());
     Main& g = boot();
     expect_fresh(g, "a folder");

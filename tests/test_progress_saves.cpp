@@ -2,8 +2,6 @@
 // Saves off the frame: the writer, the end-of-frame hand-over, quitting, a
 // rejected file kept aside, a failed save shown, and no folder to save in.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -15,8 +13,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/sdl/sdl_platform.h"
 #include "data_dir_fixture.h"
+#include "platform/sdl/sdl_platform.h"
+#include "portable.h"
 #include "probe_runner.h"
 #include "shell/progress_writer.h"
 #include "test_effects_recorder.h"
@@ -251,14 +250,14 @@ TEST_F(SaveTest, NonFiniteVolumeGetsTheDefault) {
 }
 
 TEST_F(SaveTest, TemporariesOfDeadProcessesAreRemovedAtStartUpAndNothingElse) {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
+    const long child = testing_support::ended_process_id();
     ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0);
+    const testing_support::OtherLivingProcess other;
+    ASSERT_GT(other.id(), 0);
     const std::string dead = temporary_name(SAVE_PATH, child, 0x1234abcdu);
     // Our own id on a temporary found at start-up is an earlier process's.
-    const std::string own = temporary_name(SAVE_PATH, ::getpid(), 7u);
-    const std::string alive = temporary_name(SAVE_PATH, ::getppid(), 0xdeadbeefu);
+    const std::string own = temporary_name(SAVE_PATH, testing_support::process_id(), 7u);
+    const std::string alive = temporary_name(SAVE_PATH, other.id(), 0xdeadbeefu);
     const std::string unlike = std::string(SAVE_PATH) + ".tmp-" + std::to_string(child) + "-notours";
     for (const std::string& name : {dead, own, alive, unlike}) std::ofstream(dir / name) << "[progress]\ncoins=";
     std::ofstream(file(".tmp"), std::ios::binary) << "[progress]\ncoins=";  // an older game's
@@ -380,10 +379,10 @@ TEST(UserDataDir, NoHomeOrAnUnusableOneGivesNoFolderAndAReason) {
     const char* home = std::getenv("HOME");
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const std::string saved_home = home ? home : "", saved_xdg = xdg ? xdg : "";
-    ::unsetenv("XDG_DATA_HOME");
+    testing_support::unset_env("XDG_DATA_HOME");
     for (const char* value : {static_cast<const char*>(nullptr), "/dev/null"}) {
-        if (value) ::setenv("HOME", value, 1);
-        else ::unsetenv("HOME");
+        if (value) testing_support::set_env("HOME", value);
+        else testing_support::unset_env("HOME");
         std::string why;
         EXPECT_EQ(default_user_data_dir(&why), "") << (value ? value : "unset");
         EXPECT_FALSE(why.empty());
@@ -391,8 +390,8 @@ TEST(UserDataDir, NoHomeOrAnUnusableOneGivesNoFolderAndAReason) {
         EXPECT_FALSE(store.usable());
         EXPECT_FALSE(store.save(SAVE_PATH, IniData{}));
     }
-    if (home) ::setenv("HOME", saved_home.c_str(), 1);
-    if (xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+    if (home) testing_support::set_env("HOME", saved_home.c_str());
+    if (xdg) testing_support::set_env("XDG_DATA_HOME", saved_xdg.c_str());
 }
 
 // The XDG rules: an empty XDG_DATA_HOME is unset, and a relative one or a

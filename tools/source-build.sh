@@ -54,8 +54,10 @@ fetch() {  # fetch SOURCE-PACKAGE NAME: unpack it afresh (with Debian's patches 
   echo "$dir"
 }
 
-build() {  # build NAME SOURCE-PACKAGE CMAKE-OPTIONS...
-  local name="$1" pkg="$2"; shift 2
+build() {  # build NAME SOURCE-PACKAGE[:SUBFOLDER-WITH-CMAKELISTS] CMAKE-OPTIONS...
+  local name="$1" pkg="${2%%:*}" sub=""
+  [[ "$2" != *:* ]] || sub="/${2#*:}"
+  shift 2
   local hash marker dir
   hash="$({ printf '%s\n' "${common[@]}" "$@"; cat "$patches"/"$name"-*.patch 2> /dev/null || true; } | md5sum | cut -c1-10)"
   marker="$top/.done-$name-$hash"
@@ -64,7 +66,7 @@ build() {  # build NAME SOURCE-PACKAGE CMAKE-OPTIONS...
   log "building $name from $(basename "$dir") (one time per machine)"
   rm -rf "$top/build/$name"
   local started=$SECONDS
-  "${configure[@]}" -S "$dir" -B "$top/build/$name" "${common[@]}" "$@" > "$top/build/$name.log" 2>&1 ||
+  "${configure[@]}" -S "$dir$sub" -B "$top/build/$name" "${common[@]}" "$@" > "$top/build/$name.log" 2>&1 ||
     { tail -30 "$top/build/$name.log" >&2; exit 1; }
   { cmake --build "$top/build/$name" -j "$jobs" && cmake --install "$top/build/$name"; } >> "$top/build/$name.log" 2>&1 ||
     { tail -30 "$top/build/$name.log" >&2; exit 1; }

@@ -18,8 +18,15 @@ add_dependencies(kwirlo-tests kwirlo kwirlo-probe kwirlo_assets)
 # Cases that cannot mean anything on Windows, each with its reason:
 #  - a missing display: Windows always has its window system, there is no
 #    DISPLAY to take away;
+#  - the data folder from HOME and XDG_DATA_HOME: Windows' comes from the
+#    shell's folder for application data, not from the environment.
+#  - a disk that fills up in the middle of a write: made on POSIX with a
+#    limit on file sizes, which Windows does not have (DiskFull there says so).
 set(KWIRLO_WINDOWS_SKIPPED
-  InstalledBinary.NoDisplayIsOneClearLineAndExitStatusOne)
+  InstalledBinary.NoDisplayIsOneClearLineAndExitStatusOne
+  UserDataDir.NoHomeOrAnUnusableOneGivesNoFolderAndAReason
+  DirFileStoreTest.FailedSaveLeavesTheOldFileByteIdenticalAndNoTemporary
+  ProgressTest.AFailedWriteLeavesTheOldFileAndPlayGoesOn)
 list(JOIN KWIRLO_WINDOWS_SKIPPED ":" skipped)
 include(GoogleTest)
 gtest_discover_tests(kwirlo-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120

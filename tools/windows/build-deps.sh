@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, freetype, fmt and googletest for 64-bit
+# Builds SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, freetype, mpg123, fmt and googletest for 64-bit
 # Windows (mingw-w64, static) from Debian's own source packages into a per-machine cache,
 # and prints the prefix.
 #
@@ -13,7 +13,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 cache_root="${KWIRLO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kwirlo-windows}"
-sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype fmtlib googletest)
+sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype fmtlib googletest mpg123)
 patches="$here/patches"
 configure=(cmake)
 toolchain="mingw-$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix | tr -c 'A-Za-z0-9.+\n-' '-')"
@@ -34,6 +34,10 @@ build fmt fmtlib -DFMT_TEST=OFF -DFMT_DOC=OFF &
 # The test suite's own framework, with gmock; threads through winpthreads.
 build googletest googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF &
 wait_all
+# MP3 through mpg123, as on Linux: it reads the encoder's delay and padding
+# from the file, so an effect starts at its first sound and lasts the length
+# it was made with (dr_mp3 plays the encoder's silence too).
+build mpg123 mpg123:ports/cmake -DBUILD_PROGRAMS=OFF -DBUILD_LIBOUT123=OFF -DNO_MOREINFO=ON
 
 # stb decodes the PNG pictures; Windows' own image codecs stay out.
 build sdl2_image libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
@@ -44,7 +48,7 @@ build sdl2_image libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=
   -DSDL2IMAGE_XV=OFF &
 build sdl2_mixer libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_MP3=ON \
-  -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_MP3_DRMP3=OFF -DSDL2MIXER_MP3_MPG123=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=ON &
 build sdl2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF &
 wait_all
