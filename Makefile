@@ -169,7 +169,9 @@ windows: windows-deps
 		-DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/windows/mingw-w64.cmake" -DKWIRLO_WINDOWS_PREFIX="$$prefix" > /dev/null; }; } && \
 	cmake --build build-windows -j $(JOBS)
 
-windows-test: windows
+# The Linux probe draws the pictures the Windows one must match.
+windows-test: windows build
+	@bash tools/windows/install-deps.sh test
 	cmake --build build-windows -j $(JOBS) --target kwirlo-tests
 	JOBS=$(JOBS) bash tools/windows/smoke.sh build-windows
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests ask of the system that POSIX and Windows spell differently:
 // the environment, the process id, a temporary folder, running a program
 // with its output caught. One twin each, so that the same tests run on

@@ -86,7 +86,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // The binary as installed: <root>/games/kwirlo with its assets in
-// <root>/share/games/kwirlo, the only place it may look.
+// <root>/share/games/kwirlo, the only place it may look (on Windows, the
+// game's folder with kwirlo.exe beside its assets).
 class InstalledBinary : public ::testing::Test {
 protected:
     InstalledBinary() : assets_("cli", KWIRLO_INSTALL_DATADIR) {

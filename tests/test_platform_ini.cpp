@@ -320,12 +320,20 @@ TEST_F(DirFileStoreTest, TwoWritersAtOnceNeverLeaveAMixedFile) {
     ASSERT_TRUE(a.save("p.cfg", long_one));
     const std::string texts[] = {long_one.serialize(), sample(7).serialize()};
     std::atomic<bool> done{false};
-    std::atomic<int> bad{0};
+    std::atomic<int> bad{0}, refused{0};
     std::thread reader([&] {
         DirFileStore c(dir.string());
         while (!done) {
-            const std::string now = slurp(dir / "p.cfg");
-            if (now != texts[0] && now != texts[1]) ++bad;
+            // Windows may refuse to open the file at the moment it is
+            // replaced; whatever does open must be whole.
+            std::ifstream in(dir / "p.cfg", std::ios::binary);
+            if (!in) {
+                ++refused;
+                continue;
+            }
+            std::stringstream now;
+            now << in.rdbuf();
+            if (now.str() != texts[0] && now.str() != texts[1]) ++bad;
         }
     });
     std::thread second([&] {
@@ -336,6 +344,9 @@ TEST_F(DirFileStoreTest, TwoWritersAtOnceNeverLeaveAMixedFile) {
     done = true;
     reader.join();
     EXPECT_EQ(bad, 0);
+#ifndef _WIN32
+    EXPECT_EQ(refused, 0);  // a rename never leaves the name missing here
+#endif
     EXPECT_EQ(temporaries("p.cfg"), 0);
 }
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes Debian's source packages reachable for the builds that compile SDL2 and
 # its companions from them (the browser and Windows builds). Source packages
 # come from the same archive and suites as the machine's own "deb" entries: a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by tools/web/build-deps.sh and tools/windows/build-deps.sh: SDL2 and
 # its companions from Debian's own source packages into a per-machine cache.
 #

@@ -1,5 +1,6 @@
+# SPDX-License-Identifier: MIT
 # What a Windows player downloads: the game's folder (kwirlo.exe stripped, the
-# assets, the licences) as Kwirlo-<version>-win64.zip, and the same files in a
+# assets, the licences: the game's and the font's) as Kwirlo-<version>-win64.zip, and the same files in a
 # 64-bit NSIS installer, Kwirlo-<version>-setup.exe. Both are made by `all`.
 find_program(KWIRLO_STRIP NAMES ${KWIRLO_MINGW}-strip REQUIRED)
 find_program(KWIRLO_ZIP zip REQUIRED)
@@ -12,7 +13,7 @@ set(KWIRLO_SETUP_FILE ${CMAKE_BINARY_DIR}/${KWIRLO_DIST_NAME}-setup.exe)
 
 # Every file of the game's folder, relative to it; the installer installs and
 # removes exactly these, never a folder's other contents.
-set(KWIRLO_DIST_FILES kwirlo.exe copyright.txt ${KWIRLO_ASSET_SOURCES})
+set(KWIRLO_DIST_FILES kwirlo.exe LICENSE.txt ${KWIRLO_ASSET_SOURCES})
 set(KWIRLO_STAGED)
 foreach(file ${KWIRLO_DIST_FILES})
   list(APPEND KWIRLO_STAGED ${KWIRLO_STAGE}/${file})
@@ -22,9 +23,9 @@ add_custom_command(OUTPUT ${KWIRLO_STAGED}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${KWIRLO_STAGE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KWIRLO_STAGE}
   COMMAND ${KWIRLO_STRIP} -o ${KWIRLO_STAGE}/kwirlo.exe $<TARGET_FILE:kwirlo>
-  COMMAND ${CMAKE_COMMAND} -E copy ${KWIRLO_ROOT}/packaging/copyright ${KWIRLO_STAGE}/copyright.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${KWIRLO_ROOT}/LICENSE ${KWIRLO_STAGE}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/assets ${KWIRLO_STAGE}/assets
-  DEPENDS kwirlo ${KWIRLO_ASSET_COPIES} ${KWIRLO_ROOT}/packaging/copyright
+  DEPENDS kwirlo ${KWIRLO_ASSET_COPIES} ${KWIRLO_ROOT}/LICENSE
   COMMENT "Putting the game's folder together"
   VERBATIM)
 

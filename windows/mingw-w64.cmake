@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (posix threads,
 # so std::thread works through winpthreads). Used for the libraries in the
 # cache and for the game itself:  cmake -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The suite for Windows, run through Wine: `make windows-test` builds it and
 # runs it with CTest (tools/windows/smoke.sh gives Wine a fresh prefix).
 # Not built by `all`: `make windows` makes the game alone.
@@ -12,7 +13,8 @@ target_link_libraries(kwirlo-tests PRIVATE kwirlo_probe_runner GTest::gtest GTes
 target_compile_definitions(kwirlo-tests PRIVATE
   KWIRLO_SOURCE_DATA_DIR="${KWIRLO_ROOT}"
   KWIRLO_PROBE_PATH="$<TARGET_FILE:kwirlo-probe>"
-  KWIRLO_GAME_PATH="$<TARGET_FILE:kwirlo>")
+  KWIRLO_GAME_PATH="$<TARGET_FILE:kwirlo>"
+  KWIRLO_INSTALL_BINDIR="${KWIRLO_WINDOWS_BINDIR}" KWIRLO_INSTALL_DATADIR="${KWIRLO_WINDOWS_DATADIR}")
 add_dependencies(kwirlo-tests kwirlo kwirlo-probe kwirlo_assets)
 
 # Cases that cannot mean anything on Windows, each with its reason:
@@ -20,11 +22,14 @@ add_dependencies(kwirlo-tests kwirlo kwirlo-probe kwirlo_assets)
 #    DISPLAY to take away;
 #  - the data folder from HOME and XDG_DATA_HOME: Windows' comes from the
 #    shell's folder for application data, not from the environment.
+#  - a progress file that is a symbolic link: making one needs rights a
+#    player does not have on Windows, and Wine makes none at all;
 #  - a disk that fills up in the middle of a write: made on POSIX with a
 #    limit on file sizes, which Windows does not have (DiskFull there says so).
 set(KWIRLO_WINDOWS_SKIPPED
   InstalledBinary.NoDisplayIsOneClearLineAndExitStatusOne
   UserDataDir.NoHomeOrAnUnusableOneGivesNoFolderAndAReason
+  DirFileStoreTest.ASymlinkedFileIsReplacedWhereTheLinkEnds
   DirFileStoreTest.FailedSaveLeavesTheOldFileByteIdenticalAndNoTemporary
   ProgressTest.AFailedWriteLeavesTheOldFileAndPlayGoesOn)
 list(JOIN KWIRLO_WINDOWS_SKIPPED ":" skipped)

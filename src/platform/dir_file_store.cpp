@@ -131,7 +131,7 @@ DirFileStore::DirFileStore(std::string dir, std::string why) : dir_(std::move(di
     if (dir_.empty() && why_.empty()) why_ = "no per-user data folder";
 }
 
-std::string DirFileStore::path_of(const std::string& name) const { return dir_ + "/" + name; }
+std::string DirFileStore::path_of(const std::string& name) const { return dir_ + sys::SEPARATOR + name; }
 
 os::ExclusiveLock::Outcome DirFileStore::lock_for(const std::string& name, std::string& why) {
     if (!usable() || !valid_name(name)) {
@@ -204,7 +204,8 @@ void DirFileStore::remove_stale_temporaries(const std::string& name) {
             // Our own id on a temporary found before we wrote anything is a
             // process of old that had the same id.
             if (!owner || (*owner != self && os::process_alive(*owner))) continue;
-            if (os::entry_kind(folder + "/" + entry) == os::EntryKind::File) os::remove_file(folder + "/" + entry);
+            const std::string path = folder + sys::SEPARATOR + entry;
+            if (os::entry_kind(path) == os::EntryKind::File) os::remove_file(path);
         }
     }
 }
@@ -220,7 +221,7 @@ bool DirFileStore::write_through_temporary(const std::string& final_path, const 
     constexpr int TRIES = 16;
     const std::string folder = folder_of(final_path), file = file_of(final_path);
     for (int attempt = 0; attempt < TRIES; ++attempt) {
-        const std::string tmp = folder + "/" + temporary_name(file, os::process_id(), random_part());
+        const std::string tmp = folder + sys::SEPARATOR + temporary_name(file, os::process_id(), random_part());
         switch (os::write_new_file(tmp, bytes, why)) {
             case os::NewFile::NameTaken: continue;  // whatever holds that name, it is not ours
             case os::NewFile::Failed: return false;

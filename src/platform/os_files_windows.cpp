@@ -151,10 +151,19 @@ NewFile write_new_file(const std::string& path, const std::string& bytes, std::s
 
 bool replace_file(const std::string& from, const std::string& to, std::string& why) {
     // rename() on Windows refuses an existing target; this replaces it in one
-    // step and returns only once the move is on the disk.
-    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    why = to + ": " + error_text(GetLastError());
+    // step and returns only once the move is on the disk. Someone reading the
+    // old file at that moment (a virus scanner, a backup, the player's
+    // editor) makes the move fail for as long as they hold it: a few tries
+    // over a fifth of a second ride that out. Saves run off the frame.
+    DWORD err = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        err = GetLastError();
+        if (err != ERROR_SHARING_VIOLATION && err != ERROR_ACCESS_DENIED && err != ERROR_LOCK_VIOLATION) break;
+        Sleep(10);
+    }
+    why = to + ": " + error_text(err);
     return false;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/system_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths, the command line and the standard streams where POSIX and Windows
 // differ, each call with its twin (the progress file's own calls are in
 // os_files.h). Everything above this layer speaks UTF-8 paths in
@@ -30,6 +31,13 @@ std::string from_wide(const wchar_t* text);
 // "/x" here; "C:\x", "C:/x", "\\server\x" and "\x" or "/x" (the current
 // drive's root) on Windows.
 bool is_whole_path(std::string_view path);
+
+// The separator this system writes between folders ('/', '\\' on Windows).
+#ifdef _WIN32
+inline constexpr char SEPARATOR = '\\';
+#else
+inline constexpr char SEPARATOR = '/';
+#endif
 
 // Whether `c` separates folders in a path on this system.
 bool is_separator(char c);

@@ -17,6 +17,12 @@ the openbox window manager (Xvfb alone has none to ask), on a screen of
     tools/measure/window_load.py [--game build/kwirlo] [--probe build/kwirlo-probe]
                                  [--seconds 10] [--display :97] [--shot PATH]
                                  [--window WxH ...] [--fullscreen] [--screen WxH]
+                                 [--wine] [--renderer NAME]
+
+--wine runs a Windows kwirlo.exe (--game build-windows/kwirlo.exe) through
+Wine in the prefix WINEPREFIX names, its progress in that prefix's
+%APPDATA%; the CPU share then counts the Wine server's too. --renderer sets
+SDL_RENDER_DRIVER (software, direct3d, opengl).
 
 Needs Xvfb and xdotool (Debian packages xvfb and xdotool), openbox for
 --fullscreen and ImageMagick for --shot.
@@ -53,15 +59,22 @@ def peak_rss_mb(pid):
 class Game:
     """One run of the window, its frame lines read as they come."""
 
-    def __init__(self, game, display, home, audio, arguments=()):
-        env = dict(os.environ, DISPLAY=display, HOME=home, KWIRLO_FRAME_STATS="1",
-                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+    def __init__(self, game, display, home, audio, arguments=(), wine=False, renderer=""):
+        env = dict(os.environ, DISPLAY=display, KWIRLO_FRAME_STATS="1")
+        if not wine:  # Wine's own home stays, for its prefix
+            env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        else:
+            env.setdefault("WINEDEBUG", "-all")
         if audio:
             env["SDL_AUDIODRIVER"] = audio
+        if renderer:
+            env["SDL_RENDER_DRIVER"] = renderer
+        self.wine = wine
         self.started = time.monotonic()
         # Line-buffered, so that a game that leaves its first line in the
         # buffer is still timed when it printed it.
-        command = (["stdbuf", "-oL", game] if shutil.which("stdbuf") else [game]) + list(arguments)
+        command = (["wine", game] if wine else ["stdbuf", "-oL", game] if shutil.which("stdbuf") else [game])
+        command += list(arguments)
         self.proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                      text=True)
         self.first_frame_ms = None  # as the game counts it, from its window's start
@@ -82,10 +95,15 @@ class Game:
                 with self.lock:
                     self.frames.append((now, int(m.group(1)), float(m.group(2))))
 
+    def cpu(self):
+        """The game's processor seconds, and under Wine the server's too,
+        which does part of the game's work."""
+        return cpu_seconds(self.proc.pid) + (sum(map(cpu_seconds, wineservers())) if self.wine else 0.0)
+
     def measure(self, seconds, during=None, server=None):
         """The game's figures over `seconds`, with the share of a core the
         display server (pid `server`) took meanwhile to show its frames."""
-        t0, c0 = time.monotonic(), cpu_seconds(self.proc.pid)
+        t0, c0 = time.monotonic(), self.cpu()
         s0 = cpu_seconds(server) if server else 0.0
         with self.lock:
             n0 = len(self.frames)
@@ -94,7 +112,7 @@ class Game:
             if during:
                 during()
             time.sleep(LAUNCH_INTERVAL if during else 0.1)
-        t1, c1 = time.monotonic(), cpu_seconds(self.proc.pid)
+        t1, c1 = time.monotonic(), self.cpu()
         s1 = cpu_seconds(server) if server else 0.0
         with self.lock:
             spans = self.frames[n0:]
@@ -110,6 +128,32 @@ class Game:
             self.proc.wait(5)
         except subprocess.TimeoutExpired:
             self.proc.kill()
+
+
+def wineservers():
+    """The Wine servers of WINEPREFIX's prefix."""
+    prefix = os.environ.get("WINEPREFIX", "")
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if not f.read().startswith("wineserver"):
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def user_data_dir(args, home):
+    """Where the game under test keeps its progress."""
+    if args.wine:
+        users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+        user = next(u for u in sorted(os.listdir(users)) if u != "Public")
+        return os.path.join(users, user, "AppData", "Roaming", "kwirlo")
+    return os.path.join(home, ".local", "share", "kwirlo")
 
 
 def window_id(display, pid):
@@ -169,8 +213,10 @@ def measure_shape(args, shape, server):
     size it opens at): the menu, then the busy level."""
     home = tempfile.mkdtemp(prefix="kwirlo-measure-")
     try:
-        write_progress(os.path.join(home, ".local", "share", "kwirlo"))
-        game = Game(args.game, args.display, home, args.audio, ["--fullscreen"] if shape == "fullscreen" else [])
+        shutil.rmtree(user_data_dir(args, home), ignore_errors=True)
+        write_progress(user_data_dir(args, home))
+        game = Game(args.game, args.display, home, args.audio, ["--fullscreen"] if shape == "fullscreen" else [],
+                    args.wine, args.renderer)
         try:
             wid = window_id(args.display, game.proc.pid)
             if not wid:
@@ -252,6 +298,8 @@ def main():
     ap.add_argument("--seconds", type=float, default=10.0)
     ap.add_argument("--display", default=":97")
     ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the game ('' keeps yours)")
+    ap.add_argument("--wine", action="store_true", help="run a Windows --game through Wine (WINEPREFIX)")
+    ap.add_argument("--renderer", default="", help="SDL_RENDER_DRIVER for the game ('' lets it choose)")
     ap.add_argument("--shot", help="PNGs of the window on the menu and in the busy level, named after "
                                    "PATH with the shape and the scene")
     ap.add_argument("--window", type=pixels, action="append", default=[], metavar="WxH",

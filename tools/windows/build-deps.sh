@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, freetype, mpg123, fmt and googletest for 64-bit
 # Windows (mingw-w64, static) from Debian's own source packages into a per-machine cache,
 # and prints the prefix.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a Windows icon file from PNG pictures of the icon at several sizes.
 
     make_ico.py OUT.ico ICON-256.png ICON-128.png ...
