@@ -347,7 +347,8 @@ TEST(DiskDevice, WhatIsPushedComesOutOfTheDeviceAtItsGain) {
 }
 
 TEST(NoDevice, TheGameGetsSilentAudioThatStillKeepsTheQueues) {
-    // In a child process, so that the broken driver stays there.
+    // In a child process, so that the broken driver stays there. The player
+    // is told why there is no sound, in every build.
     EXPECT_EXIT(
         {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -362,7 +363,7 @@ TEST(NoDevice, TheGameGetsSilentAudioThatStillKeepsTheQueues) {
             const bool ok = silent && audio->push_frames(q, block.data(), 100) == 100 && audio->is_playing(m);
             std::exit(ok ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "kwirlo: no sound \\(");
 }
 
 }  // namespace
