@@ -4,8 +4,6 @@
 // --size gives the viewport itself (one pixel for one); --window gives a
 // window of that many pixels, whose viewport follows as in the real window.
 #include <SDL.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <csignal>
 #include <filesystem>
@@ -25,26 +23,6 @@ namespace {
 int fail(const std::string& message) {
     std::cerr << "kwirlo-probe: " << message << "\n";
     return 2;
-}
-
-pthread_t main_thread;
-
-void on_stop_signal(int sig) {
-    kw::request_probe_stop(sig);
-    // Only the thread that takes a signal has its wait cut short: the
-    // reading one must hear of it (the save writer may have taken it).
-    if (!pthread_equal(pthread_self(), main_thread)) pthread_kill(main_thread, sig);
-}
-
-// Without SA_RESTART, so that a read of the script waiting on its input
-// returns at once.
-void install_stop_handlers() {
-    main_thread = pthread_self();
-    struct sigaction action {};
-    action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &action, nullptr);
 }
 
 int usage(const std::string& message) {
@@ -115,7 +93,7 @@ int main(int argc, char** argv_in) {
     }
     // Before SDL starts: it would take these signals for a quit event that
     // the probe never reads, and `timeout` or Ctrl+C could not stop it.
-    install_stop_handlers();
+    kw::sys::on_stop_signals(kw::request_probe_stop);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // One game per data folder: a second one would undo the first's saves.
     options.lock_data_dir = true;

@@ -37,3 +37,9 @@ include(GoogleTest)
 gtest_discover_tests(kwirlo-tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
   TEST_FILTER "-${skipped}"
   PROPERTIES ENVIRONMENT "SDL_RENDER_DRIVER=software")
+
+# Checked on the build machine itself, no Wine needed.
+find_program(KWIRLO_OBJDUMP NAMES ${KWIRLO_MINGW}-objdump REQUIRED)
+add_test(NAME windows.binary_imports_only_system_dlls_and_has_a_version
+  COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:kwirlo> -DOBJDUMP=${KWIRLO_OBJDUMP} -DVERSION=${PROJECT_VERSION}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/check_binary.cmake)

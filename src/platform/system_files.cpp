@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -15,6 +16,8 @@
 #include <shellapi.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -88,6 +91,10 @@ void use_parent_console() {
     if (err_unset && std::freopen("CONOUT$", "w", stderr)) std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
+void on_stop_signals(void (*handler)(int)) {
+    for (int sig : {SIGINT, SIGTERM, SIGBREAK}) std::signal(sig, handler);
+}
+
 void lock_stream(std::FILE* out) { _lock_file(out); }
 void unlock_stream(std::FILE* out) { _unlock_file(out); }
 
@@ -128,6 +135,31 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
 void binary_standard_streams() {}
 
 void use_parent_console() {}
+
+namespace {
+
+pthread_t stop_thread;
+void (*stop_handler)(int) = nullptr;
+
+void on_stop_signal(int sig) {
+    stop_handler(sig);
+    // Only the thread that takes a signal has its wait cut short: the one
+    // that asked must hear of it (another thread may have taken it).
+    if (!pthread_equal(pthread_self(), stop_thread)) pthread_kill(stop_thread, sig);
+}
+
+}  // namespace
+
+void on_stop_signals(void (*handler)(int)) {
+    stop_thread = pthread_self();
+    stop_handler = handler;
+    // Without SA_RESTART, so that a read waiting on its input returns.
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &action, nullptr);
+}
 
 void lock_stream(std::FILE* out) { flockfile(out); }
 void unlock_stream(std::FILE* out) { funlockfile(out); }

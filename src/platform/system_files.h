@@ -53,6 +53,12 @@ void binary_standard_streams();
 void lock_stream(std::FILE* out);
 void unlock_stream(std::FILE* out);
 
+// From now on SIGTERM and SIGINT (`timeout`, Ctrl+C) call `handler` with
+// their number, and a read the calling thread waits in returns at once,
+// whichever thread took the signal. On Windows: Ctrl+C and Ctrl+Break in a
+// console, and the C runtime's SIGTERM.
+void on_stop_signals(void (*handler)(int));
+
 // A new, empty folder of our own in the system's temporary folder, named
 // `prefix` and a random part; empty on failure.
 std::string make_temp_dir(const std::string& prefix);
