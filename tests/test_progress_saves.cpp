@@ -427,16 +427,16 @@ TEST(UserDataDir, AnEmptyXdgDataHomeGivesTheDefaultUnderHome) {
     const char* home = std::getenv("HOME");
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const std::string saved_home = home ? home : "", saved_xdg = xdg ? xdg : "";
-    const fs::path fake_home = fs::temp_directory_path() / ("kwirlo_home_" + std::to_string(::getpid()));
+    const fs::path fake_home = fs::temp_directory_path() / ("kwirlo_home_" + std::to_string(testing_support::process_id()));
     fs::remove_all(fake_home);
-    ::setenv("HOME", fake_home.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", "", 1);
+    testing_support::set_env("HOME", fake_home.string().c_str());
+    testing_support::set_env("XDG_DATA_HOME", "");
     std::string why;
     const std::string folder = default_user_data_dir(&why);
-    if (home) ::setenv("HOME", saved_home.c_str(), 1);
-    else ::unsetenv("HOME");
-    if (xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (home) testing_support::set_env("HOME", saved_home.c_str());
+    else testing_support::unset_env("HOME");
+    if (xdg) testing_support::set_env("XDG_DATA_HOME", saved_xdg.c_str());
+    else testing_support::unset_env("XDG_DATA_HOME");
     EXPECT_EQ(folder, (fake_home / ".local/share/kwirlo").string()) << why;
     EXPECT_TRUE(fs::is_directory(folder));
     fs::remove_all(fake_home);
@@ -445,7 +445,7 @@ TEST(UserDataDir, AnEmptyXdgDataHomeGivesTheDefaultUnderHome) {
 // A damaged file is told once on the start menu, in the language of the
 // moment, and goes after a while.
 TEST(DamagedFileNotice, ShowsOnTheStartMenuInTheCurrentLanguageThenGoes) {
-    const fs::path dir = fs::temp_directory_path() / ("kwirlo_notice_" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("kwirlo_notice_" + std::to_string(testing_support::process_id()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string english = "Progress file was damaged - a copy was kept.";

@@ -29,6 +29,7 @@ add_dependencies(kwirlo-tests kwirlo kwirlo-probe kwirlo_assets)
 set(KWIRLO_WINDOWS_SKIPPED
   InstalledBinary.NoDisplayIsOneClearLineAndExitStatusOne
   UserDataDir.NoHomeOrAnUnusableOneGivesNoFolderAndAReason
+  UserDataDir.AnEmptyXdgDataHomeGivesTheDefaultUnderHome
   DirFileStoreTest.ASymlinkedFileIsReplacedWhereTheLinkEnds
   DirFileStoreTest.FailedSaveLeavesTheOldFileByteIdenticalAndNoTemporary
   ProgressTest.AFailedWriteLeavesTheOldFileAndPlayGoesOn)
