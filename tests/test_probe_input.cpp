@@ -144,7 +144,8 @@ TEST_F(ProbeCommandLine, BadOptionsAndAFolderAsScriptAreOneLineAndExitTwo) {
 TEST_F(ProbeCommandLine, AFolderAnotherGameHoldsIsOneLineAndExitOne) {
     const fs::path data = dir / "data";
     const std::string file = "[progress]\ncoins=5\n";
-    const std::string args = "--data-dir '" + data.string() + "' '" + (dir / "ok.txt").string() + "'";
+    const std::string args =
+        "--data-dir " + testing_support::shell_word(data) + " " + testing_support::shell_word(dir / "ok.txt");
     {
         DirFileStore other((data).string());
         std::string why;
