@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kw::os {
 
@@ -22,8 +23,14 @@ public:
 
     ExclusiveLock() = default;
     ~ExclusiveLock() { release(); }
-    ExclusiveLock(ExclusiveLock&& other) noexcept;
-    ExclusiveLock& operator=(ExclusiveLock&& other) noexcept;
+    ExclusiveLock(ExclusiveLock&& other) noexcept : handle_(std::exchange(other.handle_, NO_HANDLE)) {}
+    ExclusiveLock& operator=(ExclusiveLock&& other) noexcept {
+        if (this != &other) {
+            release();
+            handle_ = std::exchange(other.handle_, NO_HANDLE);
+        }
+        return *this;
+    }
     ExclusiveLock(const ExclusiveLock&) = delete;
     ExclusiveLock& operator=(const ExclusiveLock&) = delete;
 

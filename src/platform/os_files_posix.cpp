@@ -43,17 +43,6 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-ExclusiveLock::ExclusiveLock(ExclusiveLock&& other) noexcept : handle_(other.handle_) { other.handle_ = NO_HANDLE; }
-
-ExclusiveLock& ExclusiveLock::operator=(ExclusiveLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        handle_ = other.handle_;
-        other.handle_ = NO_HANDLE;
-    }
-    return *this;
-}
-
 ExclusiveLock::Outcome ExclusiveLock::acquire(const std::string& path, std::string& why) {
     release();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

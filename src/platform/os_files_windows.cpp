@@ -37,17 +37,6 @@ HANDLE handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
 }  // namespace
 
-ExclusiveLock::ExclusiveLock(ExclusiveLock&& other) noexcept : handle_(other.handle_) { other.handle_ = NO_HANDLE; }
-
-ExclusiveLock& ExclusiveLock::operator=(ExclusiveLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        handle_ = other.handle_;
-        other.handle_ = NO_HANDLE;
-    }
-    return *this;
-}
-
 ExclusiveLock::Outcome ExclusiveLock::acquire(const std::string& path, std::string& why) {
     release();
     // Shared opening, so that the lock and not the sharing mode decides; the
