@@ -736,11 +736,13 @@ async function firstScreen(server) {
       }
       // Everything that was asked for before the first frame, as it came.
       await waitFor(page, `${label}: the menu theme`, (s) => s.music === MENU_THEME || !s.menu, 90000);
-      const bytes = await page.evaluate((started) => {
+      // By when each was asked for, not by name: the same file fetched again
+      // later (the icon, for the manifest) is not part of the first screen.
+      const bytes = await page.evaluate((at) => {
         const entries = [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')];
-        return entries.filter((e) => started.includes(new URL(e.name).pathname))
+        return entries.filter((e) => e.startTime < at)
           .map((e) => [new URL(e.name).pathname, e.transferSize, e.responseEnd]);
-      }, first.started);
+      }, first.at);
       const total = bytes.reduce((a, [, n]) => a + n, 0);
       const pack = await page.evaluate(() => performance.getEntriesByType('resource')
         .filter((e) => e.name.endsWith('/kwirlo-later.data')).map((e) => e.responseEnd)[0] || 0);
@@ -748,7 +750,7 @@ async function firstScreen(server) {
       console.log(`info ${label}: ${(total / 1e6).toFixed(3)} MB before the first menu frame, drawn at ` +
                   `${(first.at / 1000).toFixed(2)} s; the levels' files in by ${(pack / 1000).toFixed(2)} s` +
                   (link.goal ? ` (goal: ${link.goal.toFixed(1)} s, ${first.at / 1000 <= link.goal ? 'met' : 'NOT met'})` : ''));
-      check(bytes.length === first.started.length && total <= FIRST_SCREEN_BYTES,
+      check(bytes.length >= first.started.length && total <= FIRST_SCREEN_BYTES,
             `${label}: ${(total / 1e6).toFixed(3)} MB before the first menu frame (at most ${FIRST_SCREEN_BYTES / 1e6} MB)`);
       if (link.goal) await page.screenshot({ path: join(shots, 'first-menu-frame.png') });
       await context.close();
