@@ -116,6 +116,41 @@ TEST_F(MenuTest, FirstStartOpensOnTheMenuAndContinueShowsOnlyLevelOne) {
     EXPECT_TRUE(g().menu_active);
 }
 
+// The level's large pictures rest while the menus show and come back
+// decoded ahead: opening the level select starts their decoding, so neither
+// a menu screen nor the level's first frames decode one of them.
+TEST_F(MenuTest, TheLevelsLargePicturesRestOnTheMenusAndAreReadyForTheLevel) {
+    SdlCanvas& canvas = p().sdl_canvas();
+    const std::vector<std::string> rested = Main::level_only_images();
+    auto held = [&] {
+        int n = 0;
+        for (const std::string& path : canvas.decoded_images())
+            n += int(std::count(rested.begin(), rested.end(), path));
+        return n;
+    };
+    g().highest_level = 3;
+    press_start("continue");
+    press_chip("2");
+    run("frame 0.1 10\n");
+    const int in_level = held();
+    EXPECT_GE(in_level, 2);  // the arena and its console at least
+    g()._return_to_start_menu();
+    run("frame 0.1 10\n");
+    EXPECT_EQ(held(), 0);
+    std::map<std::string, int> decoded;
+    for (const std::string& path : rested) decoded[path] = canvas.times_decoded_here(path);
+    press_start("settings");
+    run("frame 0.1 10\n");
+    press_setting("back");
+    run("frame 0.1 10\n");
+    press_start("continue");
+    run("frame 0.1 10\n");
+    press_chip("2");
+    run("frame 0.1 10\n");
+    EXPECT_EQ(held(), in_level);
+    for (const std::string& path : rested) EXPECT_EQ(canvas.times_decoded_here(path), decoded[path]) << path;
+}
+
 TEST_F(MenuTest, UnlockedChipsStartTheirLevelAndSaveIt) {
     g().highest_level = 7;
     g().current_level = 4;

@@ -36,6 +36,22 @@ protected:
         canvas().clear({0, 0, 0, 1});
     }
     kw::SdlCanvas& canvas() { return platform.sdl_canvas(); }
+    // A 40 x 40 PNG of soft colours and partial alpha, drawn by the canvas.
+    void save_detailed_png(const std::string& png) {
+        const kw::TextureRef detail = canvas().make_radial_gradient(
+            40, {{0.0, kw::Color(1, 0.8f, 0.1f, 1)}, {0.6, kw::Color(0.1f, 0.5f, 1, 0.5f)}, {1.0, kw::Color(0, 0, 0, 0)}});
+        canvas().clear({0, 0, 0, 0});
+        canvas().draw_texture(detail, Rect(0, 0, 40, 40));
+        SDL_Surface* shot = platform.snapshot();
+        ASSERT_NE(shot, nullptr);
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Rect r{0, 0, 40, 40};
+        SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(shot, &r, part, nullptr);
+        EXPECT_EQ(IMG_SavePNG(part, png.c_str()), 0);
+        SDL_FreeSurface(part);
+        SDL_FreeSurface(shot);
+    }
     SDL_Color px(int x, int y) { return platform.read_pixel(x, y); }
     // Columns and rows holding any pixel brighter than `min_level` (red channel).
     struct Extent {
@@ -306,19 +322,7 @@ TEST_F(CanvasTest, AnImagesSizeIsReadWithoutLoadingIt) {
 TEST_F(CanvasTest, AnImageDecodedAheadIsTheImageLoadedAsUsual) {
     fs::create_directories(dir);
     const std::string png = (dir / "ahead.png").string(), broken = (dir / "broken.png").string();
-    const kw::TextureRef detail = canvas().make_radial_gradient(
-        40, {{0.0, kw::Color(1, 0.8f, 0.1f, 1)}, {0.6, kw::Color(0.1f, 0.5f, 1, 0.5f)}, {1.0, kw::Color(0, 0, 0, 0)}});
-    canvas().clear({0, 0, 0, 0});
-    canvas().draw_texture(detail, Rect(0, 0, 40, 40));
-    SDL_Surface* shot = platform.snapshot();
-    ASSERT_NE(shot, nullptr);
-    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Rect r{0, 0, 40, 40};
-    SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(shot, &r, part, nullptr);
-    ASSERT_EQ(IMG_SavePNG(part, png.c_str()), 0);
-    SDL_FreeSurface(part);
-    SDL_FreeSurface(shot);
+    save_detailed_png(png);
     std::ofstream(broken) << "\x89PNG\r\n\x1a\n and nothing a decoder could use";
 
     auto drawn = [&](kw::HeadlessPlatform& p) {
@@ -344,6 +348,45 @@ TEST_F(CanvasTest, AnImageDecodedAheadIsTheImageLoadedAsUsual) {
     EXPECT_EQ(alone.take(png), nullptr);  // once only
     EXPECT_EQ(alone.take(broken), nullptr);
     EXPECT_EQ(alone.take((dir / "not_asked_for.png").string()), nullptr);
+}
+
+// An image the game lets rest is freed and comes back as it was: the same
+// pixels, at its own size and stretched; asked for ahead, it is taken from
+// the thread rather than decoded on the frame; while the game still holds
+// it, it stays.
+TEST_F(CanvasTest, ARestedImageComesBackAsItWas) {
+    fs::create_directories(dir);
+    const std::string png = (dir / "rests.png").string();
+    save_detailed_png(png);
+    auto drawn = [&] {
+        canvas().clear({0.2f, 0.1f, 0.3f, 1});
+        canvas().draw_texture(canvas().load_texture(png), Rect(10, 10, 40, 40));
+        canvas().draw_texture(canvas().load_texture(png), Rect(60, 60, 90, 70));
+        SDL_Surface* s = platform.snapshot();
+        std::vector<Uint8> out(static_cast<Uint8*>(s->pixels), static_cast<Uint8*>(s->pixels) + s->h * s->pitch);
+        SDL_FreeSurface(s);
+        return out;
+    };
+    const std::vector<Uint8> first = drawn();
+    EXPECT_EQ(canvas().times_decoded_here(png), 1);
+
+    kw::TextureRef held = canvas().load_texture(png);
+    canvas().rest_images({png});
+    EXPECT_EQ(canvas().load_texture(png), held);
+    held.reset();
+    canvas().rest_images({png});
+    EXPECT_TRUE(canvas().decoded_images().empty());
+    EXPECT_TRUE(drawn() == first);
+    EXPECT_EQ(canvas().times_decoded_here(png), 2);  // nothing asked for it ahead
+
+    canvas().rest_images({png});
+    canvas().decode_soon({png, png});
+    EXPECT_TRUE(drawn() == first);
+    EXPECT_EQ(canvas().times_decoded_here(png), 2);
+    canvas().decode_soon({png});  // loaded: nothing to decode
+    canvas().rest_images({png});
+    EXPECT_TRUE(drawn() == first);
+    EXPECT_EQ(canvas().times_decoded_here(png), 3);
 }
 
 TEST_F(CanvasTest, LoadedImagesAreCachedAndSurviveResize) {

@@ -83,6 +83,7 @@ void Main::_show_start_menu() {
     _layout_start_menu_buttons();
     _layout_settings_menu();
     _play_bgm(MENU_BGM_STREAM);
+    platform.canvas().rest_images(level_only_images());
 }
 
 double Main::_now_seconds() const { return double(platform.ticks_ms()) / 1000.0; }

@@ -11,6 +11,7 @@
 #include "kwirlo_version.h"
 #include "render/draw_style.h"
 #include "shell/main.h"
+#include "ui/complete_panel_constants.h"
 #include "ui/text_fit.h"
 
 namespace kw {
@@ -173,6 +174,8 @@ void Main::_handle_start_menu_press(Vec2 position) {
         if (!b.rect.contains(position)) continue;
         if (b.id == "continue") {
             _register_ui_press("menu_continue");
+            // A level is a press away now.
+            platform.canvas().decode_soon(level_only_images());
             _layout_level_select();
             level_select_active = true;
         } else if (b.id == "restart") {
@@ -292,6 +295,12 @@ std::vector<std::string> Main::start_menu_slow_images() {
     // The background is a full 1080 x 2340 picture: some 45 ms to decode,
     // more than everything else on the menu together.
     return {MENU_BACKGROUND_TEXTURE};
+}
+
+std::vector<std::string> Main::level_only_images() {
+    // Some 22 MB decoded between them, at any window size; the menus'
+    // own pictures and the backdrop's menu picture stay.
+    return {"assets/ui/arena_bg.png", "assets/ui/frame_console.png", TUTORIAL_PANEL_TEXTURE, COMPLETE_PANEL_TEXTURE};
 }
 
 void Main::draw_backdrop(const Rect& area) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/sdl/asset_files.h"
+#include "platform/system_files.h"
 
 namespace kw {
 
@@ -31,7 +32,8 @@ DecodeAhead::~DecodeAhead() {
 
 void DecodeAhead::run() {
     for (const std::string& path : paths_) {
-        const std::string file = data_dir_.empty() ? path : data_dir_ + "/" + path;
+        // Found as the canvas finds what it loads itself.
+        const std::string file = data_dir_.empty() || sys::is_whole_path(path) ? path : data_dir_ + "/" + path;
         SDL_Surface* argb = nullptr;
         if (SDL_Surface* decoded = is_asset_file(file) ? IMG_Load(file.c_str()) : nullptr) {
             argb = decoded->format->format == SDL_PIXELFORMAT_ARGB8888
@@ -53,6 +55,21 @@ SDL_Surface* DecodeAhead::take(const std::string& asset_path) {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return decoded_.count(asset_path) != 0; });
     return std::exchange(decoded_[asset_path], nullptr);
+}
+
+bool DecodeAhead::will_give(const std::string& asset_path) {
+    if (std::find(paths_.begin(), paths_.end(), asset_path) == paths_.end()) return false;
+    std::lock_guard lock(mutex_);
+    auto it = decoded_.find(asset_path);
+    return it == decoded_.end() || it->second;
+}
+
+bool DecodeAhead::all_taken() {
+    std::lock_guard lock(mutex_);
+    return std::all_of(paths_.begin(), paths_.end(), [&](const std::string& path) {
+        auto it = decoded_.find(path);
+        return it != decoded_.end() && !it->second;
+    });
 }
 
 }  // namespace kw

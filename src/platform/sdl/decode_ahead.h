@@ -13,6 +13,14 @@
 #include <thread>
 #include <vector>
 
+// Without threads (the browser build as it is made) nothing is decoded
+// beside the frames, and pictures the game lets rest are kept instead.
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define KWIRLO_DECODES_AHEAD 1
+#else
+#define KWIRLO_DECODES_AHEAD 0
+#endif
+
 namespace kw {
 
 class DecodeAhead {
@@ -29,6 +37,11 @@ public:
     // or did not decode (the canvas then loads it as any other, and reports
     // what is wrong with it as it would have).
     SDL_Surface* take(const std::string& asset_path);
+    // Whether `asset_path` is one of these and not taken yet.
+    bool will_give(const std::string& asset_path);
+    // Every image decoded and taken (or found not to decode): the thread has
+    // nothing left to do.
+    bool all_taken();
 
 private:
     void run();

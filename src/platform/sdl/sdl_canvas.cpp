@@ -292,8 +292,12 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
     if (it != textures_.end()) return it->second;
     TextureRef result;
     const std::string file = resolve(asset_path);
-    SDL_Surface* ready = ahead_ ? ahead_->take(asset_path) : nullptr;
-    if (SDL_Surface* decoded = ready ? ready : is_asset_file(file) ? IMG_Load(file.c_str()) : nullptr) {
+    SDL_Surface* ready = take_decoded(asset_path);
+    if (!ready && is_asset_file(file)) {
+        ready = IMG_Load(file.c_str());
+        ++decoded_here_[asset_path];
+    }
+    if (SDL_Surface* decoded = ready) {
         // The decoded pixels go before the texture is made, so that a large
         // image is held twice at most, never three times, while it loads.
         SDL_Surface* argb = decoded->format->format == SDL_PIXELFORMAT_ARGB8888
@@ -310,6 +314,45 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
     if (!result) report_once("missing image: " + asset_path);
     textures_[asset_path] = result;  // a missing file is not looked for again
     return result;
+}
+
+SDL_Surface* SdlCanvas::take_decoded(const std::string& asset_path) {
+    SDL_Surface* ready = ahead_ ? ahead_->take(asset_path) : nullptr;
+    for (auto& soon : soon_)
+        if (!ready) ready = soon->take(asset_path);
+    // A finished thread is joined at once.
+    std::erase_if(soon_, [](const std::unique_ptr<DecodeAhead>& soon) { return soon->all_taken(); });
+    return ready;
+}
+
+void SdlCanvas::rest_images(const std::vector<std::string>& asset_paths) {
+#if KWIRLO_DECODES_AHEAD
+    for (const std::string& path : asset_paths) {
+        auto it = textures_.find(path);
+        // A missing image stays known as missing; one the game still holds
+        // would not be freed by forgetting it.
+        if (it == textures_.end() || !it->second || it->second.use_count() > 1) continue;
+        if (const auto* st = dynamic_cast<const SdlTexture*>(it->second.get())) turn_pixels_.erase(st->id());
+        textures_.erase(it);
+    }
+#else
+    (void)asset_paths;
+#endif
+}
+
+void SdlCanvas::decode_soon(const std::vector<std::string>& asset_paths) {
+#if KWIRLO_DECODES_AHEAD
+    std::vector<std::string> wanted;
+    for (const std::string& path : asset_paths) {
+        if (textures_.count(path) || std::count(wanted.begin(), wanted.end(), path)) continue;
+        const auto coming = [&](const std::unique_ptr<DecodeAhead>& soon) { return soon->will_give(path); };
+        if ((ahead_ && ahead_->will_give(path)) || std::any_of(soon_.begin(), soon_.end(), coming)) continue;
+        wanted.push_back(path);
+    }
+    if (!wanted.empty()) soon_.push_back(std::make_unique<DecodeAhead>(data_dir_, std::move(wanted)));
+#else
+    (void)asset_paths;
+#endif
 }
 
 Vec2 SdlCanvas::image_size(const std::string& asset_path) {

@@ -97,6 +97,20 @@ public:
     TextureRef load_texture(const std::string& asset_path) override;
     // Read from a PNG's header when the image is not loaded yet.
     Vec2 image_size(const std::string& asset_path) override;
+    // Let go of the pixels of images the game holds no reference to (where
+    // images can be decoded beside the frames); drawn again, each is loaded
+    // anew from its file.
+    void rest_images(const std::vector<std::string>& asset_paths) override;
+    // Starts decoding, on a thread of its own, those of `asset_paths` not
+    // loaded: load_texture takes them from there (waiting for one still
+    // being decoded rather than decoding it twice).
+    void decode_soon(const std::vector<std::string>& asset_paths) override;
+    // How often the image was decoded on the frame's own thread (rather
+    // than taken decoded from elsewhere).
+    int times_decoded_here(const std::string& asset_path) const {
+        auto it = decoded_here_.find(asset_path);
+        return it == decoded_here_.end() ? 0 : it->second;
+    }
     // The asset paths of the images loaded so far that decoded.
     std::vector<std::string> decoded_images() const;
     // Images decoded elsewhere meanwhile, taken from there when first
@@ -273,6 +287,11 @@ private:
 
     std::unordered_map<std::string, TextureRef> textures_;
     std::unique_ptr<DecodeAhead> ahead_;
+    // What decode_soon asked for, until every image of each is taken.
+    std::vector<std::unique_ptr<DecodeAhead>> soon_;
+    std::map<std::string, int> decoded_here_;
+    // The image decoded ahead for `asset_path`, if any (the caller owns it).
+    SDL_Surface* take_decoded(const std::string& asset_path);
     std::map<std::string, bool> reported_;
     struct FontKey {
         std::string path;
