@@ -18,6 +18,7 @@
 #include "platform/sdl/asset_files.h"
 #include "platform/sdl/render_target.h"
 #include "platform/sdl/row_copy.h"
+#include "platform/sdl/surface_copy.h"
 #include "platform/system_files.h"
 
 namespace kw {
@@ -685,7 +686,11 @@ void SdlCanvas::copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c, int 
             note_flushed(float(p0.x), float(p0.y), float(p1.x), float(p1.y));
             SDL_SetTextureAlphaMod(tex, c.a);
             SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-            copy_rows(renderer_, tex, SDL_Rect{0, 0, w, h}, dst, true);
+            const SDL_Rect src{0, 0, w, h};
+            // Onto the window itself, SDL's pixel-by-pixel conversion done many at a time.
+            if (copy_opaque_to_surface(renderer_, software_target_surface(renderer_, target_surface_), tex, src, dst))
+                return;
+            copy_rows(renderer_, tex, src, dst, true);
             return;
         }
     }

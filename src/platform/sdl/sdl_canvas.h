@@ -93,6 +93,9 @@ public:
     void clip_to_content(bool on);
     // The game's part of the target, in whole pixels.
     SDL_Rect content_pixels() const;
+    // For a software renderer made on a surface rather than a window: that
+    // surface, so opaque copies can be written onto it directly.
+    void set_target_surface(SDL_Surface* surface) { target_surface_ = surface; }
 
     TextureRef load_texture(const std::string& asset_path) override;
     // Read from a PNG's header when the image is not loaded yet.
@@ -328,6 +331,7 @@ private:
     DiscCache disc_cache_;
     bool software_ = false;
     bool software_renderer_ = false;  // SDL's own, whatever set_paints_sprites says
+    SDL_Surface* target_surface_ = nullptr;  // see set_target_surface
     SpriteScratch sprites_;
     PaintedSprites painted_;
     // Image files' pixels kept for turning them (by texture id); images are

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// An opaque picture copied one for one onto the surface SDL's software
+// renderer draws into, leaving the very pixels SDL_RenderCopy leaves.
+//
+// The window's surface is seldom in the images' own pixel layout (X11 gives
+// XRGB, the browser XBGR), so SDL converts every pixel of such a copy in a
+// plain C loop, one at a time: for the start menu's full-screen background
+// that loop alone was half of what the menu cost at 3840 x 2160. The same
+// conversions, written so the compiler can do many pixels at once, give
+// the same bytes: for XRGB the alpha byte cleared, for XBGR red and blue
+// swapped and the target's fourth byte left as it was, and for ARGB a
+// plain copy.
+//
+// It declines, touching nothing, whenever SDL would do anything else (a
+// tint, blending, a scale, a viewport, a texture it cannot read, another
+// layout): the caller then lets SDL copy.
+#pragma once
+
+#include <SDL.h>
+
+namespace kw {
+
+// `target` is the surface the renderer draws into now (its window's, or
+// the one it was made on), or null if it draws into a texture. `tex` is
+// copied from `src` onto `dst` of the same size, within the renderer's
+// clip, after whatever the renderer still has queued.
+bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect& src,
+                            const SDL_Rect& dst);
+
+// The surface a software renderer is drawing into right now, if it can be
+// known: its window's (`given` for one made on a surface), or null while it
+// draws into a texture.
+SDL_Surface* software_target_surface(SDL_Renderer* renderer, SDL_Surface* given);
+
+}  // namespace kw
