@@ -145,6 +145,25 @@ TEST_F(DrawCacheTest, ABreathingImageLooksTheSameInReusedTextures) {
     EXPECT_LT(canvas().stretch_cache().allocations(), canvas().stretch_cache().builds() / 3);
 }
 
+// A background larger than the screen is kept for the part the screen
+// shows, looking the same; a picture only partly off the screen, which may
+// be sliding, is kept whole.
+TEST_F(DrawCacheTest, ABackgroundLargerThanTheScreenKeepsWhatShows) {
+    const kw::TextureRef opaque = image(true, 16), other = image(true, 20);
+    ASSERT_TRUE(opaque && other);
+    const auto frames = [&](const kw::TextureRef& picture, const Rect& at) {
+        canvas().clear({0, 0, 0, 1});
+        canvas().draw_texture(picture, at);
+        const std::vector<Uint8> first = pixels();  // drawn directly: a size seen once
+        canvas().clear({0, 0, 0, 1});
+        canvas().draw_texture(picture, at);
+        EXPECT_TRUE(pixels() == first) << at.x << "," << at.y;
+        return canvas().stretch_cache().bytes();
+    };
+    EXPECT_EQ(frames(opaque, Rect(-30, -20, 260, 208)), std::size_t(200) * 160 * 4);
+    EXPECT_EQ(frames(other, Rect(-30, 40, 260, 208)) - std::size_t(200) * 160 * 4, std::size_t(260) * 208 * 4);
+}
+
 TEST_F(DrawCacheTest, ManySizesStayWithinBounds) {
     using kw::StretchCache;
     const kw::TextureRef img = image();

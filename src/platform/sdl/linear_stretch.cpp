@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -70,8 +71,8 @@ Axis walk(int src_n, int dst_n, bool rows) {
 
 #ifdef KW_STRETCH_AVX2
 
-__attribute__((target("avx2"))) void stretch_avx2(const Uint32* src, int src_pitch, int sw, int sh, Uint32* dst,
-                                                  int dst_pitch, int dw, int dh) {
+__attribute__((target("avx2"))) void stretch_avx2(const Uint32* src, int src_pitch, int sw, int sh, int dw, int dh,
+                                                  const SDL_Rect& part, Uint32* dst, int dst_pitch) {
     const Axis xs = walk(sw, dw, false), ys = walk(sh, dh, true);
     // Per column the weights (128 - w, w) for each of a pixel's 4 channels.
     std::vector<std::int16_t> weights(std::size_t(dw) * 8);
@@ -89,7 +90,8 @@ __attribute__((target("avx2"))) void stretch_avx2(const Uint32* src, int src_pit
     const __m256i zero = _mm256_setzero_si256();
     const int* xi = xs.index.data();
     auto pair = [](const Uint32* row, int x) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)); };
-    for (int i = 0; i < dh; ++i) {
+    const int j_end = part.x + part.w;
+    for (int i = part.y; i < part.y + part.h; ++i) {
         const std::size_t k = std::size_t(i);
         const auto* s0 = reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(src) +
                                                          std::size_t(ys.index[k]) * std::size_t(src_pitch));
@@ -97,9 +99,10 @@ __attribute__((target("avx2"))) void stretch_avx2(const Uint32* src, int src_pit
             ys.same[k] ? s0 : reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(s0) + src_pitch);
         const int h0 = ys.frac[k], h1 = FRAC_ONE - h0;
         const __m256i vh0 = _mm256_set1_epi16(short(h0)), vh1 = _mm256_set1_epi16(short(h1));
-        auto* d = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(dst) + k * std::size_t(dst_pitch));
-        int j = 0;
-        for (; j + 4 <= dw; j += 4) {
+        // The part's column j lands at d[j - part.x].
+        auto* d = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(dst) + std::size_t(i - part.y) * std::size_t(dst_pitch));
+        int j = part.x;
+        for (; j + 4 <= j_end; j += 4) {
             // Lane 0 holds the source pairs of pixels j and j+1, lane 1 those of j+2 and j+3.
             const __m256i top = _mm256_inserti128_si256(
                 _mm256_castsi128_si256(_mm_unpacklo_epi64(pair(s0, xi[j]), pair(s0, xi[j + 1]))),
@@ -120,14 +123,14 @@ __attribute__((target("avx2"))) void stretch_avx2(const Uint32* src, int src_pit
             const __m256i p_odd = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(odd, interleave), w_odd), 14);
             const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(p_even, p_odd), zero);
             // Pixels j, j+1 sit low in lane 0, j+2, j+3 low in lane 1.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j),
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + (j - part.x)),
                              _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08)));
         }
-        for (; j < dw; ++j) {
+        for (; j < j_end; ++j) {
             const auto* a = reinterpret_cast<const Uint8*>(s0 + xi[j]);
             const auto* c = reinterpret_cast<const Uint8*>(s1 + xi[j]);
             const int w0 = xs.frac[std::size_t(j)], w1 = FRAC_ONE - w0;
-            auto* out = reinterpret_cast<Uint8*>(d + j);
+            auto* out = reinterpret_cast<Uint8*>(d + (j - part.x));
             for (int ch = 0; ch < 4; ++ch) {
                 const int l = h1 * a[ch] + h0 * c[ch], r = h1 * a[ch + 4] + h0 * c[ch + 4];
                 out[ch] = Uint8((l * w1 + r * w0) >> 14);
@@ -138,32 +141,95 @@ __attribute__((target("avx2"))) void stretch_avx2(const Uint32* src, int src_pit
 
 #endif
 
+// Where SDL has no vector path at all (the browser's WebAssembly), it
+// sums otherwise: each channel blended down is cut to 8 bits before the
+// blend across, (w1 l + w0 r) >> 7 of (h1 t + h0 b) >> 7. This gives those
+// pixels, two channels at a time in one 32-bit integer (every partial sum
+// fits 16 bits), each source column's blend down worked out once per row:
+// a column serves about one destination pixel, and the blend down is half
+// the work.
 }  // namespace
 
+void stretch_linear_plain_part(const Uint32* src, int src_pitch, int sw, int sh, int dw, int dh, const SDL_Rect& part,
+                               Uint32* dst, int dst_pitch) {
+    const Axis xs = walk(sw, dw, false), ys = walk(sh, dh, true);
+    const int j0 = part.x, j1 = part.x + part.w;
+    // The source columns the part reads, each with its right-hand neighbour.
+    const int x_first = xs.index[std::size_t(j0)], x_last = xs.index[std::size_t(j1 - 1)] + 1;
+    const std::size_t columns = std::size_t(x_last - x_first + 1);
+    // Channels 0 and 2 (`even`) and 1 and 3 (`odd`) of each column blended down.
+    std::vector<Uint32> even(columns), odd(columns);
+    constexpr Uint32 M = 0x00ff00ffu;
+    for (int i = part.y; i < part.y + part.h; ++i) {
+        const std::size_t k = std::size_t(i);
+        auto* d = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(dst) + std::size_t(i - part.y) * std::size_t(dst_pitch));
+        if (i > part.y && ys.index[k] == ys.index[k - 1] && ys.frac[k] == ys.frac[k - 1] &&
+            ys.same[k] == ys.same[k - 1]) {
+            // The very rows and weight of the row above: the same pixels.
+            std::memcpy(d, reinterpret_cast<const Uint8*>(d) - dst_pitch, std::size_t(part.w) * 4);
+            continue;
+        }
+        const auto* s0 = reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(src) +
+                                                         std::size_t(ys.index[k]) * std::size_t(src_pitch)) + x_first;
+        const Uint32* s1 =
+            ys.same[k] ? s0 : reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(s0) + src_pitch);
+        const Uint32 h0 = Uint32(ys.frac[k]), h1 = Uint32(FRAC_ONE) - h0;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const Uint32 t = s0[c], b = s1[c];
+            even[c] = ((h1 * (t & M) + h0 * (b & M)) >> PRECISION) & M;
+            odd[c] = ((h1 * ((t >> 8) & M) + h0 * ((b >> 8) & M)) >> PRECISION) & M;
+        }
+        for (int j = j0; j < j1; ++j) {
+            const std::size_t x = std::size_t(xs.index[std::size_t(j)] - x_first);
+            const Uint32 w0 = Uint32(xs.frac[std::size_t(j)]), w1 = Uint32(FRAC_ONE) - w0;
+            const Uint32 e = ((w1 * even[x] + w0 * even[x + 1]) >> PRECISION) & M;
+            const Uint32 o = ((w1 * odd[x] + w0 * odd[x + 1]) >> PRECISION) & M;
+            d[j - j0] = e | (o << 8);
+        }
+    }
+}
+
+#if !defined(__SSE2__) && !defined(__ARM_NEON)
+#define KW_STRETCH_PLAIN 1
+#endif
+
 bool own_linear_stretch_available() {
-#ifdef KW_STRETCH_AVX2
+#if defined(KW_STRETCH_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
+#elif defined(KW_STRETCH_PLAIN)
+    return true;
 #else
+    // SDL's own vector path, which ours does not copy without AVX2.
     return false;
 #endif
 }
 
-bool stretch_linear(const Uint32* src, int src_pitch, int sw, int sh, Uint32* dst, int dst_pitch, int dw, int dh) {
+bool stretch_linear_part(const Uint32* src, int src_pitch, int sw, int sh, int dw, int dh, const SDL_Rect& part,
+                         Uint32* dst, int dst_pitch) {
     // SDL's linear path reads a pair of pixels each way (one pixel wide, it
     // reads outside the image); and its steps are 16.16 fixed point.
     constexpr int MOST = 16384;
     if (!src || !dst || sw < 2 || sh < 2 || dw < 1 || dh < 1 || sw > MOST || sh > MOST || dw > MOST || dh > MOST)
         return false;
+    if (part.x < 0 || part.y < 0 || part.w < 1 || part.h < 1 || part.x + part.w > dw || part.y + part.h > dh)
+        return false;
     if (!own_linear_stretch_available()) return false;
-#ifdef KW_STRETCH_AVX2
-    stretch_avx2(src, src_pitch, sw, sh, dst, dst_pitch, dw, dh);
+#if defined(KW_STRETCH_AVX2)
+    stretch_avx2(src, src_pitch, sw, sh, dw, dh, part, dst, dst_pitch);
+    return true;
+#elif defined(KW_STRETCH_PLAIN)
+    stretch_linear_plain_part(src, src_pitch, sw, sh, dw, dh, part, dst, dst_pitch);
     return true;
 #else
     (void)src_pitch;
     (void)dst_pitch;
     return false;
 #endif
+}
+
+bool stretch_linear(const Uint32* src, int src_pitch, int sw, int sh, Uint32* dst, int dst_pitch, int dw, int dh) {
+    return stretch_linear_part(src, src_pitch, sw, sh, dw, dh, SDL_Rect{0, 0, dw, dh}, dst, dst_pitch);
 }
 
 }  // namespace kw

@@ -584,23 +584,52 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     // very stretch it would have made.
     const UprightPixels u = upright_pixels(tex, dst, src);
     if (!u.valid || (u.sw == u.dw && u.sh == u.dh)) return false;
-    const Vec2 p0 = u.p0, p1 = u.p1;
+    StretchCache::Key key{tex.id(), u.sx, u.sy, u.sw, u.sh, u.dw, u.dh, 0, 0, u.dw, u.dh};
+    const SDL_Rect shown = shown_part(u);
+    if (!(shown.w == u.dw && shown.h == u.dh) && stretch_cache_.keeps_parts(tex.sdl(), key)) {
+        key.px = shown.x;
+        key.py = shown.y;
+        key.pw = shown.w;
+        key.ph = shown.h;
+    }
+    // Where the kept part lands.
+    const Vec2 p0{u.p0.x + key.px, u.p0.y + key.py}, p1{p0.x + key.pw, p0.y + key.ph};
     std::uint64_t picture = 0;
-    SDL_Texture* stretched =
-        stretch_cache_.find({tex.id(), u.sx, u.sy, u.sw, u.sh, u.dw, u.dh}, tex.sdl(), &picture);
+    SDL_Texture* stretched = stretch_cache_.find(key, tex.sdl(), &picture);
     if (!stretched) return false;
     // Tinted too: the stretched picture is tinted once and blended plainly,
     // as an image drawn at its own size is (stretched pictures are named
     // apart from images).
     if (software_ && tints_by_cache(tex.opaque(), tint) &&
-        tinted_copy(stretched, STRETCHED_PICTURE | picture, u.dw, u.dh, p0, p1, tint))
+        tinted_copy(stretched, STRETCHED_PICTURE | picture, key.pw, key.ph, p0, p1, tint))
         return true;
     tinted_passes(stretched, tex.opaque(), tint, [&](SDL_Color c) {
         // A copy of the same size: clipped, each pixel it keeps is the same.
         flush_is_exact_copy_ = true;
-        copy_whole(stretched, p0, p1, c, u.dw, u.dh);
+        copy_whole(stretched, p0, p1, c, key.pw, key.ph);
     });
     return true;
+}
+
+SDL_Rect SdlCanvas::shown_part(const UprightPixels& u) const {
+    // A picture that covers all the target shows (within the clip, outside
+    // a region drawn again) is kept for that part alone: a background drawn
+    // a little larger than the screen, which breathes and drifts. Others,
+    // which may slide partly off the screen, are kept whole.
+    const SDL_Rect whole{0, 0, u.dw, u.dh};
+    int w = 0, h = 0;
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return whole;
+    SDL_Rect bounds{0, 0, w, h};
+    if (region_depth_ == 0 && SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return whole;
+    }
+    const SDL_Rect at{int(u.p0.x), int(u.p0.y), u.dw, u.dh};
+    const bool covers = at.x <= bounds.x && at.y <= bounds.y && at.x + at.w >= bounds.x + bounds.w &&
+                        at.y + at.h >= bounds.y + bounds.h;
+    if (!covers || double(at.x) != u.p0.x || double(at.y) != u.p0.y) return whole;
+    return {bounds.x - at.x, bounds.y - at.y, bounds.w, bounds.h};
 }
 
 bool SdlCanvas::tints_by_cache(bool opaque, Color tint) {

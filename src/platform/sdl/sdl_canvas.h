@@ -252,6 +252,8 @@ private:
     };
     UprightPixels upright_pixels(const SdlTexture& tex, const Rect& dst, const Rect& src) const;
     bool is_whole_pixel_copy(const SdlTexture& tex, const Rect& dst, const Rect& src) const;
+    // The part of a stretched picture at `u` worth keeping, in its own pixels.
+    SDL_Rect shown_part(const UprightPixels& u) const;
     // A round disc (width 0) or ring about a local centre, from the disc
     // cache; false when it must be drawn as geometry (an ellipse, a huge one).
     bool round_shape(Vec2 center, double radius, double width, Color color);

@@ -11,7 +11,7 @@ namespace kw {
 
 std::size_t StretchCache::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<std::uint64_t>()(k.image);
-    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh})
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, k.px, k.py, k.pw, k.ph})
         h ^= std::hash<int>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
 }
@@ -54,6 +54,10 @@ void StretchCache::clear() {
     candidates_.clear();
 }
 
+bool StretchCache::keeps_parts(SDL_Texture* source, const Key& key) const {
+    return usable_ && software_ && source && own_stretch(source, key);
+}
+
 SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64_t* picture) {
     SDL_Texture* found = find_or_build(key, source);
     // What was found or built is the most recent entry.
@@ -63,8 +67,11 @@ SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64
 
 SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source) {
     if (!usable_ || !source || key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0) return nullptr;
+    if (key.pw <= 0 || key.ph <= 0 || key.px < 0 || key.py < 0 || key.px + key.pw > key.dw || key.py + key.ph > key.dh)
+        return nullptr;
     if (Kept* kept = kept_.find(key)) return kept->texture.get();
-    const std::size_t bytes = std::size_t(key.dw) * std::size_t(key.dh) * 4;
+    if (!key.whole() && !keeps_parts(source, key)) return nullptr;
+    const std::size_t bytes = std::size_t(key.pw) * std::size_t(key.ph) * 4;
     if (bytes > MAX_BYTES / 2) return nullptr;  // one image would crowd out all others
     // A part kept at another size and drawn a frame ago is an image that
     // grows or shrinks slowly (the breathing menu background): its new size
@@ -74,9 +81,12 @@ SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source) {
         return same_part(k, key) && last_used + 1 >= frame;
     });
     if (resizing) {
-        // Its sizes before the last one will not come back either.
+        // Its sizes before the last one will not come back either. A
+        // background kept for the part a screen shows always keeps a part
+        // of the same size: its new size goes into the one texture it has,
+        // rather than beside the last one (a screen's worth of memory).
         candidates_.forget(key);
-        return build(key, source, 1);
+        return build(key, source, key.whole() ? 1 : 0);
     }
     if (!candidates_.again(key, frame)) return nullptr;
     return build(key, source);
@@ -87,7 +97,7 @@ OwnedTexture StretchCache::drop_superseded(const Key& key, std::uint64_t idle_fr
     const std::uint64_t frame = kept_.frame();
     kept_.drop_if([&](const Key& k, Kept& e, std::uint64_t last_used) {
         if (!same_part(k, key) || last_used + idle_frames >= frame) return false;
-        const bool fits = software_ && !reused && e.texture && e.w >= key.dw && e.h >= key.dh &&
+        const bool fits = software_ && !reused && e.texture && e.w >= key.pw && e.h >= key.ph &&
                           access_of(e.texture.get()) == access;
         if (fits) {
             reused = std::move(e.texture);
@@ -105,14 +115,15 @@ void StretchCache::next_frame() {
 }
 
 SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after) {
-    int w = key.dw, h = key.dh;
+    int w = key.pw, h = key.ph;
     const bool own = software_ && own_stretch(source, key);
+    if (!own && !key.whole()) return nullptr;  // SDL stretches the whole picture only
     const int access = own ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET;
     OwnedTexture tex = drop_superseded(key, superseded_after, w, h, access);
     const bool resizing = superseded_after < SUPERSEDED_FRAMES;  // see find()
     if (!tex && software_ && resizing) {
-        w = (key.dw + RESIZE_ROOM - 1) / RESIZE_ROOM * RESIZE_ROOM;
-        h = (key.dh + RESIZE_ROOM - 1) / RESIZE_ROOM * RESIZE_ROOM;
+        w = (key.pw + RESIZE_ROOM - 1) / RESIZE_ROOM * RESIZE_ROOM;
+        h = (key.ph + RESIZE_ROOM - 1) / RESIZE_ROOM * RESIZE_ROOM;
     }
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
     kept_.make_room(bytes);
@@ -135,14 +146,15 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint6
         void* from = nullptr;
         void* to = nullptr;
         int from_pitch = 0, to_pitch = 0;
-        const SDL_Rect part{0, 0, key.dw, key.dh};
+        const SDL_Rect kept_area{0, 0, key.pw, key.ph};
         if (SDL_LockTexture(source, nullptr, &from, &from_pitch) == 0) {
-            if (SDL_LockTexture(tex.get(), &part, &to, &to_pitch) == 0) {
+            if (SDL_LockTexture(tex.get(), &kept_area, &to, &to_pitch) == 0) {
                 const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) +
                                                                   std::size_t(key.sy) * std::size_t(from_pitch)) +
                                   key.sx;
-                ok = stretch_linear(src, from_pitch, key.sw, key.sh, static_cast<Uint32*>(to), to_pitch, key.dw,
-                                    key.dh);
+                ok = stretch_linear_part(src, from_pitch, key.sw, key.sh, key.dw, key.dh,
+                                         SDL_Rect{key.px, key.py, key.pw, key.ph}, static_cast<Uint32*>(to),
+                                         to_pitch);
                 SDL_UnlockTexture(tex.get());
             }
             SDL_UnlockTexture(source);

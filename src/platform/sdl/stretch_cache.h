@@ -21,6 +21,12 @@
 // otherwise has a screen of memory allocated, cleared and freed for every
 // new size, as costly as its stretch. Such textures are made a little
 // larger than asked, so a slowly growing picture fits them for a while.
+//
+// A picture that covers all the screen shows (the menu's background, drawn
+// a little larger than the screen) is kept for that part alone, when the
+// stretch is ours: the same pixels where they show, a screen's worth of
+// memory and of stretching rather than the whole picture's. Its part is
+// always a screen in size, so each new size goes into its one texture.
 #pragma once
 
 #include <SDL.h>
@@ -52,7 +58,12 @@ public:
         std::uint64_t image;  // the source texture's id
         int sx, sy, sw, sh;   // the part of it, in its pixels
         int dw, dh;           // the on-screen size
+        // The part of the dw x dh picture kept (all of it unless
+        // keeps_parts says a part can be): what a screen shows of a
+        // background larger than itself.
+        int px = 0, py = 0, pw = 0, ph = 0;
         bool operator==(const Key&) const = default;
+        bool whole() const { return px == 0 && py == 0 && pw == dw && ph == dh; }
     };
 
     explicit StretchCache(SDL_Renderer* renderer);
@@ -63,8 +74,12 @@ public:
     // Room kept beyond a resized picture's size, in pixels each way.
     static constexpr int RESIZE_ROOM = 64;
 
+    // Whether a part of `source` stretched to `key`'s size can be kept
+    // alone (the stretch is ours, which can make any part of it).
+    bool keeps_parts(SDL_Texture* source, const Key& key) const;
+
     // The stretched copy of `key`'s part of `source`, in the top left
-    // `key.dw` x `key.dh` pixels of the texture, or null when it is not
+    // `key.pw` x `key.ph` pixels of the texture, or null when it is not
     // (yet) kept: the caller then draws the source itself.
     // `picture`, when given, is set to a number that names this stretched
     // picture and no other, ever (a texture reused for a new size gets a new one).
@@ -86,7 +101,7 @@ private:
     };
     struct Kept {
         OwnedTexture texture;
-        int w, h;  // the texture's own size: key.dw x key.dh or more
+        int w, h;  // the texture's own size: key.pw x key.ph or more
         std::uint64_t picture;
     };
     // Other sizes of the same part not drawn for `superseded_after` frames go.
