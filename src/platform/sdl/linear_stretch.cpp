@@ -148,6 +148,30 @@ __attribute__((target("avx2"))) void stretch_avx2(const Uint32* src, int src_pit
 // fits 16 bits), each source column's blend down worked out once per row:
 // a column serves about one destination pixel, and the blend down is half
 // the work.
+constexpr Uint32 M = 0x00ff00ffu;
+
+// One row's columns blended down, channels 0 and 2 in `even`, 1 and 3 in `odd`.
+void blend_down(const Uint32* __restrict s0, const Uint32* __restrict s1, Uint32 h0, Uint32 h1,
+                Uint32* __restrict even, Uint32* __restrict odd, std::size_t columns) {
+    for (std::size_t c = 0; c < columns; ++c) {
+        const Uint32 t = s0[c], b = s1[c];
+        even[c] = ((h1 * (t & M) + h0 * (b & M)) >> PRECISION) & M;
+        odd[c] = ((h1 * ((t >> 8) & M) + h0 * ((b >> 8) & M)) >> PRECISION) & M;
+    }
+}
+
+// Then across: pixel j from columns at[j] and at[j] + 1, weighted 128 - w and w.
+void blend_across(const Uint32* __restrict even, const Uint32* __restrict odd, const std::uint32_t* __restrict at,
+                  const Uint32* __restrict weight, Uint32* __restrict d, std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t x = at[j];
+        const Uint32 w0 = weight[j], w1 = Uint32(FRAC_ONE) - w0;
+        const Uint32 e = ((w1 * even[x] + w0 * even[x + 1]) >> PRECISION) & M;
+        const Uint32 o = ((w1 * odd[x] + w0 * odd[x + 1]) >> PRECISION) & M;
+        d[j] = e | (o << 8);
+    }
+}
+
 }  // namespace
 
 void stretch_linear_plain_part(const Uint32* src, int src_pitch, int sw, int sh, int dw, int dh, const SDL_Rect& part,
@@ -159,7 +183,12 @@ void stretch_linear_plain_part(const Uint32* src, int src_pitch, int sw, int sh,
     const std::size_t columns = std::size_t(x_last - x_first + 1);
     // Channels 0 and 2 (`even`) and 1 and 3 (`odd`) of each column blended down.
     std::vector<Uint32> even(columns), odd(columns);
-    constexpr Uint32 M = 0x00ff00ffu;
+    std::vector<std::uint32_t> at(std::size_t(part.w));
+    std::vector<Uint32> weight(std::size_t(part.w));
+    for (int j = j0; j < j1; ++j) {
+        at[std::size_t(j - j0)] = std::uint32_t(xs.index[std::size_t(j)] - x_first);
+        weight[std::size_t(j - j0)] = Uint32(xs.frac[std::size_t(j)]);
+    }
     for (int i = part.y; i < part.y + part.h; ++i) {
         const std::size_t k = std::size_t(i);
         auto* d = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(dst) + std::size_t(i - part.y) * std::size_t(dst_pitch));
@@ -174,18 +203,8 @@ void stretch_linear_plain_part(const Uint32* src, int src_pitch, int sw, int sh,
         const Uint32* s1 =
             ys.same[k] ? s0 : reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(s0) + src_pitch);
         const Uint32 h0 = Uint32(ys.frac[k]), h1 = Uint32(FRAC_ONE) - h0;
-        for (std::size_t c = 0; c < columns; ++c) {
-            const Uint32 t = s0[c], b = s1[c];
-            even[c] = ((h1 * (t & M) + h0 * (b & M)) >> PRECISION) & M;
-            odd[c] = ((h1 * ((t >> 8) & M) + h0 * ((b >> 8) & M)) >> PRECISION) & M;
-        }
-        for (int j = j0; j < j1; ++j) {
-            const std::size_t x = std::size_t(xs.index[std::size_t(j)] - x_first);
-            const Uint32 w0 = Uint32(xs.frac[std::size_t(j)]), w1 = Uint32(FRAC_ONE) - w0;
-            const Uint32 e = ((w1 * even[x] + w0 * even[x + 1]) >> PRECISION) & M;
-            const Uint32 o = ((w1 * odd[x] + w0 * odd[x + 1]) >> PRECISION) & M;
-            d[j - j0] = e | (o << 8);
-        }
+        blend_down(s0, s1, h0, h1, even.data(), odd.data(), columns);
+        blend_across(even.data(), odd.data(), at.data(), weight.data(), d, std::size_t(part.w));
     }
 }
 
