@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "game_fixture.h"
@@ -40,15 +42,16 @@ protected:
         EXPECT_EQ(differing_pixels(kept, direct), 0u) << when;
     }
     // Ten mixed balls up through the targets: pops, wall flashes, caps.
-    void launch_busy() {
+    std::string busy_script() {
         const Rect a = g().arena;
         const char* colors[] = {"orange", "green", "purple"};
         std::string script;
         for (int i = 0; i < 10; ++i)
             script += "ball mixed " + std::string(colors[i % 3]) + " " + std::to_string(a.w * (0.22 + 0.056 * i)) +
                       " " + std::to_string(a.y + a.h - 40) + " " + std::to_string(40 * (i - 5)) + " -700\n";
-        run(script);
+        return script;
     }
+    void launch_busy() { run(busy_script()); }
 };
 
 TEST_F(BackdropLayerTest, BusyLevelFramesMatchTheFramesDrawnStepByStep) {
@@ -74,6 +77,49 @@ TEST_F(BackdropLayerTest, BusyLevelFramesMatchTheFramesDrawnStepByStep) {
     EXPECT_LT(p().sdl_canvas().kept_layers().builds(), 40u);
     EXPECT_GT(p().sdl_canvas().exact_region_redraws(), 0u);
     EXPECT_GT(p().sdl_canvas().parts_copied(), 0u);  // the power-up bar
+}
+
+TEST_F(BackdropLayerTest, CopyingBackOnlyWhatWasDrawnOverGivesTheWholeCopy) {
+    // The target keeps the last frame: a frame that opens with the same
+    // picture copies back only where that frame drew over it. Beside it the
+    // same game on a target said to lose its pixels copies the whole
+    // picture every frame; the two must show the same pixels throughout.
+    // (Two games, so that both ask their caches for the same pictures.)
+    for (const auto& [w, h, window] : {std::tuple{540, 960, false}, {1000, 700, true}}) {
+        ProbeOptions options;
+        options.width = w;
+        options.height = h;
+        options.window = window;
+        runner.reset();  // the first game made owns the fonts' library
+        runner = std::make_unique<ProbeRunner>(options);
+        ProbeRunner whole(options);
+        whole.platform().sdl_canvas().set_target_keeps_pixels(false);
+        auto both = [&](const std::string& script) {
+            for (ProbeRunner* r : {runner.get(), &whole}) {
+                r->game().current_level = 30;
+                std::istringstream in(script);
+                std::ostringstream out, err;
+                ASSERT_EQ(r->run_script(in, out, err), 0) << err.str();
+            }
+        };
+        for (ProbeRunner* r : {runner.get(), &whole}) {
+            r->game().current_level = 30;
+            r->game()._start_level();
+            r->game().level_intro_active = false;
+        }
+        both("frame 0.016 2\n" + busy_script());
+        bool saw_flash = false;
+        for (int i = 0; i < 40; ++i) {
+            both("frame 0.016 1\n");
+            saw_flash = saw_flash || !g().wall_flash_timers.empty();
+            const std::vector<Uint8> restored = pixels_of(p());
+            ASSERT_FALSE(restored.empty());
+            EXPECT_EQ(differing_pixels(restored, pixels_of(whole.platform())), 0u) << w << " x " << h << ", frame " << i;
+        }
+        EXPECT_TRUE(saw_flash);
+        EXPECT_GE(p().sdl_canvas().kept_layers().partial_copies(), 30u) << w << " x " << h;
+        EXPECT_EQ(whole.platform().sdl_canvas().kept_layers().partial_copies(), 0u);
+    }
 }
 
 TEST_F(BackdropLayerTest, WhatTheBackdropShowsIsNeverStale) {

@@ -27,6 +27,7 @@ HeadlessPlatform::HeadlessPlatform(int width, int height, std::string data_dir, 
     canvas_->set_presentation(presentation_);
     // The target texture keeps what is drawn on it.
     painter_ = std::make_unique<FramePainter>(renderer_, true);
+    canvas_->set_target_keeps_pixels(true);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
@@ -47,6 +48,7 @@ bool HeadlessPlatform::make_target() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (painter_) painter_->forget_bars();
+    if (canvas_) canvas_->forget_target_pixels();
     return true;
 }
 

@@ -85,6 +85,7 @@ KeptLayers::Layer* KeptLayers::paint_layer(Layer& layer, bool clipped, const SDL
     // Its paint may draw other layers (which may move this one in memory).
     const int id = layer.id;
     layer.key = LayerKey{};
+    layer.version = ++versions_;
     layer.painting = true;
     layer.last_used = frame_;
     bool painted = false;
@@ -147,7 +148,7 @@ bool KeptLayers::over(int id, const LayerKey& key, int under, const LayerKey& un
         if (!make_room(under)) return false;
         SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!tex) return false;
-        layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}});
+        layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}, 0});
     }
     layer = find(id);
     below = find(under);
@@ -170,7 +171,14 @@ bool KeptLayers::over(int id, const LayerKey& key, int under, const LayerKey& un
     return true;
 }
 
-bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const std::function<void()>& paint) {
+std::uint64_t KeptLayers::version(int id) const {
+    for (const Layer& l : layers_)
+        if (l.id == id) return l.painting ? 0 : l.version;
+    return 0;
+}
+
+bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const std::function<void()>& paint,
+                      std::uint64_t shown, const std::vector<SDL_Rect>& changed) {
     if (!usable_) return false;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
@@ -192,7 +200,7 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
             if (!make_room(0)) return false;
             SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!tex) return false;
-            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}});
+            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}, 0});
             layer = &layers_.back();
         }
         layer = paint_layer(
@@ -209,7 +217,15 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
     layer->last_used = frame_;
     SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
     const SDL_Rect all{0, 0, w, h};
-    copy_rows(renderer_, layer->texture, all, all, software_);
+    if (shown == 0 || layer->version != shown) {
+        copy_rows(renderer_, layer->texture, all, all, software_);
+        return true;
+    }
+    for (const SDL_Rect& r : changed) {
+        SDL_Rect part;
+        if (SDL_IntersectRect(&r, &all, &part)) copy_rows(renderer_, layer->texture, part, part, software_);
+    }
+    ++partial_copies_;
     return true;
 }
 

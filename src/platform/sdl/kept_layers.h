@@ -39,7 +39,17 @@ public:
     // `background`, clipped as the target is), keeps it, and copies it.
     // False when no layer can be made: nothing was drawn, the caller draws
     // directly.
-    bool draw(int id, const LayerKey& key, SDL_Color background, const std::function<void()>& paint);
+    //
+    // `shown` names the picture of the layer (version()) the target still
+    // shows from an earlier copy, everywhere but within `changed` (target
+    // pixels drawn over since): when the layer is that very picture, only
+    // those parts are copied back. A whole screen copied every frame costs
+    // more than the busiest level's balls.
+    bool draw(int id, const LayerKey& key, SDL_Color background, const std::function<void()>& paint,
+              std::uint64_t shown = 0, const std::vector<SDL_Rect>& changed = {});
+    // Which picture layer `id` holds: a new number each time it is painted,
+    // 0 when there is none.
+    std::uint64_t version(int id) const;
     // Makes layer `id` the picture of layer `under` (kept with `under_key`)
     // with `paint` drawn over it, unless it is kept so with `key` already;
     // `paint` returns the bounds of the pixels it drew, kept as the layer's
@@ -61,6 +71,8 @@ public:
     std::size_t count() const { return layers_.size(); }
     std::size_t bytes() const;
     std::uint64_t builds() const { return builds_; }
+    // Copies that restored only the parts drawn over, for tests and benchmarks.
+    std::uint64_t partial_copies() const { return partial_copies_; }
 
 private:
     struct Layer {
@@ -74,6 +86,7 @@ private:
         std::uint64_t last_used;
         bool painting;  // its paint is running
         SDL_Rect part;  // what was drawn over another layer, if it was
+        std::uint64_t version;
     };
     // Paints `layer`: `start` lays its first pixels, then `paint` draws
     // under the target's clip. The layer found again after (painting may
@@ -94,6 +107,8 @@ private:
     std::vector<Layer> layers_;
     std::uint64_t frame_ = 0;
     std::uint64_t builds_ = 0;
+    std::uint64_t versions_ = 0;
+    std::uint64_t partial_copies_ = 0;
 };
 
 }  // namespace kw

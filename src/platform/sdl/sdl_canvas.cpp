@@ -1516,15 +1516,23 @@ bool SdlCanvas::redraw_region(int id, const LayerKey& key, const Rect& region, c
 }
 
 void SdlCanvas::draw_layer(int id, const LayerKey& key, Color background, const std::function<void()>& paint) {
+    // The last frame opened with this layer and everything drawn over it
+    // since is listed: the rest of the target already shows it.
+    const bool top = layer_paint_depth_ == 0 && region_depth_ == 0;
+    const bool shown = top && target_keeps_pixels_ && frame_layer_ == id && shown_version_ != 0 &&
+                       SDL_GetRenderTarget(renderer_) == shown_target_;
     begin_frame();
     // Where the picture lands and through what transform belong to it too.
     const LayerKey full = screen_key(key);
     if (keep_layers_ && region_depth_ == 0 &&
-        kept_layers_.draw(id, full, to_sdl(background), [&] { paint_into_layer(paint); })) {
+        kept_layers_.draw(id, full, to_sdl(background), [&] { paint_into_layer(paint); },
+                          shown ? shown_version_ : 0, drawn_since_layer_)) {
         if (layer_paint_depth_ == 0) {
             frame_layer_ = id;
             frame_layer_key_ = full;
             drawn_since_layer_.clear();
+            shown_version_ = kept_layers_.version(id);
+            shown_target_ = SDL_GetRenderTarget(renderer_);
         } else {
             note_drawn_everywhere();
         }

@@ -188,6 +188,16 @@ public:
     std::uint64_t exact_region_redraws() const { return exact_region_redraws_; }
     // Off, every layer is painted straight onto the frame (to compare).
     void keep_layers(bool on) { keep_layers_ = on; }
+    // Whether the target still holds the last frame's pixels when the next
+    // begins (SDL's software renderer into a window's surface or a texture):
+    // a frame opening with the picture the last one opened with then copies
+    // back only what was drawn over it. Told again whenever the target loses
+    // them (a new surface after a resize).
+    void set_target_keeps_pixels(bool on) {
+        target_keeps_pixels_ = on;
+        forget_target_pixels();
+    }
+    void forget_target_pixels() { shown_version_ = 0; }
 
 private:
     struct TextKey {
@@ -356,6 +366,11 @@ private:
     int frame_layer_ = 0;
     LayerKey frame_layer_key_;
     std::vector<SDL_Rect> drawn_since_layer_;
+    // The picture of that layer the target shows under what was drawn
+    // since, and the target (0: none known).
+    bool target_keeps_pixels_ = false;
+    std::uint64_t shown_version_ = 0;
+    SDL_Texture* shown_target_ = nullptr;
     int layer_paint_depth_ = 0;
     // Bounds of what a part being painted drew.
     int measure_depth_ = 0;

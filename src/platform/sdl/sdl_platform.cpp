@@ -165,6 +165,7 @@ SdlPlatform::SdlPlatform(DirFileStore file_store)
     // after a present; an accelerated one may hand back any buffer.
     presents_changes_only_ = renderer_is_software(renderer_) && SDL_RenderGetWindow(renderer_) == window_;
     painter_ = std::make_unique<FramePainter>(renderer_, presents_changes_only_);
+    canvas_->set_target_keeps_pixels(presents_changes_only_);
     refresh_viewport();
 }
 
@@ -339,6 +340,7 @@ void SdlPlatform::handle_window_event(const SDL_WindowEvent& event, Game& game) 
             if (refresh_viewport()) game.resized();
             // SDL makes the window's surface anew: the bars are gone.
             painter_->forget_bars();
+            canvas_->forget_target_pixels();
             present_whole_ = true;
             redraw_requested_ = true;
             break;
