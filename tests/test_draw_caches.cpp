@@ -12,6 +12,7 @@
 #include <SDL_image.h>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/soft_sprites.h"
 #include "portable.h"
 
 namespace fs = std::filesystem;
@@ -360,6 +361,57 @@ TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {
         }
     }
     canvas().set_paints_sprites(true);
+}
+
+// A turned image is painted by its rule, pixel for pixel, however its
+// sums round: target pixel p takes the image pixel at floor(origin + p *
+// step) when that lies inside the image, times the tint; and an image
+// tinted first and turned untinted gives the same pixels.
+TEST(TurnedImageTest, EveryPixelFollowsTheRule) {
+    constexpr int W = 37, H = 29, SIDE = 90;
+    std::vector<Uint32> image(std::size_t(W) * H);
+    for (int i = 0; i < W * H; ++i) image[std::size_t(i)] = Uint32(i * 2654435761u) | 0x10000000u;
+    const kw::ImageView view{image.data(), W, H, W};
+    const double pi = std::numbers::pi;
+    const struct {
+        const char* what;
+        double angle, scale, u0, v0;
+    } cases[] = {
+        {"a quarter turn", pi / 2, 0.5, 40.0, -3.0},
+        {"a hair off upright", 1e-9, 0.45, -2.0, -1.5},
+        {"a hair off a half turn", pi - 1e-11, 0.41, 38.0, 30.0},
+        {"an edge on pixel centres", 0.0, 0.5, 0.0, 0.0},
+        {"a turned and magnified one", 0.73, 0.23, 10.3, -8.1},
+        {"a shrunk one, half off the area", -2.2, 1.7, 60.2, 90.7},
+    };
+    for (const auto& c : cases) {
+        const double du_dx = c.scale * std::cos(c.angle), dv_dx = c.scale * std::sin(c.angle);
+        const kw::AffineMap map{c.u0, c.v0, du_dx, dv_dx, -dv_dx, du_dx};
+        for (const kw::Tint8 tint : {kw::Tint8{}, kw::Tint8{219, 222, 235, 200}, kw::Tint8{300, 290, 270, 255}}) {
+            std::vector<Uint32> painted(std::size_t(SIDE) * SIDE, 0xdeadbeefu);
+            kw::paint_turned({painted.data(), SIDE, SIDE, SIDE}, view, map, tint);
+            std::vector<Uint32> tinted(image.size()), from_tinted(painted.size());
+            kw::tint_pixels(image.data(), tinted.data(), image.size(), tint);
+            kw::paint_turned({from_tinted.data(), SIDE, SIDE, SIDE}, {tinted.data(), W, H, W}, map, kw::Tint8{});
+            std::vector<Uint32> one(1);
+            int wrong = 0, inside = 0;
+            for (int y = 0; y < SIDE; ++y)
+                for (int x = 0; x < SIDE; ++x) {
+                    const double u = map.u0 + y * map.du_dy + x * map.du_dx;
+                    const double v = map.v0 + y * map.dv_dy + x * map.dv_dx;
+                    Uint32 want = 0;
+                    if (u >= 0 && v >= 0 && u < W && v < H) {
+                        ++inside;
+                        kw::tint_pixels(&image[std::size_t(int(v)) * W + std::size_t(int(u))], one.data(), 1, tint);
+                        want = one[0];
+                    }
+                    const std::size_t i = std::size_t(y) * SIDE + std::size_t(x);
+                    wrong += painted[i] != want || from_tinted[i] != want;
+                }
+            EXPECT_GT(inside, 0) << c.what;
+            EXPECT_EQ(wrong, 0) << c.what << ", tint " << tint.r;
+        }
+    }
 }
 
 // A glow drawn again in a later frame comes from its kept picture, which

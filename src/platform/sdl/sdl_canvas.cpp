@@ -977,6 +977,17 @@ const std::vector<Uint32>* SdlCanvas::turn_pixels(const SdlTexture& tex) {
     return kept.empty() ? nullptr : &kept;
 }
 
+const std::vector<Uint32>* SdlCanvas::tinted_turn_pixels(const SdlTexture& tex, const std::vector<Uint32>& pixels,
+                                                          Tint8 tint) {
+    const TintedTurnKey key{tex.id(), (std::uint64_t(tint.a) << 30) | (std::uint64_t(tint.r) << 20) |
+                                          (std::uint64_t(tint.g) << 10) | std::uint64_t(tint.b)};
+    if (std::vector<Uint32>* kept = tinted_turn_pixels_.find(key)) return kept;
+    std::vector<Uint32> tinted(pixels.size());
+    tint_pixels(pixels.data(), tinted.data(), pixels.size(), tint);
+    const std::size_t bytes = tinted.size() * sizeof(Uint32);
+    return &tinted_turn_pixels_.put(key, std::move(tinted), bytes);
+}
+
 bool SdlCanvas::soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& src, Color tint) {
     constexpr float BRIGHTEST = 4.0f;  // tints beyond this are left to the general path
     if (tint.r > BRIGHTEST || tint.g > BRIGHTEST || tint.b > BRIGHTEST) return false;
@@ -996,6 +1007,12 @@ bool SdlCanvas::soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& 
     const int sw = std::min(tex.width(), int(std::ceil(src.x + src.w))) - sx;
     const int sh = std::min(tex.height(), int(std::ceil(src.y + src.h))) - sy;
     if (sx < 0 || sy < 0 || sw <= 0 || sh <= 0) return false;
+    Tint8 t{Uint32(std::lround(std::max(tint.r, 0.0f) * 255.0f)), Uint32(std::lround(std::max(tint.g, 0.0f) * 255.0f)),
+            Uint32(std::lround(std::max(tint.b, 0.0f) * 255.0f)), to_byte(tint.a)};
+    if (!(t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255)) {
+        pixels = tinted_turn_pixels(tex, *pixels, t);
+        t = Tint8{};
+    }
     const ImageView image{pixels->data() + std::size_t(sy) * std::size_t(tex.width()) + std::size_t(sx), sw, sh,
                           tex.width()};
     // Target pixel -> the image: the inverse of the quad's two edges.
@@ -1003,9 +1020,6 @@ bool SdlCanvas::soft_turned(const SdlTexture& tex, const Rect& dst, const Rect& 
     const double fx = (d.x * e2.y - d.y * e2.x) / det, fy = (e1.x * d.y - e1.y * d.x) / det;
     const AffineMap map{src.x - sx + fx * src.w, src.y - sy + fy * src.h, e2.y / det * src.w, -e1.y / det * src.h,
                         -e2.x / det * src.w,     e1.x / det * src.h};
-    const Tint8 t{Uint32(std::lround(std::max(tint.r, 0.0f) * 255.0f)),
-                  Uint32(std::lround(std::max(tint.g, 0.0f) * 255.0f)),
-                  Uint32(std::lround(std::max(tint.b, 0.0f) * 255.0f)), to_byte(tint.a)};
     SpriteArea area;
     if (!sprites_.begin(box.w, box.h, area)) return false;
     paint_turned(area, image, map, t);

@@ -349,6 +349,23 @@ private:
     // Image files' pixels kept for turning them (by texture id); images are
     // loaded once per path, so this holds at most one copy of each.
     std::unordered_map<std::uint64_t, std::vector<Uint32>> turn_pixels_;
+    // Those pixels tinted, by image and tint (10 bits a channel): a ball is
+    // turned every frame in the one tint of its kind, so it is tinted once
+    // and each frame only looks its pixels up.
+    static constexpr std::size_t TINTED_TURNS = 24;
+    static constexpr std::size_t TINTED_TURN_BYTES = std::size_t(2) << 20;
+    struct TintedTurnKey {
+        std::uint64_t image;
+        std::uint64_t tint;
+        bool operator==(const TintedTurnKey& o) const { return image == o.image && tint == o.tint; }
+    };
+    struct TintedTurnHash {
+        std::size_t operator()(const TintedTurnKey& k) const {
+            return std::size_t(k.image * 0x9e3779b97f4a7c15ULL ^ k.tint);
+        }
+    };
+    LruMap<TintedTurnKey, std::vector<Uint32>, TintedTurnHash> tinted_turn_pixels_{TINTED_TURNS, TINTED_TURN_BYTES};
+    const std::vector<Uint32>* tinted_turn_pixels(const SdlTexture& tex, const std::vector<Uint32>& pixels, Tint8 tint);
     KeptLayers kept_layers_;
     bool keep_layers_ = true;
     // While a region is redrawn: whether every draw so far was one whose

@@ -284,6 +284,23 @@ void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int st
     }
 }
 
+namespace {
+
+// A pixel of a turned image times the tint, as paint_turned() gives it.
+inline Uint32 tinted_pixel(Uint32 c, Tint8 tint) {
+    const Uint32 a = mul255(c >> 24, tint.a);
+    const Uint32 r = std::min<Uint32>(255, mul255((c >> 16) & 0xff, tint.r));
+    const Uint32 g = std::min<Uint32>(255, mul255((c >> 8) & 0xff, tint.g));
+    const Uint32 b = std::min<Uint32>(255, mul255(c & 0xff, tint.b));
+    return argb(a, r, g, b);
+}
+
+}  // namespace
+
+void tint_pixels(const Uint32* in, Uint32* out, std::size_t count, Tint8 tint) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = tinted_pixel(in[i], tint);
+}
+
 void paint_turned(const SpriteArea& area, const ImageView& image, const AffineMap& map, Tint8 tint) {
     const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     // x such that lo <= base + slope * x < hi, narrowed into [first, last).
@@ -297,6 +314,11 @@ void paint_turned(const SpriteArea& area, const ImageView& image, const AffineMa
         first = std::max(first, a);
         last = std::min(last, b);
     };
+    // Pixels a thousandth of an image pixel inside its edges, and a target
+    // pixel in from where that is reached, are inside however the sums
+    // round: they are looked up without testing.
+    constexpr double SURELY_IN = 1e-3;
+    const std::size_t stride = std::size_t(image.stride);
     for (int y = 0; y < area.h; ++y) {
         Uint32* out = area.row(y);
         const double u_row = map.u0 + y * map.du_dy, v_row = map.v0 + y * map.dv_dy;
@@ -306,25 +328,35 @@ void paint_turned(const SpriteArea& area, const ImageView& image, const AffineMa
         // A pixel either side of the span is tested exactly below.
         const int x0 = last <= first ? 0 : std::clamp(int(std::floor(first)) - 1, 0, area.w);
         const int x1 = last <= first ? 0 : std::clamp(int(std::ceil(last)) + 1, x0, area.w);
+        double in_first = first, in_last = last;
+        narrow(u_row, map.du_dx, SURELY_IN, image.w - SURELY_IN, in_first, in_last);
+        narrow(v_row, map.dv_dx, SURELY_IN, image.h - SURELY_IN, in_first, in_last);
+        int i0 = x1, i1 = x1;
+        if (in_last - in_first > 2.0) {
+            i0 = std::clamp(int(std::ceil(in_first)) + 1, x0, x1);
+            i1 = std::clamp(int(std::floor(in_last)) - 1, i0, x1);
+        }
         std::fill(out, out + x0, 0u);
         std::fill(out + x1, out + area.w, 0u);
-        for (int x = x0; x < x1; ++x) {
+        auto tested = [&](int x) {
             const double u = u_row + x * map.du_dx, v = v_row + x * map.dv_dx;
-            if (!(u >= 0.0 && v >= 0.0 && u < image.w && v < image.h)) {
-                out[x] = 0;
-                continue;
+            if (!(u >= 0.0 && v >= 0.0 && u < image.w && v < image.h)) return 0u;
+            const Uint32 c = image.pixels[std::size_t(int(v)) * stride + std::size_t(int(u))];
+            return plain ? c : tinted_pixel(c, tint);
+        };
+        for (int x = x0; x < i0; ++x) out[x] = tested(x);
+        if (plain) {
+            for (int x = i0; x < i1; ++x) {
+                const double u = u_row + x * map.du_dx, v = v_row + x * map.dv_dx;
+                out[x] = image.pixels[std::size_t(int(v)) * stride + std::size_t(int(u))];
             }
-            const Uint32 c = image.pixels[std::size_t(int(v)) * std::size_t(image.stride) + std::size_t(int(u))];
-            if (plain) {
-                out[x] = c;
-                continue;
+        } else {
+            for (int x = i0; x < i1; ++x) {
+                const double u = u_row + x * map.du_dx, v = v_row + x * map.dv_dx;
+                out[x] = tinted_pixel(image.pixels[std::size_t(int(v)) * stride + std::size_t(int(u))], tint);
             }
-            const Uint32 a = mul255(c >> 24, tint.a);
-            const Uint32 r = std::min<Uint32>(255, mul255((c >> 16) & 0xff, tint.r));
-            const Uint32 g = std::min<Uint32>(255, mul255((c >> 8) & 0xff, tint.g));
-            const Uint32 b = std::min<Uint32>(255, mul255(c & 0xff, tint.b));
-            out[x] = argb(a, r, g, b);
         }
+        for (int x = i1; x < x1; ++x) out[x] = tested(x);
     }
 }
 

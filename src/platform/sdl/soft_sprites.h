@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -115,5 +116,8 @@ struct AffineMap {
     double du_dy, dv_dy;  // per target pixel down
 };
 void paint_turned(const SpriteArea& area, const ImageView& image, const AffineMap& map, Tint8 tint);
+// `count` pixels times `tint` as paint_turned() tints them: an image tinted
+// so once and turned untinted gives the very pixels turning it tinted does.
+void tint_pixels(const Uint32* in, Uint32* out, std::size_t count, Tint8 tint);
 
 }  // namespace kw
