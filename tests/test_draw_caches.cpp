@@ -414,6 +414,34 @@ TEST(TurnedImageTest, EveryPixelFollowsTheRule) {
     }
 }
 
+// A glow painted from its kept steps is the very glow painting it gives,
+// centred on pixel corners, on pixel centres or anywhere, whole or cut by
+// the target's edge.
+TEST(RadialPlaneTest, PaintingFromTheStepsGivesThePaintedPixels) {
+    std::vector<Uint32> lut(4097);
+    for (std::size_t i = 0; i < lut.size(); ++i) lut[i] = (Uint32(255 - i * 255 / 4096) << 24) | 0xffffffu;
+    const struct {
+        const char* what;
+        int ox, oy, w, h;
+        double cx, cy, hx, hy;
+    } cases[] = {
+        {"centre on a pixel corner", 10, 20, 60, 40, 40.0, 40.0, 30.0, 20.0},
+        {"centre on a pixel centre", 10, 20, 61, 41, 40.5, 40.5, 30.5, 20.5},
+        {"centre anywhere", 3, 7, 47, 90, 26.37, 51.91, 23.1, 44.6},
+        {"cut by the edge", 0, 0, 35, 50, 12.0, 25.0, 30.0, 25.0},
+        {"a tall flash", 100, 300, 120, 430, 160.0, 515.0, 60.0, 215.0},
+    };
+    for (const auto& c : cases)
+        for (const kw::Tint8 tint : {kw::Tint8{}, kw::Tint8{255, 200, 120, 87}, kw::Tint8{30, 60, 90, 3}}) {
+            std::vector<Uint32> painted(std::size_t(c.w) * c.h, 1), planed(painted.size(), 2);
+            kw::paint_radial({painted.data(), c.w, c.w, c.h}, c.ox, c.oy, c.cx, c.cy, c.hx, c.hy, lut, tint);
+            kw::RadialPlane plane;
+            kw::radial_plane(plane, c.w, c.h, c.ox, c.oy, c.cx, c.cy, c.hx, c.hy, lut.size());
+            kw::paint_radial_plane({planed.data(), c.w, c.w, c.h}, plane, lut, tint);
+            EXPECT_TRUE(painted == planed) << c.what << ", alpha " << tint.a;
+        }
+}
+
 // A glow drawn again in a later frame comes from its kept picture, which
 // must be the very pixels painting it afresh gives, wherever it is drawn.
 TEST_F(DrawCacheTest, KeptGlowsAreThePaintedOnesBitForBit) {

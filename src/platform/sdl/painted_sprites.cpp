@@ -57,4 +57,44 @@ SDL_Texture* PaintedSprites::find(const Key& key, const std::function<void(const
     return kept_.put(key, std::move(tex), bytes).get();
 }
 
+bool RadialPlanes::Key::operator==(const Key& o) const {
+    return source == o.source && lut_size == o.lut_size && x == o.x && y == o.y && w == o.w && h == o.h &&
+           std::memcmp(&cx, &o.cx, sizeof cx) == 0 && std::memcmp(&cy, &o.cy, sizeof cy) == 0 &&
+           std::memcmp(&hx, &o.hx, sizeof hx) == 0 && std::memcmp(&hy, &o.hy, sizeof hy) == 0;
+}
+
+std::size_t RadialPlanes::KeyHash::operator()(const Key& k) const {
+    std::uint64_t h = k.source * 0x9e3779b97f4a7c15ULL;
+    auto mix = [&h](std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(k.lut_size);
+    mix((std::uint64_t(std::uint32_t(k.x)) << 32) | std::uint32_t(k.y));
+    mix((std::uint64_t(std::uint32_t(k.w)) << 32) | std::uint32_t(k.h));
+    for (double v : {k.cx, k.cy, k.hx, k.hy}) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        mix(bits);
+    }
+    return std::size_t(h);
+}
+
+void RadialPlanes::next_frame() {
+    kept_.next_frame();
+    kept_.drop_idle(IDLE_FRAMES);
+}
+
+void RadialPlanes::clear() {
+    kept_.clear();
+    candidates_.clear();
+}
+
+const RadialPlane* RadialPlanes::find(const Key& key) {
+    if (key.w <= 0 || key.h <= 0 || key.w > SpriteScratch::MAX_SIDE || key.h > SpriteScratch::MAX_SIDE) return nullptr;
+    if (const RadialPlane* kept = kept_.find(key)) return kept;
+    if (!candidates_.again(key, kept_.frame())) return nullptr;
+    RadialPlane plane;
+    radial_plane(plane, key.w, key.h, key.x, key.y, key.cx, key.cy, key.hx, key.hy, key.lut_size);
+    const std::size_t bytes = plane.step.size() * sizeof(Uint16);
+    return &kept_.put(key, std::move(plane), bytes);
+}
+
 }  // namespace kw

@@ -67,4 +67,42 @@ private:
     int builds_this_frame_ = 0;
 };
 
+// Upright glows that come back in the same place but another tint every
+// frame (a wall's flash, pulsing and fading), kept as the gradient step of
+// each pixel (soft_sprites.h's RadialPlane): painting one is then a look-up
+// a pixel. Keyed by every number the steps depend on, where the glow lies
+// on the target included, so the steps are the very ones working them out
+// again gives; kept when asked for in two frames, bounded as PaintedSprites.
+class RadialPlanes {
+public:
+    static constexpr std::size_t MAX_ENTRIES = 64;
+    static constexpr std::size_t MAX_BYTES = std::size_t(6) << 20;
+    static constexpr std::size_t MAX_CANDIDATES = 256;
+    static constexpr std::uint64_t IDLE_FRAMES = 120;
+
+    struct Key {
+        std::uint64_t source;  // the gradient
+        std::size_t lut_size;
+        int x, y, w, h;        // the painted box on the target
+        double cx, cy, hx, hy;
+        bool operator==(const Key& o) const;
+    };
+
+    // The kept steps of `key`, worked out the first time it is kept; null
+    // when it is not (yet) kept.
+    const RadialPlane* find(const Key& key);
+    void next_frame();
+    void clear();
+
+    std::size_t entries() const { return kept_.size(); }
+    std::size_t bytes() const { return kept_.bytes(); }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    LruMap<Key, RadialPlane, KeyHash> kept_{MAX_ENTRIES, MAX_BYTES};
+    AskedTwice<Key, KeyHash> candidates_{MAX_CANDIDATES};
+};
+
 }  // namespace kw

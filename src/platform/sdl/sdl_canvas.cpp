@@ -267,6 +267,7 @@ SdlCanvas::~SdlCanvas() {
     disc_cache_.clear();
     sprites_.clear();
     painted_.clear();
+    radial_planes_.clear();
     kept_layers_.clear();
     fonts_.clear();
     font_files_.clear();
@@ -926,8 +927,11 @@ bool SdlCanvas::soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& 
         }
     }
     SpriteArea area;
+    const RadialPlane* plane =
+        t_sin_ == 0.0 ? radial_planes_.find({tex.id(), lut.size(), box.x, box.y, box.w, box.h, cx, cy, hx, hy}) : nullptr;
     if (!sprites_.begin(box.w, box.h, area)) return false;
-    paint_radial(area, box.x, box.y, cx, cy, hx, hy, lut, t);
+    if (plane) paint_radial_plane(area, *plane, lut, t);
+    else paint_radial(area, box.x, box.y, cx, cy, hx, hy, lut, t);
     sprites_.put(box.x, box.y);
     return true;
 }
@@ -1390,6 +1394,7 @@ void SdlCanvas::begin_frame() {
     stretch_cache_.next_frame();
     tint_cache_.next_frame();
     painted_.next_frame();
+    radial_planes_.next_frame();
     kept_layers_.next_frame();
     if (layer_paint_depth_ == 0) frame_layer_ = 0;
 }

@@ -183,6 +183,7 @@ public:
     void set_paints_sprites(bool on);
     const SpriteScratch& sprites() const { return sprites_; }
     const PaintedSprites& painted_sprites() const { return painted_; }
+    const RadialPlanes& radial_planes() const { return radial_planes_; }
     const KeptLayers& kept_layers() const { return kept_layers_; }
     // Regions drawn again over a kept picture, exactly, so far.
     std::uint64_t exact_region_redraws() const { return exact_region_redraws_; }
@@ -346,6 +347,7 @@ private:
     SDL_Surface* target_surface_ = nullptr;  // see set_target_surface
     SpriteScratch sprites_;
     PaintedSprites painted_;
+    RadialPlanes radial_planes_;
     // Image files' pixels kept for turning them (by texture id); images are
     // loaded once per path, so this holds at most one copy of each.
     std::unordered_map<std::uint64_t, std::vector<Uint32>> turn_pixels_;

@@ -70,6 +70,13 @@ void SpriteScratch::put(int x, int y) {
     ++puts_;
 }
 
+int radial_steps(int w, int h, std::size_t lut_size) {
+    const int full = int(lut_size) - 1;
+    int steps = 256;
+    while (steps < 1024 && steps < full && steps * 16 < w * h) steps *= 2;
+    return std::min(steps, full);
+}
+
 namespace {
 
 // The gradient's colours tinted for one draw, as finely as its size needs,
@@ -78,11 +85,8 @@ namespace {
 // dozen of them.
 class TintedSteps {
 public:
-    TintedSteps(const SpriteArea& area, const std::vector<Uint32>& lut, Tint8 tint) : lut_(lut), tint_(tint) {
-        full_ = int(lut.size()) - 1;
-        steps_ = 256;
-        while (steps_ < 1024 && steps_ < full_ && steps_ * 16 < area.w * area.h) steps_ *= 2;
-        steps_ = std::min(steps_, full_);
+    TintedSteps(const SpriteArea& area, const std::vector<Uint32>& lut, Tint8 tint)
+        : lut_(lut), tint_(tint), full_(int(lut.size()) - 1), steps_(radial_steps(area.w, area.h, lut.size())) {
         colours_.assign(std::size_t(steps_) + 1, UNSET);
     }
     int steps() const { return steps_; }
@@ -126,41 +130,46 @@ void paint_radial_turned(const SpriteArea& area, int ox, int oy, double cx, doub
     }
 }
 
-void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
-                  const std::vector<Uint32>& lut, Tint8 tint) {
-    TintedSteps tinted(area, lut, tint);
-    const int steps = tinted.steps();
-    const Uint32 beyond = tinted[std::size_t(steps)];
+namespace {
+
+// The pixels of an upright radial paint, each the gradient step at its
+// squared distance (`steps` beyond the rim), handed to `value` and written
+// as what it gives: colours, or the steps themselves.
+template <class T, class Value>
+void walk_radial(T* pixels, std::size_t pitch, int w, int h, int ox, int oy, double cx, double cy, double hx,
+                 double hy, int steps, Value value) {
+    const T beyond = value(std::size_t(steps));
     const double kx = 1.0 / (hx * hx), ky = 1.0 / (hy * hy);
     // A centre on a pixel corner or a pixel centre (every upright glow's)
     // makes the picture its own mirror image: the second half is copied.
     const double mx = 2.0 * (cx - ox) - 1.0, my = 2.0 * (cy - oy) - 1.0;
     const bool mirror_x = mx == std::floor(mx) && std::abs(mx) < 1e6;
     const bool mirror_y = my == std::floor(my) && std::abs(my) < 1e6;
-    for (int y = 0; y < area.h; ++y) {
-        Uint32* out = area.row(y);
+    auto row = [&](int y) { return pixels + std::size_t(y) * pitch; };
+    for (int y = 0; y < h; ++y) {
+        T* out = row(y);
         if (mirror_y) {
             const int twin = int(my) - y;
             if (twin >= 0 && twin < y) {
-                std::copy(area.row(twin), area.row(twin) + area.w, out);
+                std::copy(row(twin), row(twin) + w, out);
                 continue;
             }
         }
         const double dy = oy + y + 0.5 - cy;
         const double ty = dy * dy * ky;
         if (ty >= 1.0) {
-            std::fill(out, out + area.w, beyond);
+            std::fill(out, out + w, beyond);
             continue;
         }
         // Only the pixels inside the rim are looked up.
         const double reach = hx * std::sqrt(1.0 - ty);
-        const int x0 = std::clamp(int(std::floor(cx - reach - ox - 0.5)), 0, area.w);
-        const int x1 = std::clamp(int(std::ceil(cx + reach - ox - 0.5)) + 1, x0, area.w);
+        const int x0 = std::clamp(int(std::floor(cx - reach - ox - 0.5)), 0, w);
+        const int x1 = std::clamp(int(std::ceil(cx + reach - ox - 0.5)) + 1, x0, w);
         std::fill(out, out + x0, beyond);
         auto at = [&](int x) {
             const double dx = ox + x + 0.5 - cx;
             const double t = dx * dx * kx + ty;
-            return t >= 1.0 ? beyond : tinted[std::size_t(t * steps)];
+            return t >= 1.0 ? beyond : value(std::size_t(t * steps));
         };
         // The left half looked up, the right half its mirror where it has one.
         const int half = mirror_x ? std::clamp(int(mx) / 2 + 1, x0, x1) : x1;
@@ -169,7 +178,38 @@ void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, 
             const int twin = int(mx) - x;
             out[x] = twin >= x0 && twin < half ? out[twin] : at(x);
         }
-        std::fill(out + x1, out + area.w, beyond);
+        std::fill(out + x1, out + w, beyond);
+    }
+}
+
+}  // namespace
+
+void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
+                  const std::vector<Uint32>& lut, Tint8 tint) {
+    TintedSteps tinted(area, lut, tint);
+    walk_radial(area.pixels, std::size_t(area.pitch), area.w, area.h, ox, oy, cx, cy, hx, hy, tinted.steps(),
+                [&](std::size_t i) { return tinted[i]; });
+}
+
+void radial_plane(RadialPlane& plane, int w, int h, int ox, int oy, double cx, double cy, double hx, double hy,
+                  std::size_t lut_size) {
+    plane.w = w;
+    plane.h = h;
+    plane.steps = radial_steps(w, h, lut_size);
+    plane.step.assign(std::size_t(w) * std::size_t(h), 0);
+    walk_radial(plane.step.data(), std::size_t(w), w, h, ox, oy, cx, cy, hx, hy, plane.steps,
+                [](std::size_t i) { return Uint16(i); });
+}
+
+void paint_radial_plane(const SpriteArea& area, const RadialPlane& plane, const std::vector<Uint32>& lut, Tint8 tint) {
+    TintedSteps tinted(area, lut, tint);
+    // Every colour of the draw at once: a lookup a pixel is then all that is left.
+    std::vector<Uint32> colours(std::size_t(plane.steps) + 1);
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = tinted[i];
+    for (int y = 0; y < area.h; ++y) {
+        Uint32* out = area.row(y);
+        const Uint16* in = plane.step.data() + std::size_t(y) * std::size_t(plane.w);
+        for (int x = 0; x < area.w; ++x) out[x] = colours[in[x]];
     }
 }
 

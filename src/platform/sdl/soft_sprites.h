@@ -77,6 +77,21 @@ struct Tint8 {
 // lut.size() steps), the last entry beyond the rim.
 void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
                   const std::vector<Uint32>& lut, Tint8 tint);
+// How many steps of the gradient a radial paint of w x h pixels tells
+// apart (the look-up table of `lut_size` entries read that finely).
+int radial_steps(int w, int h, std::size_t lut_size);
+// The step of the gradient every pixel of paint_radial()'s area takes, for
+// a gradient of `lut_size` entries: a glow whose tint changes every frame
+// (a flash fading) but whose place does not is then one look-up a pixel.
+struct RadialPlane {
+    int w = 0, h = 0;
+    int steps = 0;
+    std::vector<Uint16> step;  // w x h, row by row
+};
+void radial_plane(RadialPlane& plane, int w, int h, int ox, int oy, double cx, double cy, double hx, double hy,
+                  std::size_t lut_size);
+// The very pixels paint_radial() gives for the plane's area.
+void paint_radial_plane(const SpriteArea& area, const RadialPlane& plane, const std::vector<Uint32>& lut, Tint8 tint);
 // The same gradient on a turned (or sheared) ellipse: a target pixel's
 // offset from the centre (dx, dy) lies on the gradient at
 // (m00 dx + m01 dy)^2 + (m10 dx + m11 dy)^2, 0 at the centre, 1 on the rim.
