@@ -4,6 +4,7 @@
 
 #include "audio/audio_constants.h"
 #include "game_fixture.h"
+#include "picture_pixels.h"
 #include "test_effects_recorder.h"
 #include "ui/complete_panel_constants.h"
 
@@ -301,6 +302,80 @@ TEST_F(CompletePanelDrawTest, PopsInFromNinetyFourPercentAndTheCallToGoOnBreathe
         ASSERT_NE(action, nullptr);
         EXPECT_NEAR(action->color.a, 0.72 + 0.28 * std::abs(std::sin(3.2 * t)), 1e-6) << t;
     }
+}
+
+TEST_F(CompletePanelDrawTest, TheSparklingCoinsShowThroughClearGlassAllTheWayRound) {
+    // The coins circle behind the picture; wherever one stands, while the
+    // panel pops in and as it sways, the picture must be clear over all of
+    // it, or it dulls or hides there. Measured on the picture's alpha under
+    // each coin's shadow disc, its whole footprint.
+    const Picture pic(COMPLETE_PANEL_TEXTURE);
+    ASSERT_GT(pic.w, 0);
+    for (const auto& size : {std::pair{540, 960}, std::pair{1080, 2340}}) {
+        make(false, size.first, size.second);
+        start(2);
+        complete_with(g(), 30, 0, 0, 0, 0, 0);
+        int coins = 0, veiled = 0, worst = 0;
+        for (double t = 0.0; t < 4.0; t += 0.011) {
+            draw_at(t);
+            Rect dst;
+            for (const DrawnTexture& d : canvas().textures)
+                if (d.dst.w > 0.5 * g().level_complete_panel_rect.w) dst = d.dst;
+            ASSERT_TRUE(dst.laid_out());
+            const double k = pic.w / dst.w;  // picture px per screen px
+            for (const DrawnCircle& c : canvas().circles) {
+                // A coin's dark shadow disc; the coin line's own coin sits
+                // near the middle, drawn over the picture.
+                if (c.color.r > 0.0f || (c.center - dst.center()).length() < 0.2 * dst.w) continue;
+                ++coins;
+                const double cx = (c.center.x - dst.x) * k, cy = (c.center.y - dst.y) * k, r = c.radius * k;
+                int most = 0;
+                for (double dy = -r; dy <= r; dy += 1.5)
+                    for (double dx = -r; dx <= r; dx += 1.5) {
+                        if (dx * dx + dy * dy > r * r) continue;
+                        const int x = int(std::lround(cx + dx)), y = int(std::lround(cy + dy));
+                        ASSERT_TRUE(x >= 0 && y >= 0 && x < pic.w && y < pic.h);
+                        most = std::max(most, int(pic.at(x, y)[3]));
+                    }
+                veiled += most > 8;
+                worst = std::max(worst, most);
+            }
+        }
+        EXPECT_EQ(coins, 8 * int(std::ceil(4.0 / 0.011)));
+        EXPECT_EQ(veiled, 0) << "the most opaque pixel over a coin: " << worst;
+    }
+}
+
+TEST_F(CompletePanelDrawTest, TheDemoCompleteDialogBacksAllOfTheGlassItStandsOn) {
+    // The dialog stands on the panel's picture at the panel's place; through
+    // its glass the panel's own rows would read among the dialog's, unless a
+    // dark disc behind the dialog's picture covers every clear pixel of it.
+    const Picture pic(COMPLETE_PANEL_TEXTURE);
+    ASSERT_GT(pic.w, 0);
+    int clear = 0, unbacked = 0;
+    for (int y = 0; y < pic.h; ++y)
+        for (int x = 0; x < pic.w; ++x) {
+            // The frame's own rounded outside lies farther out than this.
+            const double r = std::hypot(x + 0.5 - pic.w / 2.0, y + 0.5 - pic.h / 2.0) / pic.w;
+            if (pic.opaque(x, y) || r > 0.45) continue;
+            ++clear;
+            unbacked += r > COMPLETE_GLASS_BACKING_RADIUS;
+        }
+    EXPECT_GT(clear, 0);
+    EXPECT_EQ(unbacked, 0);
+
+    g().current_level = 30;
+    complete_with(g(), 30, 2, 10, 4, 8, 0);
+    g().level_complete_anim_time = 2.5;
+    g()._show_trial_end_dialog();
+    canvas().forget();
+    g()._draw_trial_end_dialog();
+    const Rect& d = g().trial_end_dialog_rect;
+    int backings = 0;
+    for (const DrawnCircle& c : canvas().circles)
+        backings += c.center == d.center() && std::abs(c.radius - COMPLETE_GLASS_BACKING_RADIUS * d.w) < 1e-9 &&
+                    c.color.a == 1.0f;
+    EXPECT_EQ(backings, 1);
 }
 
 TEST_F(CompletePanelDrawTest, TheHudCoinCounterCountsAlongWithTheBalance) {

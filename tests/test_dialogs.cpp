@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The in-level dialogs: their geometry, the line wrapping, the level intro,
 // the out-of-shots dialog and the demo-complete dialog.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,6 +10,8 @@
 #include "audio/audio_constants.h"
 #include "dump_state.h"
 #include "game_fixture.h"
+#include "picture_pixels.h"
+#include "render/draw_style.h"
 #include "powerups/prices.h"
 #include "test_effects_recorder.h"
 #include "ui/complete_panel_constants.h"
@@ -811,28 +810,6 @@ TEST_F(DialogTest, AKeyPressesWhatATapOnTheButtonWould) {
 
 // ---- Boards ----------------------------------------------------------------
 
-// A panel picture's pixels, straight RGBA.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<Uint8> rgba;
-    explicit Picture(const std::string& asset) {
-        SDL_Surface* loaded = IMG_Load((std::string(KWIRLO_SOURCE_DATA_DIR) + "/" + asset).c_str());
-        if (!loaded) return;
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        if (!s) return;
-        w = s->w, h = s->h;
-        rgba.resize(std::size_t(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&rgba[std::size_t(y) * w * 4], static_cast<Uint8*>(s->pixels) + y * s->pitch, std::size_t(w) * 4);
-        SDL_FreeSurface(s);
-    }
-    const Uint8* at(int x, int y) const { return &rgba[(std::size_t(y) * w + x) * 4]; }
-    bool opaque(int x, int y) const { return at(x, y)[3] >= 250; }
-    // The boards are blue enamel; parchment, wood and brass are warm.
-    bool enamel(int x, int y) const { return opaque(x, y) && at(x, y)[2] > at(x, y)[0] + 8; }
-};
-
 // How far the board runs from (x, y) along (dx, dy) before leaving it: it
 // steps over the brass wire inlaid in the enamel, a few pixels wide.
 int board_reach(const Picture& p, int x, int y, int dx, int dy) {
@@ -855,6 +832,7 @@ TEST_F(DialogTest, EveryDialogButtonSitsOnItsBoardWithRoomToSpare) {
         std::function<Rect(const Main&)> panel;
         std::function<std::vector<Rect>(const Main&)> buttons;
         const char* picture;
+        double backing = 0.0;  // the radius of a disc drawn behind the picture, if any
     } dialogs[] = {
         {"intro", [](Main& m) { m.current_level = 1; m._start_level(); },
          [](const Main& m) { return m.level_intro_dialog_rect; },
@@ -871,15 +849,20 @@ TEST_F(DialogTest, EveryDialogButtonSitsOnItsBoardWithRoomToSpare) {
          [](const Main& m) { return std::vector<Rect>{m.level_failed_ok_rect}; }, TUTORIAL_PANEL_TEXTURE},
         {"demo complete", [](Main& m) { m._show_trial_end_dialog(); },
          [](const Main& m) { return m.trial_end_dialog_rect; },
-         [](const Main& m) { return std::vector<Rect>{m.trial_end_ok_rect}; }, COMPLETE_PANEL_TEXTURE},
+         [](const Main& m) { return std::vector<Rect>{m.trial_end_ok_rect}; }, COMPLETE_PANEL_TEXTURE,
+         COMPLETE_GLASS_BACKING_RADIUS},
     };
     const struct {
         int w, h;
     } sizes[] = {{540, 960}, {540, 1170}, {1080, 2340}, {360, 900}};
     constexpr double MARGIN = 8.0;  // design px
     for (const auto& d : dialogs) {
-        const Picture pic(d.picture);
+        Picture pic(d.picture);
         ASSERT_GT(pic.w, 0) << d.picture;
+        const Uint8 backing[3] = {Uint8(std::lround(GLASS_BACKING_COLOR.r * 255)),
+                                  Uint8(std::lround(GLASS_BACKING_COLOR.g * 255)),
+                                  Uint8(std::lround(GLASS_BACKING_COLOR.b * 255))};
+        if (d.backing > 0.0) pic.backed(d.backing, backing);
         for (const auto& size : sizes) {
             SCOPED_TRACE(std::string(d.what) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
             make(size.w, size.h);

@@ -53,6 +53,9 @@ inline constexpr Color BRIGHT_GOLD_COLOR = Color::rgb8(0xff, 0xd2, 0x4a);
 inline constexpr Color PALE_GOLD_COLOR = Color::rgb8(0xff, 0xd2, 0x7a);
 // The tag box's fill, and the HUD's target icon on it.
 inline constexpr Color TAG_FILL_COLOR = Color::rgb8(0x22, 0x30, 0x4f);
+// Glass seen through a panel picture's clear window with nothing behind it:
+// after a dialog's dimming, a shade darker than the enamel round it.
+inline constexpr Color GLASS_BACKING_COLOR = Color::rgb8(0x29, 0x39, 0x6b);
 // A missile's flame, from its root to its hot tip.
 inline constexpr Color FLAME_COLOR = Color::rgb8(0xff, 0x8f, 0x2a);
 inline constexpr Color FLAME_TIP_COLOR = Color::rgb8(0xff, 0xf6, 0xcc);

@@ -17,8 +17,9 @@ inline constexpr double TUTORIAL_INNER_X1 = 0.833;
 inline constexpr double TUTORIAL_INNER_Y0 = 0.173;
 inline constexpr double TUTORIAL_INNER_Y1 = 0.865;
 
-// The demo-complete dialog stands on the level-complete panel's starred
-// board: see ui/complete_panel_constants.h.
+// The demo-complete dialog stands on the level-complete panel's picture, drawn
+// over that panel at the same place, its glass ring backed (see
+// ui/complete_panel_constants.h).
 
 inline constexpr const char* CONFIRM_BUTTON_TEXTURE = "assets/ui/button_confirm.png";
 

@@ -457,6 +457,10 @@ Main::DialogText Main::_trial_end_dialog_text() const {
 void Main::_draw_trial_end_dialog() const {
     if (!trial_end_active) return;
     const DialogText d = _trial_end_dialog_text();
+    // Behind the picture's glass ring: dark, empty glass.
+    const Rect& r = trial_end_dialog_rect;
+    if (r.laid_out())
+        platform.canvas().fill_circle(r.center(), COMPLETE_GLASS_BACKING_RADIUS * r.w, GLASS_BACKING_COLOR);
     _draw_info_dialog(trial_end_dialog_rect, trial_end_ok_rect, d.title, d.lines, "trial_end_ok", d.button,
                       COMPLETE_PANEL_TEXTURE, COMPLETE_INNER_X0, COMPLETE_INNER_X1, COMPLETE_INNER_Y0);
 }

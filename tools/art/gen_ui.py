@@ -353,14 +353,14 @@ def ink_flourishes(ctx, px0, py0, pw, ph):
         ctx.fill()
 
 
-def panel(w, h, inner, seed, deco, orbit=None, text_rows=(), shelf=None, solid=()):
+def panel(w, h, inner, seed, deco, orbit=None, shelf=None, side_pad=None):
     """inner = (x0, y0, x1, y1) in pixels of the area the game writes in;
-    orbit = (r0, r1): a ring of glass about the centre, between those radii,
-    through which whatever the game draws behind the picture shows, except
-    across text_rows, (y0, y1) bands where text sits on enamel between the
-    inner area's sides, and the `solid` rectangles (x0, y0, x1, y1);
+    orbit = (r0, r1, edge): a ring of glass about the centre, clear between
+    r0 and r1 and easing back to enamel over `edge` pixels outside them,
+    through which whatever the game draws behind the picture shows;
     shelf = (x0, y0, x1): the board widens from y0 down to hold buttons
-    wider than the text area."""
+    wider than the text area; side_pad: how far the board reaches beside
+    the inner area (pixels), when that is more than above and below it."""
     frame = int(round(w * 0.055))
     out = np.zeros((h, w, 4), np.float32)
     # wooden frame
@@ -428,7 +428,8 @@ def panel(w, h, inner, seed, deco, orbit=None, text_rows=(), shelf=None, solid=(
     # dark enamel board behind the text
     ix0, iy0, ix1, iy1 = inner
     pad = w * 0.03
-    bx, by, bw, bh = ix0 - pad, iy0 - pad, (ix1 - ix0) + 2 * pad, (iy1 - iy0) + 2 * pad
+    pad_x = side_pad if side_pad else pad
+    bx, by, bw, bh = ix0 - pad_x, iy0 - pad, (ix1 - ix0) + 2 * pad_x, (iy1 - iy0) + 2 * pad
     board_path(ctx, (bx, by, bw, bh), shelf, 10, pad * 1.3)
     ctx.set_source(A.linear(0, by, 0, by + bh, [(0, A.BRASS_LIGHT), (0.4, A.BRASS), (1, A.BRASS_DARK)]))
     ctx.fill()
@@ -567,21 +568,18 @@ def panel(w, h, inner, seed, deco, orbit=None, text_rows=(), shelf=None, solid=(
                 ctx.stroke()
     arr = A.surface_to_array(surf)
     if orbit:
-        arr = glass_orbit(arr, (bx, by, bw, bh), pad, orbit, text_rows, (ix0, ix1), solid)
+        arr = glass_orbit(arr, (bx, by, bw, bh), pad, orbit)
     return arr
 
 
-def glass_orbit(arr, board, radius, orbit, text_rows, text_span, solid):
+def glass_orbit(arr, board, radius, orbit):
     """Clears the enamel board along a ring about the picture's centre,
     rimmed with brass wire, so that what circles behind it shows through,
-    dark and plain. Text rows keep a solid dark ground across the text area
-    (text_span, x0..x1), so a dialog drawn over this panel with the same
-    picture never shows this panel's text through its own glass; beside the
-    text area the ring runs on unbroken. The `solid` rectangles (buttons)
-    stay enamel too."""
+    dark and plain, all the way round: the game's text crosses the ring on
+    its own dark outline."""
     h, w = arr.shape[:2]
     bx, by, bw, bh = board
-    r0, r1 = orbit
+    r0, r1, edge = orbit
     surf, ctx = A.new_surface(w, h)
     A.rounded_rect(ctx, bx + 2, by + 2, bw - 4, bh - 4, radius)
     ctx.set_source_rgba(1, 1, 1, 1)
@@ -589,20 +587,9 @@ def glass_orbit(arr, board, radius, orbit, text_rows, text_span, solid):
     on_board = A.blur_alpha(A.surface_to_array(surf)[..., 3], 3)
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
     r = np.hypot(xx - w / 2, yy - h / 2)
-    # Clear in the middle of the ring, easing back to enamel at its edges.
-    edge = 0.22 * (r1 - r0)
-    t = np.clip(np.minimum(r - r0, r1 - r) / edge, 0, 1)
+    # Clear from r0 to r1, easing back to enamel outside them.
+    t = np.clip(1.0 + np.minimum(r - r0, r1 - r) / edge, 0, 1)
     ring = t * t * (3 - 2 * t)
-    soft = 5.0
-    tx0, tx1 = text_span
-    beside = np.clip(np.maximum(tx0 - soft - xx, xx - (tx1 + soft)) / soft, 0, 1)
-    for y0, y1 in text_rows:
-        d = np.clip(np.maximum(y0 - yy, yy - y1) / soft, 0, 1)
-        d = np.maximum(d, beside)
-        ring *= d * d * (3 - 2 * d)
-    for x0, y0, x1, y1 in solid:
-        d = np.clip(np.maximum(np.maximum(y0 - yy, yy - y1), np.maximum(x0 - xx, xx - x1)) / soft, 0, 1)
-        ring *= d * d * (3 - 2 * d)
     out = arr.copy()
     out[..., 3] *= 1.0 - GLASS_CLEARNESS * ring * on_board
     # Where the glass eases back into enamel it darkens, so the window reads
@@ -615,27 +602,23 @@ def glass_orbit(arr, board, radius, orbit, text_rows, text_span, solid):
     ctx = cairo.Context(surf)
     A.rounded_rect(ctx, bx + 2, by + 2, bw - 4, bh - 4, radius)
     ctx.clip()
-    # Brass wire along both rims of the ring; it runs under the text rows too,
-    # so the windows read as one ring, but not across the plain enamel kept
-    # under buttons.
-    if solid:
-        ctx.rectangle(0, 0, w, h)
-        for x0, y0, x1, y1 in solid:
-            ctx.rectangle(x0, y0, x1 - x0, y1 - y0)
-        ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
-        ctx.clip()
-        ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
-    for rr in (r0 + 0.35 * edge, r1 - 0.35 * edge):
+    # The glass's cut edge catches the light along both rims of the ring, on
+    # the enamel just outside the clear part, so no coin passes under it. It
+    # is cool, like the enamel: a button laid over the ring's foot stands on
+    # one board, not on a warm line that reads as the board's end.
+    for rr in (r0 - 0.6 * edge, r1 + 0.6 * edge):
         A.circle(ctx, w / 2, h / 2 + 1.5, rr)
         ctx.set_source_rgba(0, 0, 0, 0.45)
         ctx.set_line_width(3)
         ctx.stroke()
         A.circle(ctx, w / 2, h / 2, rr)
-        ctx.set_source_rgba(*with_alpha(A.BRASS, 0.75))
+        ctx.set_source_rgba(*with_alpha(hexc(GLASS_EDGE), 0.7))
         ctx.set_line_width(2)
         ctx.stroke()
     return A.surface_to_array(surf)
 
+
+GLASS_EDGE = '#a9c4ee'
 
 # How much of the board's opacity the glass ring takes away at its clearest:
 # all of it, so what circles behind shows at its own brightness.
@@ -673,29 +656,28 @@ def tutorial_panel():
 
 
 def info_panel():
+    """The level-complete panel; the demo-complete dialog stands on it too,
+    drawn over the panel at the same place, and backs the glass with a dark
+    disc of 0.315 of the width (COMPLETE_GLASS_BACKING_RADIUS): the whole
+    ring must stay inside that."""
     w, h = 1086, 1448
     inner = (0.245 * w, 0.215 * h, 0.755 * w, 0.84 * h)
     # The level-complete panel circles eight coins about its centre, behind
     # this picture: at 0.52 of (half the drawn width, swaying by 10 design
     # px), each up to 10.6 design px in radius, while the panel pops in from
-    # 94 %. The glass ring covers that path with a little to spare.
+    # 94 % (the picture shrinks, the sway and the coins do not). The glass
+    # is clear over that whole path, with a pixel to spare.
     px = w / 430.0  # picture pixels per design pixel
-    mid = 0.52 * w / 2
-    reach = (0.52 * 10 + 10.6 + 2) * px
-    # The panel's text rows: (baseline as a fraction of the inner height,
-    # text size in design px) for the title, the three reward rows, the coin
-    # line (its coin icon is 26 across), the balance and the call to go on.
-    rows = []
-    for f, size in ((0.1, 34), (0.24, 24), (0.35, 24), (0.46, 24), (0.6, 26), (0.74, 22), (0.9, 22)):
-        base = inner[1] + f * (inner[3] - inner[1])
-        rows.append((base - (0.95 * size + 1) * px, base + (0.2 * size + 1) * px))
-    # The demo-complete dialog's button, on this picture, keeps an enamel ground.
-    x0, x1 = dialog_buttons_span(430.0, False)
-    foot = 0.84 * h - BUTTON_FOOT * px
-    room = BUTTON_MARGIN * px
-    button = (x0 * w - room, foot - BUTTON_H * px - room, x1 * w + room, foot + room)
+    pop = 0.94
+    near = 0.52 * (215.0 - 10.0 / pop) - 10.6 / pop - 1.0
+    far = 0.52 * (215.0 + 10.0 / pop) + 10.6 / pop + 1.0
+    edge = 3.5 * px
+    # The board reaches far enough beside the text area to hold the ring,
+    # its wire and, outside that, the board's own inlaid line (0.45 of the
+    # board's pad in from its edge): the ring runs wider than the text does.
+    side_pad = 0.245 * w - (w / 2 - far * px - 0.6 * edge - 0.45 * 0.03 * w - 8)
     # No stars: the panel has nothing that earns them.
-    return panel(w, h, inner, 42, 'crest', orbit=(mid - reach, mid + reach), text_rows=rows, solid=(button,))
+    return panel(w, h, inner, 42, 'crest', orbit=(near * px, far * px, edge), side_pad=side_pad)
 
 
 def settings_panel():
