@@ -19,9 +19,11 @@ UI = [
     'menu_background.png', 'menu_logo.png', 'menu_logo_cn.png', 'menu_button_red.png',
     'menu_button_amber.png', 'menu_button_blue.png', 'menu_button_purple.png', 'menu_panel.png',
     'volume_round_button.png', 'trinity.png', 'button_confirm.png', 'tutorial_panel.png',
-    'panel_info.png', 'card.png', 'icon_clock.png', 'icon_clock_frozen.png', 'icon_bomb_red.png',
-    'icon_bomb_yellow.png', 'icon_bomb_blue.png', 'icon_crystal.png', 'icon_antimatter.png',
-    'icon_aimer.png',
+    'panel_info.png', 'card.png', 'icon_clock.png', 'icon_clock_frozen.png',
+    'icon_bomb_red.png', 'icon_bomb_yellow.png', 'icon_bomb_blue.png', 'icon_crystal.png',
+    'icon_antimatter.png', 'icon_aimer.png',
+    # the desktop icon's 128 px size, copied here for the window to set
+    'window_icon.png',
 ]
 
 faults = []
