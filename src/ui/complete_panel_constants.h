@@ -23,7 +23,7 @@ inline constexpr double COMPLETE_INNER_Y1 = 0.84;
 // The picture has a ring of clear glass about its centre, through which the
 // coins circling behind it show; all of it lies within this radius, as a
 // fraction of the picture's width. A dialog drawn on this picture over the
-// panel backs the glass with a dark disc of this radius, so the panel's text
+// panel backs the glass with a disc of this radius, so the panel's text
 // beneath never shows through among the dialog's own.
 inline constexpr double COMPLETE_GLASS_BACKING_RADIUS = 0.315;
 

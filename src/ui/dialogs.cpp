@@ -457,7 +457,7 @@ Main::DialogText Main::_trial_end_dialog_text() const {
 void Main::_draw_trial_end_dialog() const {
     if (!trial_end_active) return;
     const DialogText d = _trial_end_dialog_text();
-    // Behind the picture's glass ring: dark, empty glass.
+    // Behind the picture's glass ring: empty glass, hiding the panel beneath.
     const Rect& r = trial_end_dialog_rect;
     if (r.laid_out())
         platform.canvas().fill_circle(r.center(), COMPLETE_GLASS_BACKING_RADIUS * r.w, GLASS_BACKING_COLOR);

@@ -574,7 +574,7 @@ def panel(w, h, inner, seed, deco, orbit=None, shelf=None, side_pad=None):
 
 def glass_orbit(arr, board, radius, orbit):
     """Clears the enamel board along a ring about the picture's centre,
-    rimmed with brass wire, so that what circles behind it shows through,
+    rimmed by the glint of its cut edge, so that what circles behind shows,
     dark and plain, all the way round: the game's text crosses the ring on
     its own dark outline."""
     h, w = arr.shape[:2]
@@ -657,8 +657,8 @@ def tutorial_panel():
 
 def info_panel():
     """The level-complete panel; the demo-complete dialog stands on it too,
-    drawn over the panel at the same place, and backs the glass with a dark
-    disc of 0.315 of the width (COMPLETE_GLASS_BACKING_RADIUS): the whole
+    drawn over the panel at the same place, and backs the glass with a disc
+    of 0.315 of the width (COMPLETE_GLASS_BACKING_RADIUS): the whole
     ring must stay inside that."""
     w, h = 1086, 1448
     inner = (0.245 * w, 0.215 * h, 0.755 * w, 0.84 * h)
