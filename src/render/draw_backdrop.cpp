@@ -3,8 +3,9 @@
 // the back button, the arena with its tubes and frame, and the HUD. Most of
 // it never moves, so it is kept as pictures and copied: the whole of it, and
 // the part under the tubes. A flashing tube is drawn again, with the frame
-// over it, only where its glow reaches, over the part under the tubes; an
-// open cap is drawn over the whole picture, as neither reaches the HUD.
+// over it, only where its glow reaches, over the part under the tubes; the
+// HUD and an open cap are drawn over the whole picture, as no flash and no
+// cap reaches the HUD.
 // When that cannot be shown to give the same pixels (the disco lights cross
 // everything), the part under the tubes is copied and the rest drawn on top
 // in the order it has always been drawn.
@@ -50,14 +51,11 @@ void Main::_draw_level_backdrop() const {
         _draw_back_button();
         _draw_arena_background();
     };
-    const LayerKey whole_key = LayerKey(key).add(_top_hud_key());
     const auto whole = [&] {
-        // A new score or shot count paints the whole picture again: what
-        // lies under the tubes comes from its own kept picture.
+        // What lies under the tubes comes from its own kept picture.
         canvas.draw_layer(UNDER_THE_TUBES_LAYER, key, BACKDROP_COLOR, under_the_tubes);
         _draw_wall_tubes(false);
         _draw_frame_console();
-        _draw_top_hud();
     };
 
     if (canvas.keeps_layers() && !_disco_lights_on()) {
@@ -74,7 +72,7 @@ void Main::_draw_level_backdrop() const {
         for (int i = 0; i < 3; ++i)
             clear_of_hud = clear_of_hud && !_cap_screen_rect(i).grown(3.0).overlaps(hud);
         if (clear_of_hud) {
-            canvas.draw_layer(WHOLE_BACKDROP_LAYER, whole_key, BACKDROP_COLOR, whole);
+            canvas.draw_layer(WHOLE_BACKDROP_LAYER, key, BACKDROP_COLOR, whole);
             bool exact = true;
             for (const Rect& r : flashes)
                 exact = exact && canvas.redraw_region(UNDER_THE_TUBES_LAYER, key, r, [&] {
@@ -82,6 +80,10 @@ void Main::_draw_level_backdrop() const {
                     _draw_frame_console();
                 });
             if (exact) {
+                // The HUD is drawn on the frame, over the picture: a score
+                // changes often, and painting the whole picture again each
+                // time costs more than a frame. Nothing drawn since reaches it.
+                _draw_top_hud();
                 _draw_pipe_caps();
                 return;
             }
