@@ -116,10 +116,11 @@ TEST_F(MenuTest, FirstStartOpensOnTheMenuAndContinueShowsOnlyLevelOne) {
     EXPECT_TRUE(g().menu_active);
 }
 
-// The level's large pictures rest while the menus show and come back
-// decoded ahead: opening the level select starts their decoding, so neither
-// a menu screen nor the level's first frames decode one of them.
-TEST_F(MenuTest, TheLevelsLargePicturesRestOnTheMenusAndAreReadyForTheLevel) {
+// The level's pictures rest while the menus show and come back decoded
+// ahead: opening the level select starts their decoding, so neither a menu
+// screen (the settings panel among them) nor the level's first frames
+// decode one of them.
+TEST_F(MenuTest, TheLevelsPicturesRestOnTheMenusAndAreReadyForTheLevel) {
     SdlCanvas& canvas = p().sdl_canvas();
     const std::vector<std::string> rested = Main::level_only_images();
     auto held = [&] {

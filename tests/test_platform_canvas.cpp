@@ -387,6 +387,19 @@ TEST_F(CanvasTest, ARestedImageComesBackAsItWas) {
     canvas().rest_images({png});
     EXPECT_TRUE(drawn() == first);
     EXPECT_EQ(canvas().times_decoded_here(png), 3);
+
+    // Asked for ahead and let rest again before it was drawn: it goes, and
+    // comes back as any rested image; one never drawn is not decoded ahead.
+    canvas().rest_images({png});
+    canvas().decode_soon({png});
+    canvas().rest_images({png});
+    EXPECT_TRUE(drawn() == first);
+    EXPECT_EQ(canvas().times_decoded_here(png), 4);
+    const std::string never = (dir / "never.png").string();
+    fs::copy_file(png, never);
+    canvas().decode_soon({never});
+    canvas().load_texture(never);
+    EXPECT_EQ(canvas().times_decoded_here(never), 1);
 }
 
 TEST_F(CanvasTest, LoadedImagesAreCachedAndSurviveResize) {

@@ -102,8 +102,9 @@ public:
     // them can open without one announced by `decode_soon` first): a canvas
     // may let their pixels go. An image drawn again comes back as it was.
     virtual void rest_images(const std::vector<std::string>& asset_paths) { (void)asset_paths; }
-    // Images the game may draw shortly: a canvas may decode them meanwhile,
-    // beside the frames, so that their first draw does not wait for it.
+    // Images the game may draw shortly: a canvas may decode those it let
+    // rest meanwhile, beside the frames, so that their next draw does not
+    // wait for it (what was never drawn may never be, and is left alone).
     virtual void decode_soon(const std::vector<std::string>& asset_paths) { (void)asset_paths; }
     // A square texture of `size` pixels filled by a radial gradient.
     virtual TextureRef make_radial_gradient(int size, const std::vector<GradientStop>& stops) = 0;

@@ -93,8 +93,8 @@ public:
     // The pictures of the start menu's first frame that take long to
     // decode, for a platform that can decode them while its window opens.
     static std::vector<std::string> start_menu_slow_images();
-    // The large pictures only a level draws: they rest while the menus show
-    // and are decoded ahead as the level select opens.
+    // The pictures only a level draws: they rest while the menus show and
+    // are decoded ahead as the level select opens.
     static std::vector<std::string> level_only_images();
     // The start menu and a level both open with the backdrop colour.
     bool draw_covers_viewport() const override { return true; }

@@ -4,14 +4,15 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 
 #include "kwirlo_version.h"
 #include "render/draw_style.h"
+#include "shell/asset_list.h"
 #include "shell/main.h"
-#include "ui/complete_panel_constants.h"
 #include "ui/text_fit.h"
 
 namespace kw {
@@ -204,6 +205,8 @@ void Main::_handle_level_select_press(Vec2 position) {
     if (_button_rect(level_select_buttons, "back").contains(position)) {
         _register_ui_press("level_select_back");
         level_select_active = false;
+        // No level after all: what was decoded for it goes again.
+        platform.canvas().rest_images(level_only_images());
         platform.request_redraw();
         return;
     }
@@ -298,9 +301,19 @@ std::vector<std::string> Main::start_menu_slow_images() {
 }
 
 std::vector<std::string> Main::level_only_images() {
-    // Some 22 MB decoded between them, at any window size; the menus'
-    // own pictures and the backdrop's menu picture stay.
-    return {"assets/ui/arena_bg.png", "assets/ui/frame_console.png", TUTORIAL_PANEL_TEXTURE, COMPLETE_PANEL_TEXTURE};
+    // Every picture but the menus' own: the level's are some 25 MB decoded
+    // at any window size. The menu picture stays, as the level's backdrop
+    // draws it too.
+    static constexpr std::array MENU_IMAGES = {
+        MENU_BACKGROUND_TEXTURE, MENU_LOGO_TEXTURE,    MENU_LOGO_CN_TEXTURE, MENU_PLAQUE_TEXTURE,
+        MENU_CHIP_TEXTURE,       MENU_TRINITY_TEXTURE, MENU_PANEL_TEXTURE,   ROUND_BUTTON_TEXTURE,
+        BUTTON_RED_TEXTURE,      BUTTON_AMBER_TEXTURE, BUTTON_BLUE_TEXTURE,  BUTTON_PURPLE_TEXTURE,
+        CONFIRM_BUTTON_TEXTURE};  // the settings panel's
+    std::vector<std::string> paths;
+    for (const std::string& path : game_asset_paths())
+        if (path.ends_with(".png") && std::find(MENU_IMAGES.begin(), MENU_IMAGES.end(), path) == MENU_IMAGES.end())
+            paths.push_back(path);
+    return paths;
 }
 
 void Main::draw_backdrop(const Rect& area) {

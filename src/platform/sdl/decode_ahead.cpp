@@ -42,6 +42,10 @@ void DecodeAhead::run() {
             if (argb != decoded) SDL_FreeSurface(decoded);
         }
         std::lock_guard lock(mutex_);
+        if (argb && discarded_.count(path)) {
+            SDL_FreeSurface(argb);
+            argb = nullptr;
+        }
         decoded_[path] = argb;
         done_.notify_all();
     }
@@ -57,9 +61,20 @@ SDL_Surface* DecodeAhead::take(const std::string& asset_path) {
     return std::exchange(decoded_[asset_path], nullptr);
 }
 
+void DecodeAhead::discard(const std::string& asset_path) {
+    if (std::find(paths_.begin(), paths_.end(), asset_path) == paths_.end()) return;
+    std::lock_guard lock(mutex_);
+    discarded_.insert(asset_path);
+    if (auto it = decoded_.find(asset_path); it != decoded_.end() && it->second) {
+        SDL_FreeSurface(it->second);
+        it->second = nullptr;
+    }
+}
+
 bool DecodeAhead::will_give(const std::string& asset_path) {
     if (std::find(paths_.begin(), paths_.end(), asset_path) == paths_.end()) return false;
     std::lock_guard lock(mutex_);
+    if (discarded_.count(asset_path)) return false;
     auto it = decoded_.find(asset_path);
     return it == decoded_.end() || it->second;
 }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     // or did not decode (the canvas then loads it as any other, and reports
     // what is wrong with it as it would have).
     SDL_Surface* take(const std::string& asset_path);
+    // Not wanted after all: its pixels go as soon as they are decoded, and
+    // take gives nothing for it.
+    void discard(const std::string& asset_path);
     // Whether `asset_path` is one of these and not taken yet.
     bool will_give(const std::string& asset_path);
     // Every image decoded and taken (or found not to decode): the thread has
@@ -51,6 +55,7 @@ private:
     std::mutex mutex_;
     std::condition_variable done_;
     std::map<std::string, SDL_Surface*> decoded_;  // null: done, nothing to give
+    std::set<std::string> discarded_;
     std::thread worker_;
 };
 

@@ -315,6 +315,7 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
     }
     if (!result) report_once("missing image: " + asset_path);
     textures_[asset_path] = result;  // a missing file is not looked for again
+    resting_.erase(asset_path);
     return result;
 }
 
@@ -322,21 +323,29 @@ SDL_Surface* SdlCanvas::take_decoded(const std::string& asset_path) {
     SDL_Surface* ready = ahead_ ? ahead_->take(asset_path) : nullptr;
     for (auto& soon : soon_)
         if (!ready) ready = soon->take(asset_path);
-    // A finished thread is joined at once.
-    std::erase_if(soon_, [](const std::unique_ptr<DecodeAhead>& soon) { return soon->all_taken(); });
+    drop_finished_decoding();
     return ready;
+}
+
+void SdlCanvas::drop_finished_decoding() {
+    // A thread with nothing left to give is joined at once.
+    std::erase_if(soon_, [](const std::unique_ptr<DecodeAhead>& soon) { return soon->all_taken(); });
 }
 
 void SdlCanvas::rest_images(const std::vector<std::string>& asset_paths) {
 #if KWIRLO_DECODES_AHEAD
     for (const std::string& path : asset_paths) {
+        // Decoded ahead for a screen that did not show after all.
+        for (auto& soon : soon_) soon->discard(path);
         auto it = textures_.find(path);
         // A missing image stays known as missing; one the game still holds
         // would not be freed by forgetting it.
         if (it == textures_.end() || !it->second || it->second.use_count() > 1) continue;
         if (const auto* st = dynamic_cast<const SdlTexture*>(it->second.get())) turn_pixels_.erase(st->id());
         textures_.erase(it);
+        resting_.insert(path);
     }
+    drop_finished_decoding();
 #else
     (void)asset_paths;
 #endif
@@ -346,7 +355,7 @@ void SdlCanvas::decode_soon(const std::vector<std::string>& asset_paths) {
 #if KWIRLO_DECODES_AHEAD
     std::vector<std::string> wanted;
     for (const std::string& path : asset_paths) {
-        if (textures_.count(path) || std::count(wanted.begin(), wanted.end(), path)) continue;
+        if (!resting_.count(path) || std::count(wanted.begin(), wanted.end(), path)) continue;
         const auto coming = [&](const std::unique_ptr<DecodeAhead>& soon) { return soon->will_give(path); };
         if ((ahead_ && ahead_->will_give(path)) || std::any_of(soon_.begin(), soon_.end(), coming)) continue;
         wanted.push_back(path);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -104,9 +105,9 @@ public:
     // images can be decoded beside the frames); drawn again, each is loaded
     // anew from its file.
     void rest_images(const std::vector<std::string>& asset_paths) override;
-    // Starts decoding, on a thread of its own, those of `asset_paths` not
-    // loaded: load_texture takes them from there (waiting for one still
-    // being decoded rather than decoding it twice).
+    // Starts decoding, on a thread of its own, those of `asset_paths` that
+    // rest: load_texture takes them from there (waiting for one still being
+    // decoded rather than decoding it twice).
     void decode_soon(const std::vector<std::string>& asset_paths) override;
     // How often the image was decoded on the frame's own thread (rather
     // than taken decoded from elsewhere).
@@ -306,8 +307,11 @@ private:
     // What decode_soon asked for, until every image of each is taken.
     std::vector<std::unique_ptr<DecodeAhead>> soon_;
     std::map<std::string, int> decoded_here_;
+    // Images let go by rest_images and not loaded since.
+    std::set<std::string> resting_;
     // The image decoded ahead for `asset_path`, if any (the caller owns it).
     SDL_Surface* take_decoded(const std::string& asset_path);
+    void drop_finished_decoding();
     std::map<std::string, bool> reported_;
     struct FontKey {
         std::string path;
