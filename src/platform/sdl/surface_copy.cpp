@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kw {
 
@@ -12,8 +16,22 @@ namespace {
 // One row each, as SDL's blitters for these layouts write it.
 void row_argb(const Uint32* src, Uint32* dst, int n) { std::memcpy(dst, src, std::size_t(n) * 4); }
 
+// X11's layout. The rows are written past the cache: at a large window
+// the copy is most of a menu frame, and every cache line read in only to be
+// overwritten adds half again to its traffic; the display server reads the
+// surface next, from memory either way. (The menu at 3840 x 2160 cost about
+// a point of a core less so, though the blends drawn over a fifth of it
+// then read their pixels from memory.)
 void row_xrgb(const Uint32* src, Uint32* dst, int n) {
-    for (int i = 0; i < n; ++i) dst[i] = src[i] & 0x00ffffffu;
+    int i = 0;
+#ifdef __SSE2__
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = src[i] & 0x00ffffffu;
+    const __m128i mask = _mm_set1_epi32(0x00ffffff);
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), mask));
+#endif
+    for (; i < n; ++i) dst[i] = src[i] & 0x00ffffffu;
 }
 
 void row_xbgr(const Uint32* src, Uint32* dst, int n) {
@@ -100,6 +118,9 @@ bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Tex
                    out.x;
         row(from, to, out.w);
     }
+#ifdef __SSE2__
+    _mm_sfence();  // the streamed rows land before anything reads them
+#endif
     SDL_UnlockTexture(tex);
     return true;
 }
