@@ -71,8 +71,10 @@ SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source) {
         return nullptr;
     if (Kept* kept = kept_.find(key)) return kept->texture.get();
     if (!key.whole() && !keeps_parts(source, key)) return nullptr;
-    const std::size_t bytes = std::size_t(key.pw) * std::size_t(key.ph) * 4;
-    if (bytes > MAX_BYTES / 2) return nullptr;  // one image would crowd out all others
+    // One image would crowd out all others. Judged by the whole picture, part
+    // or not: a picture that large is the room behind a large window's bars,
+    // painted once per window shape.
+    if (std::size_t(key.dw) * std::size_t(key.dh) * 4 > MAX_BYTES / 2) return nullptr;
     // A part kept at another size and drawn a frame ago is an image that
     // grows or shrinks slowly (the breathing menu background): its new size
     // will stay too, and stretching it here at once spares one full stretch.
