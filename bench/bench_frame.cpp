@@ -63,6 +63,8 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["text_rasterised"] = double(runner.platform().sdl_canvas().text_rasterizations());
     state.counters["painted_kept"] = double(canvas.painted_sprites().entries());
     state.counters["painted_builds"] = double(canvas.painted_sprites().builds());
+    state.counters["glow_steps_kept"] = double(canvas.radial_planes().entries());
+    state.counters["glow_steps_builds"] = double(canvas.radial_planes().builds());
     state.counters["sprites_put"] = double(canvas.sprites().puts());
 }
 // The design size; a tall phone's viewport one pixel for one; a viewport

@@ -67,6 +67,7 @@ void run_scene(benchmark::State& state, Scene scene, bool keep_layers = true) {
     state.counters["stretches_kept_mb"] = double(canvas.stretch_cache().bytes()) / 1048576.0;
     state.counters["stretch_builds"] = double(canvas.stretch_cache().builds());
     state.counters["stretch_textures_made"] = double(canvas.stretch_cache().allocations());
+    state.counters["glow_steps_builds"] = double(canvas.radial_planes().builds());
 }
 
 void BM_MenuFrame(benchmark::State& state) { run_scene(state, Scene::Menu); }

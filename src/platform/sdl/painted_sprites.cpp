@@ -88,12 +88,15 @@ void RadialPlanes::clear() {
 }
 
 const RadialPlane* RadialPlanes::find(const Key& key) {
-    if (key.w <= 0 || key.h <= 0 || key.w > SpriteScratch::MAX_SIDE || key.h > SpriteScratch::MAX_SIDE) return nullptr;
+    if (key.w <= 0 || key.h <= 0 || key.w > SpriteScratch::MAX_SIDE || key.h > SpriteScratch::MAX_SIDE ||
+        key.w * key.h < MIN_PIXELS)
+        return nullptr;
     if (const RadialPlane* kept = kept_.find(key)) return kept;
     if (!candidates_.again(key, kept_.frame())) return nullptr;
     RadialPlane plane;
     radial_plane(plane, key.w, key.h, key.x, key.y, key.cx, key.cy, key.hx, key.hy, key.lut_size);
     const std::size_t bytes = plane.step.size() * sizeof(Uint16);
+    ++builds_;
     return &kept_.put(key, std::move(plane), bytes);
 }
 

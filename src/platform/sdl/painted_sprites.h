@@ -77,6 +77,10 @@ class RadialPlanes {
 public:
     static constexpr std::size_t MAX_ENTRIES = 64;
     static constexpr std::size_t MAX_BYTES = std::size_t(6) << 20;
+    // A busy frame asks for hundreds of small glows (sparks), each in a new
+    // place every frame: kept steps save little on them, and remembering
+    // them would crowd out the large ones.
+    static constexpr int MIN_PIXELS = 64 * 64;
     static constexpr std::size_t MAX_CANDIDATES = 256;
     static constexpr std::uint64_t IDLE_FRAMES = 120;
 
@@ -96,6 +100,7 @@ public:
 
     std::size_t entries() const { return kept_.size(); }
     std::size_t bytes() const { return kept_.bytes(); }
+    std::uint64_t builds() const { return builds_; }
 
 private:
     struct KeyHash {
@@ -103,6 +108,7 @@ private:
     };
     LruMap<Key, RadialPlane, KeyHash> kept_{MAX_ENTRIES, MAX_BYTES};
     AskedTwice<Key, KeyHash> candidates_{MAX_CANDIDATES};
+    std::uint64_t builds_ = 0;
 };
 
 }  // namespace kw
