@@ -482,6 +482,26 @@ TEST_F(TextTest, CacheEvictsTheLeastRecentlyUsed) {
     EXPECT_EQ(c.text_rasterizations(), before + 1);
 }
 
+// A line no frame has drawn for a while goes; one drawn every frame stays.
+TEST_F(TextTest, TextNotDrawnForAWhileGoes) {
+    auto& c = canvas();
+    auto frames = [&](std::uint64_t n) {
+        for (std::uint64_t i = 0; i < n; ++i) {
+            c.clear({0, 0, 0, 1});
+            c.draw_text(font, {0, 20}, "every frame", 12, WHITE);
+        }
+    };
+    c.draw_text(font, {0, 20}, "every frame", 12, WHITE);
+    c.draw_text(font, {0, 40}, "now and then", 12, WHITE);
+    const auto before = c.text_rasterizations();
+    frames(kw::SdlCanvas::TEXT_IDLE_FRAMES);
+    c.draw_text(font, {0, 40}, "now and then", 12, WHITE);  // idle exactly as long as it is kept
+    EXPECT_EQ(c.text_rasterizations(), before);
+    frames(kw::SdlCanvas::TEXT_IDLE_FRAMES + 1);
+    c.draw_text(font, {0, 40}, "now and then", 12, WHITE);
+    EXPECT_EQ(c.text_rasterizations(), before + 1);
+}
+
 TEST_F(TextTest, CacheKeepsLargeTextWithinItsBytes) {
     // Lines as a 4K window's scale makes them: a few dozen fill the bound.
     auto& c = canvas();

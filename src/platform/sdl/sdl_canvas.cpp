@@ -1405,6 +1405,8 @@ void SdlCanvas::begin_frame() {
     painted_.next_frame();
     radial_planes_.next_frame();
     kept_layers_.next_frame();
+    text_cache_.next_frame();
+    text_cache_.drop_idle(TEXT_IDLE_FRAMES);
     if (layer_paint_depth_ == 0) frame_layer_ = 0;
 }
 

@@ -167,6 +167,10 @@ public:
     // Lines of text rasterised at a large window's scale weigh a hundred
     // kilobytes and more each: the cache is bounded by their pixels too.
     static constexpr std::size_t TEXT_CACHE_BYTES = std::size_t(12) << 20;
+    // Text not drawn for this many frames goes: a closed dialog's lines, the
+    // last floating scores, and on the menus the level's HUD (which a level
+    // draws every frame, so it never goes there).
+    static constexpr std::uint64_t TEXT_IDLE_FRAMES = 120;
     std::size_t text_cache_bytes() const { return text_cache_.bytes(); }
     // Open faces, one per font, size, weight and outline; the least recently
     // used is closed past this, so sizes that came and went with a window
