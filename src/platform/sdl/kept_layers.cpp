@@ -45,10 +45,17 @@ void KeptLayers::next_frame() {
 }
 
 // The layer blends exactly as the target does only in the target's format.
+// The software renderer draws into the window's surface, whose format need
+// not be the display mode's: the page's is XBGR under an XRGB mode, and a
+// layer kept in the mode's format has every pixel swapped on each copy.
 Uint32 KeptLayers::target_format() const {
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
-    if (SDL_Texture* target = SDL_GetRenderTarget(renderer_)) SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
-    else if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) format = SDL_GetWindowPixelFormat(window);
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer_)) {
+        SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
+    } else if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+        const SDL_Surface* surface = software_ ? SDL_GetWindowSurface(window) : nullptr;
+        format = surface ? surface->format->format : SDL_GetWindowPixelFormat(window);
+    }
     return format == SDL_PIXELFORMAT_UNKNOWN ? Uint32(SDL_PIXELFORMAT_ARGB8888) : format;
 }
 
