@@ -11,11 +11,15 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/sdl/data_dir.h"
 #include "platform/sdl/event_translate.h"
 #include "platform/sdl/render_target.h"
 #include "platform/sdl/silent_audio.h"
+#include "platform/sdl/surface_copy.h"
 #include "platform/system_files.h"
 
 namespace kw {
@@ -316,6 +320,49 @@ void SdlPlatform::set_fullscreen(bool on) {
     redraw_requested_ = true;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The page's own copy of the window's surface onto its canvas, for `part`
+// of it (all of it if null). SDL's copies the whole surface into a second
+// buffer and then sets every pixel's alpha byte from script: a third of a
+// slowed phone's frame in play. Here the part's pixels are made opaque in
+// place, which changes no colour (nothing SDL draws onto an XBGR surface
+// reads its alpha, and SDL's copy shows every pixel opaque too), and the
+// canvas reads them straight from the module's memory. False where the
+// surface is not one this knows, for SDL to present.
+bool present_on_page(SDL_Window* window, const SDL_Rect* part) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || s->format->format != SDL_PIXELFORMAT_BGR888 || s->pitch != s->w * 4 || SDL_MUSTLOCK(s)) return false;
+    SDL_Rect r{0, 0, s->w, s->h};
+    if (part && !SDL_IntersectRect(part, &r, &r)) return true;
+    make_opaque(s, r);
+    // The picture over the memory is made again when the memory grows (the
+    // old buffer is gone) or the surface moves.
+    return EM_ASM_INT({
+        var canvas = Module['canvas'];
+        var k = Module['kwirloPresent'] || (Module['kwirloPresent'] = {});
+        if (k.canvas !== canvas) {
+            k.canvas = canvas;
+            k.ctx = canvas.getContext('2d');
+            k.image = null;
+        }
+        if (!k.ctx) return 0;
+        if (!k.image || k.buffer !== HEAPU8.buffer || k.pixels !== $2 || k.w !== $0 || k.h !== $1) {
+            k.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $2, $0 * $1 * 4), $0, $1);
+            k.buffer = HEAPU8.buffer;
+            k.pixels = $2;
+            k.w = $0;
+            k.h = $1;
+        }
+        k.ctx.putImageData(k.image, 0, 0, $3, $4, $5, $6);
+        return 1;
+    }, s->w, s->h, s->pixels, r.x, r.y, r.w, r.h) != 0;
+}
+
+}  // namespace
+#endif
+
 void SdlPlatform::draw(Game& game) {
     SDL_Rect changed = painter_->paint(*canvas_, text_layer_, game);
     if (!presents_changes_only_) {
@@ -325,7 +372,11 @@ void SdlPlatform::draw(Game& game) {
     // What SDL_RenderPresent does on this renderer, for the changed part
     // alone: at a wide window most of the surface is bars that stay put.
     SDL_RenderFlush(renderer_);
-    if (std::exchange(present_whole_, false)) SDL_UpdateWindowSurface(window_);
+    const bool whole = std::exchange(present_whole_, false);
+#ifdef __EMSCRIPTEN__
+    if (present_on_page(window_, whole ? nullptr : &changed)) return;
+#endif
+    if (whole) SDL_UpdateWindowSurface(window_);
     else SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 

@@ -79,6 +79,24 @@ bool one_for_one(SDL_Renderer* renderer) {
 
 }  // namespace
 
+void make_opaque(SDL_Surface* surface, const SDL_Rect& part) {
+    // Two pixels to a step: the module this serves has no vector
+    // instructions to count on.
+    constexpr std::uint64_t opaque = 0xff000000ff000000u;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        auto* row = static_cast<Uint8*>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch) +
+                    std::size_t(part.x) * 4;
+        int x = 0;
+        for (; x + 2 <= part.w; x += 2, row += 8) {
+            std::uint64_t two;
+            std::memcpy(&two, row, 8);
+            two |= opaque;
+            std::memcpy(row, &two, 8);
+        }
+        if (x < part.w) row[3] = 0xff;
+    }
+}
+
 SDL_Surface* software_target_surface(SDL_Renderer* renderer, SDL_Surface* given) {
     if (!renderer || SDL_GetRenderTarget(renderer)) return nullptr;
     SDL_Window* window = SDL_RenderGetWindow(renderer);

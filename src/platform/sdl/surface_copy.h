@@ -32,4 +32,9 @@ bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Tex
 // draws into a texture.
 SDL_Surface* software_target_surface(SDL_Renderer* renderer, SDL_Surface* given);
 
+// Sets the fourth byte of every pixel of `part` of a 32-bit surface with no
+// alpha of its own (XRGB or XBGR), whose colours do not depend on it, for a
+// reader that takes it as alpha.
+void make_opaque(SDL_Surface* surface, const SDL_Rect& part);
+
 }  // namespace kw
