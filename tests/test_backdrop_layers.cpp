@@ -122,6 +122,28 @@ TEST_F(BackdropLayerTest, CopyingBackOnlyWhatWasDrawnOverGivesTheWholeCopy) {
     }
 }
 
+// Back on the start menu, the level's kept screens and stretches go once
+// the menu's first frame is drawn, not seconds later beside the menu's own;
+// the next level paints them again to the very same pixels.
+TEST_F(BackdropLayerTest, TheMenusLetGoOfTheLevelsPicturesAndTheLevelGetsThemBack) {
+    const SdlCanvas& c = p().sdl_canvas();
+    run("frame 0.033 30\n");
+    const std::size_t menu_stretches = c.stretch_cache().bytes();
+    ASSERT_GT(menu_stretches, 0u);  // the menu's background is kept
+    start(30);
+    run("frame 0.016 30\n");
+    ASSERT_GT(c.kept_layers().count(), 0u);
+    ASSERT_GT(c.stretch_cache().bytes(), menu_stretches);
+    g()._show_start_menu();
+    run("frame 0.033 2\n");
+    EXPECT_EQ(c.kept_layers().count(), 0u);
+    EXPECT_LE(c.stretch_cache().bytes(), menu_stretches);
+    start(30);
+    run("frame 0.016 3\n");
+    EXPECT_GT(c.kept_layers().count(), 0u);
+    expect_same_as_direct("a level after the menu");
+}
+
 TEST_F(BackdropLayerTest, WhatTheBackdropShowsIsNeverStale) {
     start(12);
     run("frame 0.016 3\n");

@@ -333,6 +333,11 @@ void SdlCanvas::drop_finished_decoding() {
 }
 
 void SdlCanvas::rest_images(const std::vector<std::string>& asset_paths) {
+    // The menus show: once their first frame is drawn, the level's kept
+    // screens and stretches it did not use go, rather than waiting out
+    // their idle frames beside the menu's own (the return to the menu was
+    // the session's highest memory).
+    shed_in_frames_ = 2;
 #if KWIRLO_DECODES_AHEAD
     for (const std::string& path : asset_paths) {
         // Decoded ahead for a screen that did not show after all.
@@ -1400,6 +1405,10 @@ void SdlCanvas::clear_target(Color color) {
 // The game clears once at the start of its draw pass (or opens it with a
 // layer): a frame has begun.
 void SdlCanvas::begin_frame() {
+    if (shed_in_frames_ > 0 && --shed_in_frames_ == 0) {
+        stretch_cache_.drop_unused_by_last_frame();
+        kept_layers_.drop_unused_by_last_frame();
+    }
     stretch_cache_.next_frame();
     tint_cache_.next_frame();
     painted_.next_frame();

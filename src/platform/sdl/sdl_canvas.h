@@ -377,6 +377,9 @@ private:
     LruMap<TintedTurnKey, std::vector<Uint32>, TintedTurnHash> tinted_turn_pixels_{TINTED_TURNS, TINTED_TURN_BYTES};
     const std::vector<Uint32>* tinted_turn_pixels(const SdlTexture& tex, const std::vector<Uint32>& pixels, Tint8 tint);
     KeptLayers kept_layers_;
+    // Frames to begin before what the menus' first frame did not draw is
+    // dropped (rest_images); 0: nothing to drop.
+    int shed_in_frames_ = 0;
     bool keep_layers_ = true;
     // While a region is redrawn: whether every draw so far was one whose
     // pixels do not depend on the clip (a whole-pixel copy of the same

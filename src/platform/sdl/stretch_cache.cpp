@@ -74,7 +74,7 @@ SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source) {
     // One image would crowd out all others. Judged by the whole picture, part
     // or not: a picture that large is the room behind a large window's bars,
     // painted once per window shape.
-    if (std::size_t(key.dw) * std::size_t(key.dh) * 4 > MAX_BYTES / 2) return nullptr;
+    if (std::size_t(key.dw) * std::size_t(key.dh) * 4 > MAX_PICTURE_BYTES) return nullptr;
     // A part kept at another size and drawn a frame ago is an image that
     // grows or shrinks slowly (the breathing menu background): its new size
     // will stay too, and stretching it here at once spares one full stretch.

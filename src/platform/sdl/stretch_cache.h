@@ -42,7 +42,11 @@ namespace kw {
 class StretchCache {
 public:
     static constexpr std::size_t MAX_ENTRIES = 96;
-    static constexpr std::size_t MAX_BYTES = std::size_t(64) << 20;
+    // Enough for a level's backgrounds and console and the menu's
+    // background beside them at 1080 x 2340 (about 25 MB together).
+    static constexpr std::size_t MAX_BYTES = std::size_t(40) << 20;
+    // The largest picture kept: the room behind a large window's bars.
+    static constexpr std::size_t MAX_PICTURE_BYTES = std::size_t(32) << 20;
     // Sizes seen once and not yet kept; forgotten wholesale past this.
     static constexpr std::size_t MAX_CANDIDATES = 512;
     // A stretch not drawn for this many frames is dropped: after a resize
@@ -86,6 +90,9 @@ public:
     SDL_Texture* find(const Key& key, SDL_Texture* source, std::uint64_t* picture = nullptr);
     // A new frame has begun (sizes asked for from now on are a later frame).
     void next_frame();
+    // Drops what the frame just drawn did not draw: called once another
+    // screen has taken over, whose first frame shows everything it needs.
+    void drop_unused_by_last_frame() { kept_.drop_idle(0); }
     // Everything dropped (the renderer is going away).
     void clear();
 
