@@ -9,9 +9,9 @@ round), the intro closed with Return, then pulls of the launcher buttons in
 random directions and strengths, mixes from the keyboard, Return for any
 dialog and a click for the level-complete panel, and after each round the
 back button to the start menu, where it rests a few seconds. It samples the
-resident memory as it goes and prints it after one minute and at the end,
-their ratio, the peak, and the start menu's after the last round. It judges
-nothing.
+resident memory at the end of each level's play and after each rest on the
+start menu, and prints both after one minute and at the end, their ratios
+and peaks. It judges nothing.
 
     tools/measure/window_memory.py [--game build/kwirlo] [--probe build/kwirlo-probe]
                                    [--sizes 540x1170,1080x2340] [--minutes 10]
@@ -108,9 +108,9 @@ class Player:
             time.sleep(0.05)
         self.xdo("mouseup", "1")
 
-    def round(self, level, seconds, shot=None):
+    def round(self, level, seconds, shot=None, in_level=None):
         """One level from the start menu and back to it; `shot`, a PNG of the
-        screen halfway through."""
+        screen halfway through; `in_level` is called at the end of play."""
         self.click(self.places.continue_at)
         time.sleep(0.6)
         self.click(self.places.levels[level])
@@ -131,6 +131,8 @@ class Player:
             else:
                 self.click(self.places.middle)  # the level-complete panel
             time.sleep(0.35)
+        if in_level:
+            in_level()
         if self.places.back:
             self.click(self.places.back)
         time.sleep(0.5)
@@ -142,7 +144,8 @@ def measure(args, width, height):
     xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", f"{max(width, 1280) + 64}x{max(height, 1024) + 64}x24",
                              "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     home = tempfile.mkdtemp(prefix="kwirlo-memory-")
-    samples = []  # (seconds since the start of play, MB)
+    samples = []  # (seconds since the start of play, MB) on the start menu
+    level_samples = []  # the same at the end of each level's play
     try:
         time.sleep(1.0)
         write_progress(os.path.join(home, ".local", "share", "kwirlo"))
@@ -167,7 +170,8 @@ def measure(args, width, height):
             n = 0
             while time.monotonic() - start < args.minutes * 60.0:
                 shot = args.shot if n == 0 and args.shot else None
-                player.round(levels[(n * 7) % len(levels)], args.round, shot and f"{w}x{h}-{shot}")
+                player.round(levels[(n * 7) % len(levels)], args.round, shot and f"{w}x{h}-{shot}",
+                             lambda: level_samples.append((time.monotonic() - start, rss_mb(game.proc.pid))))
                 n += 1
                 time.sleep(3.0)  # resting on the start menu
                 samples.append((time.monotonic() - start, rss_mb(game.proc.pid)))
@@ -180,13 +184,18 @@ def measure(args, width, height):
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(home, ignore_errors=True)
-    after_one = next((mb for t, mb in samples if t >= 60.0), samples[0][1])
-    peak = max(mb for _, mb in samples)
-    print(f"{w}x{h}: {n} rounds in {samples[-1][0] / 60:.1f} min; resident after one minute {after_one:.1f} MB, "
-          f"at the end {menu_end:.1f} MB on the start menu ({menu_end / after_one:.2f} of it), "
-          f"highest sample {peak:.1f} MB")
-    print("  samples (min, MB): " + ", ".join(f"{t / 60:.1f} {mb:.0f}" for t, mb in samples))
+    def after_one(series):
+        return next((mb for t, mb in series if t >= 60.0), series[0][1])
 
+    menu_one, level_one = after_one(samples), after_one(level_samples)
+    level_end = level_samples[-1][1]
+    print(f"{w}x{h}: {n} rounds in {samples[-1][0] / 60:.1f} min")
+    print(f"  start menu: after one minute {menu_one:.1f} MB, at the end {menu_end:.1f} MB "
+          f"({menu_end / menu_one:.2f} of it), highest sample {max(mb for _, mb in samples):.1f} MB")
+    print(f"  in a level: after one minute {level_one:.1f} MB, at the end {level_end:.1f} MB "
+          f"({level_end / level_one:.2f} of it), highest sample {max(mb for _, mb in level_samples):.1f} MB")
+    print("  menu samples (min, MB): " + ", ".join(f"{t / 60:.1f} {mb:.0f}" for t, mb in samples))
+    print("  level samples (min, MB): " + ", ".join(f"{t / 60:.1f} {mb:.0f}" for t, mb in level_samples))
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
