@@ -122,22 +122,28 @@ TEST_F(BackdropLayerTest, CopyingBackOnlyWhatWasDrawnOverGivesTheWholeCopy) {
     }
 }
 
-// Back on the start menu, the level's kept screens and stretches go once
-// the menu's first frame is drawn, not seconds later beside the menu's own;
-// the next level paints them again to the very same pixels.
-TEST_F(BackdropLayerTest, TheMenusLetGoOfTheLevelsPicturesAndTheLevelGetsThemBack) {
+// From the menu to a level and back, each screen's kept screens and
+// stretches go as soon as the other shows, not seconds later beside the
+// other's own; a level after the menu paints them again to the same pixels.
+TEST_F(BackdropLayerTest, TheMenuAndALevelKeepOnlyTheirOwnPictures) {
     const SdlCanvas& c = p().sdl_canvas();
     run("frame 0.033 30\n");
     const std::size_t menu_stretches = c.stretch_cache().bytes();
     ASSERT_GT(menu_stretches, 0u);  // the menu's background is kept
+    // A stretch is kept from its second frame on: after the first frame of
+    // the other screen, nothing of the last one's is left.
     start(30);
+    run("frame 0.016 1\n");
+    EXPECT_EQ(c.stretch_cache().bytes(), 0u);
     run("frame 0.016 30\n");
     ASSERT_GT(c.kept_layers().count(), 0u);
-    ASSERT_GT(c.stretch_cache().bytes(), menu_stretches);
+    ASSERT_GT(c.stretch_cache().bytes(), 0u);
     g()._show_start_menu();
-    run("frame 0.033 2\n");
+    run("frame 0.033 1\n");
     EXPECT_EQ(c.kept_layers().count(), 0u);
-    EXPECT_LE(c.stretch_cache().bytes(), menu_stretches);
+    EXPECT_EQ(c.stretch_cache().bytes(), 0u);
+    run("frame 0.033 30\n");
+    EXPECT_GT(c.stretch_cache().bytes(), 0u);
     start(30);
     run("frame 0.016 3\n");
     EXPECT_GT(c.kept_layers().count(), 0u);

@@ -34,6 +34,7 @@ int Main::_remaining_target_count() const {
 
 void Main::_start_level() {
     // 1, 2: leave the menu; a quit from here resumes at this level's start.
+    if (menu_active) platform.canvas().screen_changed();  // a level played again keeps its pictures
     menu_active = false;
     current_level = clamp_level(current_level);
     _save_progress(current_level);

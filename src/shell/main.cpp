@@ -83,6 +83,7 @@ void Main::_show_start_menu() {
     _layout_start_menu_buttons();
     _layout_settings_menu();
     _play_bgm(MENU_BGM_STREAM);
+    platform.canvas().screen_changed();
     platform.canvas().rest_images(level_only_images());
 }
 

@@ -44,11 +44,6 @@ void KeptLayers::next_frame() {
         if (!layers_[i].painting && layers_[i].last_used + IDLE_FRAMES < frame_) drop(i);
 }
 
-void KeptLayers::drop_unused_by_last_frame() {
-    for (std::size_t i = layers_.size(); i-- > 0;)
-        if (!layers_[i].painting && layers_[i].last_used < frame_) drop(i);
-}
-
 // The layer blends exactly as the target does only in the target's format.
 // The software renderer draws into the window's surface, whose format need
 // not be the display mode's: the page's is XBGR under an XRGB mode, and a

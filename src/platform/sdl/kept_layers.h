@@ -64,9 +64,6 @@ public:
     bool copy_part(int id, const LayerKey& key, const SDL_Rect& px);
     // A new frame has begun.
     void next_frame();
-    // Frees the layers the frame just drawn did not draw (the menus showed
-    // instead of a level): they are painted anew when a level draws them.
-    void drop_unused_by_last_frame();
     // Everything freed (the renderer is going away).
     void clear();
 

@@ -333,11 +333,6 @@ void SdlCanvas::drop_finished_decoding() {
 }
 
 void SdlCanvas::rest_images(const std::vector<std::string>& asset_paths) {
-    // The menus show: once their first frame is drawn, the level's kept
-    // screens and stretches it did not use go, rather than waiting out
-    // their idle frames beside the menu's own (the return to the menu was
-    // the session's highest memory).
-    shed_in_frames_ = 2;
 #if KWIRLO_DECODES_AHEAD
     for (const std::string& path : asset_paths) {
         // Decoded ahead for a screen that did not show after all.
@@ -1405,9 +1400,14 @@ void SdlCanvas::clear_target(Color color) {
 // The game clears once at the start of its draw pass (or opens it with a
 // layer): a frame has begun.
 void SdlCanvas::begin_frame() {
-    if (shed_in_frames_ > 0 && --shed_in_frames_ == 0) {
-        stretch_cache_.drop_unused_by_last_frame();
-        kept_layers_.drop_unused_by_last_frame();
+    if (screen_changed_) {
+        // The menu and a level share no kept screen and no stretch: the last
+        // screen's would otherwise wait out their idle frames beside the new
+        // one's (the return to the menu and a level's start were a session's
+        // highest memory). The new screen keeps its own from its second frame.
+        screen_changed_ = false;
+        stretch_cache_.clear();
+        if (layer_paint_depth_ == 0) kept_layers_.clear();
     }
     stretch_cache_.next_frame();
     tint_cache_.next_frame();

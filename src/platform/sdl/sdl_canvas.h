@@ -105,6 +105,7 @@ public:
     // images can be decoded beside the frames); drawn again, each is loaded
     // anew from its file.
     void rest_images(const std::vector<std::string>& asset_paths) override;
+    void screen_changed() override { screen_changed_ = true; }
     // Starts decoding, on a thread of its own, those of `asset_paths` that
     // rest: load_texture takes them from there (waiting for one still being
     // decoded rather than decoding it twice).
@@ -377,9 +378,7 @@ private:
     LruMap<TintedTurnKey, std::vector<Uint32>, TintedTurnHash> tinted_turn_pixels_{TINTED_TURNS, TINTED_TURN_BYTES};
     const std::vector<Uint32>* tinted_turn_pixels(const SdlTexture& tex, const std::vector<Uint32>& pixels, Tint8 tint);
     KeptLayers kept_layers_;
-    // Frames to begin before what the menus' first frame did not draw is
-    // dropped (rest_images); 0: nothing to drop.
-    int shed_in_frames_ = 0;
+    bool screen_changed_ = false;  // told since the last frame began
     bool keep_layers_ = true;
     // While a region is redrawn: whether every draw so far was one whose
     // pixels do not depend on the clip (a whole-pixel copy of the same

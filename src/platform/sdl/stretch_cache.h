@@ -90,9 +90,6 @@ public:
     SDL_Texture* find(const Key& key, SDL_Texture* source, std::uint64_t* picture = nullptr);
     // A new frame has begun (sizes asked for from now on are a later frame).
     void next_frame();
-    // Drops what the frame just drawn did not draw: called once another
-    // screen has taken over, whose first frame shows everything it needs.
-    void drop_unused_by_last_frame() { kept_.drop_idle(0); }
     // Everything dropped (the renderer is going away).
     void clear();
 
