@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "game_fixture.h"
@@ -150,6 +151,27 @@ TEST_F(MenuTest, TheLevelsPicturesRestOnTheMenusAndAreReadyForTheLevel) {
     run("frame 0.1 10\n");
     EXPECT_EQ(held(), in_level);
     for (const std::string& path : rested) EXPECT_EQ(canvas.times_decoded_here(path), decoded[path]) << path;
+}
+
+// A level started by a press on the menus (a chip of the level select, or
+// NEW GAME) keeps none of the menus' stretched pictures: they would wait out
+// their idle frames beside the level's own, at a level's highest memory.
+TEST_F(MenuTest, ALevelPressedOnTheMenusStartsWithoutTheirStretches) {
+    const SdlCanvas& canvas = p().sdl_canvas();
+    const std::vector<std::function<void()>> presses = {
+        [&] { press_start("continue"); run("frame 0.033 30\n"); press_chip("1"); },
+        [&] { press_start("restart"); },
+    };
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        g()._show_start_menu();
+        run("frame 0.033 30\n");
+        ASSERT_GT(canvas.stretch_cache().bytes(), 0u) << i;  // the menu's background, at least
+        presses[i]();
+        ASSERT_FALSE(g().menu_active) << i;
+        // A stretch is kept from the second frame that draws it on.
+        run("frame 0.016 1\n");
+        EXPECT_EQ(canvas.stretch_cache().bytes(), 0u) << i;
+    }
 }
 
 TEST_F(MenuTest, UnlockedChipsStartTheirLevelAndSaveIt) {

@@ -186,9 +186,8 @@ void Main::_handle_start_menu_press(Vec2 position) {
             // aim-guide charges and every level already unlocked.
             current_level = 1;
             _save_progress(1);
-            menu_active = false;
             settings_active = false;
-            _start_level();
+            _start_level();  // which leaves the menu, and tells the canvas so
         } else if (b.id == "settings") {
             if (_wait_for_late_files(position)) return;
             _register_ui_press("menu_settings");
@@ -219,10 +218,9 @@ void Main::_handle_level_select_press(Vec2 position) {
         _register_ui_press("level_pick_" + b.id);
         level_select_active = false;
         settings_active = false;
-        menu_active = false;
         current_level = n;
         _save_progress(n);
-        _start_level();
+        _start_level();  // which leaves the menu, and tells the canvas so
         platform.request_redraw();
         return;
     }
