@@ -174,6 +174,39 @@ TEST_F(MenuTest, ALevelPressedOnTheMenusStartsWithoutTheirStretches) {
     }
 }
 
+// The other way round: the menus' own pictures rest in a level, and the
+// back button's delay decodes them ahead, so the start menu's first frame
+// after a level decodes none of them; a level started with NEW GAME lets go
+// of them as one picked in the level select does.
+TEST_F(MenuTest, TheMenusPicturesRestInALevelAndAreReadyForTheMenu) {
+    SdlCanvas& canvas = p().sdl_canvas();
+    const std::vector<std::string> rested = Main::menu_only_images();
+    auto held = [&] {
+        int n = 0;
+        for (const std::string& path : canvas.decoded_images())
+            n += int(std::count(rested.begin(), rested.end(), path));
+        return n;
+    };
+    run("frame 0.1 10\n");
+    const int on_menu = held();
+    EXPECT_GE(on_menu, 3);  // the panel, a logo and the buttons at least
+    std::map<std::string, int> decoded;
+    for (const std::string& path : rested) decoded[path] = canvas.times_decoded_here(path);
+    for (const char* leave : {"restart", "continue"}) {
+        SCOPED_TRACE(leave);
+        press_start(leave);
+        if (g().level_select_active) press_chip("1");
+        ASSERT_FALSE(g().menu_active);
+        run("frame 0.1 10\n");
+        EXPECT_EQ(held(), 0);
+        press(g().back_button_rect.center());
+        run("frame 0.1 10\n");
+        ASSERT_TRUE(g().menu_active);
+        EXPECT_EQ(held(), on_menu);
+        for (const std::string& path : rested) EXPECT_EQ(canvas.times_decoded_here(path), decoded[path]) << path;
+    }
+}
+
 TEST_F(MenuTest, UnlockedChipsStartTheirLevelAndSaveIt) {
     g().highest_level = 7;
     g().current_level = 4;

@@ -34,7 +34,10 @@ int Main::_remaining_target_count() const {
 
 void Main::_start_level() {
     // 1, 2: leave the menu; a quit from here resumes at this level's start.
-    if (menu_active) platform.canvas().screen_changed();  // a level played again keeps its pictures
+    if (menu_active) {  // a level played again keeps its pictures
+        platform.canvas().screen_changed();
+        platform.canvas().rest_images(menu_only_images());
+    }
     menu_active = false;
     current_level = clamp_level(current_level);
     _save_progress(current_level);

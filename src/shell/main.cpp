@@ -267,6 +267,9 @@ bool Main::_handle_back_button_press(Vec2 position) {
     if (back_menu_delay_timer > 0.0) return true;
     _register_ui_press("back");
     back_menu_delay_timer = BACK_MENU_DELAY_SECONDS;
+    // The start menu shows when the delay is over: its pictures come back
+    // decoded meanwhile.
+    platform.canvas().decode_soon(menu_only_images());
     return true;
 }
 

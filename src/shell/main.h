@@ -96,6 +96,9 @@ public:
     // The pictures only a level draws: they rest while the menus show and
     // are decoded ahead as the level select opens.
     static std::vector<std::string> level_only_images();
+    // The pictures only the menus draw: they rest in a level and are decoded
+    // ahead when the way back to the start menu begins.
+    static std::vector<std::string> menu_only_images();
     // The start menu and a level both open with the backdrop colour.
     bool draw_covers_viewport() const override { return true; }
     // Music files may land after the game started (the browser fetches them

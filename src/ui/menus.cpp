@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "kwirlo_version.h"
 #include "render/draw_style.h"
@@ -298,15 +299,33 @@ std::vector<std::string> Main::start_menu_slow_images() {
     return {MENU_BACKGROUND_TEXTURE};
 }
 
+namespace {
+// What the menus draw. The menu picture is the level's backdrop too, the
+// plaques are the HUD's, and the confirm button is the dialogs' as well as
+// the settings panel's.
+constexpr std::array MENU_IMAGES = {
+    MENU_BACKGROUND_TEXTURE, MENU_LOGO_TEXTURE,    MENU_LOGO_CN_TEXTURE, MENU_PLAQUE_TEXTURE,
+    MENU_CHIP_TEXTURE,       MENU_TRINITY_TEXTURE, MENU_PANEL_TEXTURE,   ROUND_BUTTON_TEXTURE,
+    BUTTON_RED_TEXTURE,      BUTTON_AMBER_TEXTURE, BUTTON_BLUE_TEXTURE,  BUTTON_PURPLE_TEXTURE,
+    CONFIRM_BUTTON_TEXTURE};
+constexpr std::array MENU_AND_LEVEL_IMAGES = {MENU_BACKGROUND_TEXTURE, MENU_PLAQUE_TEXTURE, MENU_CHIP_TEXTURE,
+                                              CONFIRM_BUTTON_TEXTURE};
+}  // namespace
+
+std::vector<std::string> Main::menu_only_images() {
+    // The menu panel, logo and buttons: some 7 MB decoded that a level never
+    // draws.
+    std::vector<std::string> paths;
+    for (const char* path : MENU_IMAGES)
+        if (std::find(MENU_AND_LEVEL_IMAGES.begin(), MENU_AND_LEVEL_IMAGES.end(), std::string_view(path)) ==
+            MENU_AND_LEVEL_IMAGES.end())
+            paths.push_back(path);
+    return paths;
+}
+
 std::vector<std::string> Main::level_only_images() {
     // Every picture but the menus' own: the level's are some 25 MB decoded
-    // at any window size. The menu picture stays, as the level's backdrop
-    // draws it too.
-    static constexpr std::array MENU_IMAGES = {
-        MENU_BACKGROUND_TEXTURE, MENU_LOGO_TEXTURE,    MENU_LOGO_CN_TEXTURE, MENU_PLAQUE_TEXTURE,
-        MENU_CHIP_TEXTURE,       MENU_TRINITY_TEXTURE, MENU_PANEL_TEXTURE,   ROUND_BUTTON_TEXTURE,
-        BUTTON_RED_TEXTURE,      BUTTON_AMBER_TEXTURE, BUTTON_BLUE_TEXTURE,  BUTTON_PURPLE_TEXTURE,
-        CONFIRM_BUTTON_TEXTURE};  // the settings panel's
+    // at any window size.
     std::vector<std::string> paths;
     for (const std::string& path : game_asset_paths())
         if (path.ends_with(".png") && std::find(MENU_IMAGES.begin(), MENU_IMAGES.end(), path) == MENU_IMAGES.end())
