@@ -207,6 +207,38 @@ TEST_F(MenuTest, TheMenusPicturesRestInALevelAndAreReadyForTheMenu) {
     }
 }
 
+// The level-complete panel's picture rests through play and is decoded
+// ahead in the second between the last target and the panel; the next level
+// lets it go again.
+TEST_F(MenuTest, TheCompletePanelsPictureIsDecodedAheadOfTheWin) {
+    SdlCanvas& canvas = p().sdl_canvas();
+    const std::vector<std::string> later = Main::level_later_images();
+    ASSERT_FALSE(later.empty());
+    auto held = [&] {
+        int n = 0;
+        for (const std::string& path : canvas.decoded_images())
+            n += int(std::count(later.begin(), later.end(), path));
+        return n;
+    };
+    g().highest_level = 3;
+    press_start("continue");
+    press_chip("2");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        run("frame 0.1 10\n");
+        EXPECT_EQ(held(), 0);
+        std::erase_if(g().balls, [](const GameBall& b) { return b.is_target; });
+        g()._check_level_complete();
+        ASSERT_TRUE(g().level_complete_pending);
+        run("frame 0.1 15\n");
+        ASSERT_TRUE(g().level_complete);
+        EXPECT_EQ(held(), int(later.size()));
+        for (const std::string& path : later) EXPECT_EQ(canvas.times_decoded_here(path), 0) << path;
+        press({270, 480});  // the next level
+        ASSERT_FALSE(g().level_complete);
+    }
+}
+
 TEST_F(MenuTest, UnlockedChipsStartTheirLevelAndSaveIt) {
     g().highest_level = 7;
     g().current_level = 4;

@@ -38,6 +38,7 @@ void Main::_start_level() {
         platform.canvas().screen_changed();
         platform.canvas().rest_images(menu_only_images());
     }
+    platform.canvas().rest_images(level_later_images());
     menu_active = false;
     current_level = clamp_level(current_level);
     _save_progress(current_level);

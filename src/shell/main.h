@@ -99,6 +99,10 @@ public:
     // The pictures only the menus draw: they rest in a level and are decoded
     // ahead when the way back to the start menu begins.
     static std::vector<std::string> menu_only_images();
+    // The pictures a level draws only after a delay that announces them (the
+    // complete panel's): they rest until then, and are decoded ahead when it
+    // begins.
+    static std::vector<std::string> level_later_images();
     // The start menu and a level both open with the backdrop colour.
     bool draw_covers_viewport() const override { return true; }
     // Music files may land after the game started (the browser fetches them

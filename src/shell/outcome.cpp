@@ -25,6 +25,7 @@ void Main::_check_level_complete() {
     if (_furball_alive()) return;
     level_complete_pending = true;
     level_complete_delay_timer = LEVEL_COMPLETE_DELAY_SECONDS;
+    platform.canvas().decode_before_drawn(level_later_images());  // the complete panel's, when the delay is over
 }
 
 void Main::_clear_remaining_launcher_balls() {

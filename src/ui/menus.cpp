@@ -14,6 +14,7 @@
 #include "render/draw_style.h"
 #include "shell/asset_list.h"
 #include "shell/main.h"
+#include "ui/complete_panel_constants.h"
 #include "ui/text_fit.h"
 
 namespace kw {
@@ -177,7 +178,9 @@ void Main::_handle_start_menu_press(Vec2 position) {
         if (b.id == "continue") {
             _register_ui_press("menu_continue");
             // A level is a press away now.
-            platform.canvas().decode_soon(level_only_images());
+            std::vector<std::string> soon = level_only_images();
+            for (const std::string& later : level_later_images()) std::erase(soon, later);
+            platform.canvas().decode_soon(soon);
             _layout_level_select();
             level_select_active = true;
         } else if (b.id == "restart") {
@@ -321,6 +324,12 @@ std::vector<std::string> Main::menu_only_images() {
             MENU_AND_LEVEL_IMAGES.end())
             paths.push_back(path);
     return paths;
+}
+
+std::vector<std::string> Main::level_later_images() {
+    // The level-complete panel, some 6 MB decoded, shows a second after the
+    // last target goes.
+    return {COMPLETE_PANEL_TEXTURE};
 }
 
 std::vector<std::string> Main::level_only_images() {

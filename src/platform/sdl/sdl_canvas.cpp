@@ -351,11 +351,18 @@ void SdlCanvas::rest_images(const std::vector<std::string>& asset_paths) {
 #endif
 }
 
-void SdlCanvas::decode_soon(const std::vector<std::string>& asset_paths) {
+void SdlCanvas::decode_soon(const std::vector<std::string>& asset_paths) { decode_on_thread(asset_paths, false); }
+
+void SdlCanvas::decode_before_drawn(const std::vector<std::string>& asset_paths) {
+    decode_on_thread(asset_paths, true);
+}
+
+void SdlCanvas::decode_on_thread(const std::vector<std::string>& asset_paths, bool never_loaded_too) {
 #if KWIRLO_DECODES_AHEAD
     std::vector<std::string> wanted;
     for (const std::string& path : asset_paths) {
-        if (!resting_.count(path) || std::count(wanted.begin(), wanted.end(), path)) continue;
+        const bool wants = resting_.count(path) || (never_loaded_too && !textures_.count(path));
+        if (!wants || std::count(wanted.begin(), wanted.end(), path)) continue;
         const auto coming = [&](const std::unique_ptr<DecodeAhead>& soon) { return soon->will_give(path); };
         if ((ahead_ && ahead_->will_give(path)) || std::any_of(soon_.begin(), soon_.end(), coming)) continue;
         wanted.push_back(path);
@@ -363,6 +370,7 @@ void SdlCanvas::decode_soon(const std::vector<std::string>& asset_paths) {
     if (!wanted.empty()) soon_.push_back(std::make_unique<DecodeAhead>(data_dir_, std::move(wanted)));
 #else
     (void)asset_paths;
+    (void)never_loaded_too;
 #endif
 }
 

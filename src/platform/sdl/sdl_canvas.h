@@ -110,6 +110,8 @@ public:
     // rest: load_texture takes them from there (waiting for one still being
     // decoded rather than decoding it twice).
     void decode_soon(const std::vector<std::string>& asset_paths) override;
+    // As decode_soon, and those never loaded too.
+    void decode_before_drawn(const std::vector<std::string>& asset_paths) override;
     // How often the image was decoded on the frame's own thread (rather
     // than taken decoded from elsewhere).
     int times_decoded_here(const std::string& asset_path) const {
@@ -317,6 +319,7 @@ private:
     // The image decoded ahead for `asset_path`, if any (the caller owns it).
     SDL_Surface* take_decoded(const std::string& asset_path);
     void drop_finished_decoding();
+    void decode_on_thread(const std::vector<std::string>& asset_paths, bool never_loaded_too);
     std::map<std::string, bool> reported_;
     struct FontKey {
         std::string path;
