@@ -79,6 +79,21 @@ TEST_F(BackdropLayerTest, BusyLevelFramesMatchTheFramesDrawnStepByStep) {
     EXPECT_GT(p().sdl_canvas().parts_copied(), 0u);  // the power-up bar
 }
 
+// The still power-up bar is kept as its own strip over the backdrop's
+// picture, not as a third screen of pixels, and is copied from there.
+TEST_F(BackdropLayerTest, ThePowerUpBarIsKeptAsAStripNotAScreen) {
+    start(30);
+    run("frame 0.016 3\n");
+    const SdlCanvas& c = p().sdl_canvas();
+    const std::size_t screen = std::size_t(540) * 960 * 4;
+    const std::uint64_t copied = c.parts_copied();
+    run("frame 0.016 2\n");
+    EXPECT_GT(c.parts_copied(), copied);
+    EXPECT_EQ(c.kept_layers().count(), 3u);
+    EXPECT_LT(c.kept_layers().bytes(), 2 * screen + screen / 2);
+    expect_same_as_direct("the bar copied from its strip");
+}
+
 TEST_F(BackdropLayerTest, CopyingBackOnlyWhatWasDrawnOverGivesTheWholeCopy) {
     // The target keeps the last frame: a frame that opens with the same
     // picture copies back only where that frame drew over it. Beside it the

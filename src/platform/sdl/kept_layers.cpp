@@ -29,7 +29,7 @@ void KeptLayers::clear() {
 
 std::size_t KeptLayers::bytes() const {
     std::size_t n = 0;
-    for (const Layer& l : layers_) n += std::size_t(l.w) * std::size_t(l.h) * SDL_BYTESPERPIXEL(l.format);
+    for (const Layer& l : layers_) n += std::size_t(l.at.w) * std::size_t(l.at.h) * SDL_BYTESPERPIXEL(l.format);
     return n;
 }
 
@@ -74,11 +74,11 @@ bool KeptLayers::copy_part(int id, const LayerKey& key, const SDL_Rect& px) {
     layer->last_used = frame_;
     // Within the texture: SDL would otherwise fit what is left of the
     // source to the whole destination, a stretch.
-    const SDL_Rect all{0, 0, layer->w, layer->h};
     SDL_Rect part;
-    if (!SDL_IntersectRect(&px, &all, &part)) return true;
+    if (!SDL_IntersectRect(&px, &layer->at, &part)) return true;
+    const SDL_Rect from{part.x - layer->at.x, part.y - layer->at.y, part.w, part.h};
     SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
-    return copy_rows(renderer_, layer->texture, part, part, software_) == 0;
+    return copy_rows(renderer_, layer->texture, from, part, software_) == 0;
 }
 
 KeptLayers::Layer* KeptLayers::find(int id) {
@@ -135,45 +135,35 @@ bool KeptLayers::part(int id, const LayerKey& key, SDL_Rect& part) {
     return true;
 }
 
-bool KeptLayers::over(int id, const LayerKey& key, int under, const LayerKey& under_key,
-                      const std::function<SDL_Rect()>& paint) {
-    if (Layer* kept_so = kept(id, key); kept_so && !kept_so->painting) return true;
-    Layer* below = kept(under, under_key);
-    if (!below || below->painting || id == under) return false;
-    const int w = below->w, h = below->h;
-    const Uint32 format = below->format;
+bool KeptLayers::keep_part(int id, const LayerKey& key, int under, const SDL_Rect& px) {
+    int w = 0, h = 0;
+    if (!usable_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    const SDL_Rect all{0, 0, w, h};
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&px, &all, &part)) return false;
+    if (Layer* old = find(id)) {
+        if (old->painting) return false;
+        drop(std::size_t(old - layers_.data()));
+    }
+    if (!make_room(under)) return false;
+    const Uint32 format = target_format();
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
+    if (!tex) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool read = false;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+        read = SDL_RenderReadPixels(renderer_, &part, format, pixels, pitch) == 0;
+        SDL_UnlockTexture(tex);
+    }
+    if (!read) {
+        SDL_DestroyTexture(tex);
+        return false;
+    }
     const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     SDL_Rect clip{0, 0, 0, 0};
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-    Layer* layer = find(id);
-    if (layer && (layer->painting || layer->w != w || layer->h != h || layer->format != format)) {
-        if (layer->painting) return false;
-        drop(std::size_t(layer - layers_.data()));
-        layer = nullptr;
-    }
-    if (!layer) {
-        if (!make_room(under)) return false;
-        SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!tex) return false;
-        layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}, 0});
-    }
-    layer = find(id);
-    below = find(under);
-    SDL_Texture* below_texture = below->texture;
-    SDL_Rect bounds{0, 0, 0, 0};
-    layer = paint_layer(
-        *layer, clipped, clip,
-        [&] {
-            SDL_SetTextureBlendMode(below_texture, SDL_BLENDMODE_NONE);
-            const SDL_Rect all{0, 0, w, h};
-            copy_rows(renderer_, below_texture, all, all, software_);
-        },
-        [&] { bounds = paint(); });
-    if (!layer) return false;
-    layer->key = key;
-    layer->part = bounds;
-    layer->clipped = clipped;
-    layer->clip = clip;
+    layers_.push_back(Layer{id, key, tex, w, h, format, clipped, clip, frame_, false, part, ++versions_, part});
     ++builds_;
     return true;
 }
@@ -195,7 +185,7 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
 
     Layer* layer = find(id);
-    const bool same_screen = layer && layer->w == w && layer->h == h && layer->format == format &&
+    const bool same_screen = layer && layer->w == w && layer->h == h && layer->whole() && layer->format == format &&
                              layer->clipped == clipped && (!clipped || same_rect(layer->clip, clip));
     if (!layer || !same_screen || !(layer->key == key)) {
         if (layer && layer->painting) return false;  // drawn into itself
@@ -207,7 +197,7 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
             if (!make_room(0)) return false;
             SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!tex) return false;
-            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}, 0});
+            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}, 0, {0, 0, w, h}});
             layer = &layers_.back();
         }
         layer = paint_layer(

@@ -22,7 +22,8 @@ namespace kw {
 
 class KeptLayers {
 public:
-    // Each is a whole screen: a few cover every kind of frame a level has.
+    // Each is a whole screen (or a strip of one, see keep_part): a few cover
+    // every kind of frame a level has.
     static constexpr std::size_t MAX_LAYERS = 3;
     // A layer not drawn for this many frames is freed (the start menu and
     // the frames of a rare state do not hold screens of memory).
@@ -50,12 +51,11 @@ public:
     // Which picture layer `id` holds: a new number each time it is painted,
     // 0 when there is none.
     std::uint64_t version(int id) const;
-    // Makes layer `id` the picture of layer `under` (kept with `under_key`)
-    // with `paint` drawn over it, unless it is kept so with `key` already;
-    // `paint` returns the bounds of the pixels it drew, kept as the layer's
-    // part. False when it cannot be made.
-    bool over(int id, const LayerKey& key, int under, const LayerKey& under_key,
-              const std::function<SDL_Rect()>& paint);
+    // Keeps the target's pixels within `px` as layer `id` with `key`: what
+    // was drawn there over layer `under` (which stays), where nothing else
+    // was. Only that part is kept, not a screen: a strip drawn over a kept
+    // picture needs none of the rest. False when it cannot be kept.
+    bool keep_part(int id, const LayerKey& key, int under, const SDL_Rect& px);
     // The part of layer `id`, when it is kept with `key`.
     bool part(int id, const LayerKey& key, SDL_Rect& part);
     // Copies part `px` (target pixels) of layer `id` back onto the target,
@@ -79,7 +79,7 @@ private:
         int id;
         LayerKey key;
         SDL_Texture* texture;
-        int w, h;
+        int w, h;  // the target's size
         Uint32 format;
         bool clipped;
         SDL_Rect clip;
@@ -87,6 +87,8 @@ private:
         bool painting;  // its paint is running
         SDL_Rect part;  // what was drawn over another layer, if it was
         std::uint64_t version;
+        SDL_Rect at;  // where the texture lies on the target: all of it, or `part`
+        bool whole() const { return at.x == 0 && at.y == 0 && at.w == w && at.h == h; }
     };
     // Paints `layer`: `start` lays its first pixels, then `paint` draws
     // under the target's clip. The layer found again after (painting may

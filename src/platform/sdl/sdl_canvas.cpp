@@ -1466,15 +1466,19 @@ void SdlCanvas::draw_over_layer(int id, int under, const LayerKey& key, const st
     }
     const LayerKey full = LayerKey(screen_key(key)).add(frame_layer_key_);
     SDL_Rect part{0, 0, 0, 0};
-    const bool kept = kept_layers_.over(id, full, under, frame_layer_key_, [&] {
+    if (!kept_layers_.part(id, full, part)) {
+        // Drawn on the frame, and what it drew kept from there if nothing
+        // else was drawn where it lies since the layer under it: those are
+        // then the very pixels the layer with this drawn over it would hold,
+        // without a second screen of memory for a strip of it.
+        const std::vector<SDL_Rect> drawn_before = drawn_since_layer_;
         ++measure_depth_;
         measured_ = SDL_Rect{0, 0, 0, 0};
-        paint_into_layer(paint);
-        --measure_depth_;
-        return measured_;
-    });
-    if (!kept || !kept_layers_.part(id, full, part)) {
         paint();
+        --measure_depth_;
+        for (const SDL_Rect& r : drawn_before)
+            if (SDL_HasIntersection(&r, &measured_)) return;
+        kept_layers_.keep_part(id, full, under, measured_);
         return;
     }
     for (const SDL_Rect& r : drawn_since_layer_)
