@@ -128,3 +128,144 @@ TEST(SurfaceCopy, DeclinesWhatOnlySdlDoes) {
     EXPECT_FALSE(kw::copy_opaque_to_surface(other.renderer, other.surface, other.texture, src, dst))
         << "another layout";
 }
+
+namespace {
+
+// A picture with every alpha (0 and 255 among them) and every channel
+// varied, blended over a target whose pixels, fourth byte too, vary.
+struct BlendScene {
+    static constexpr int BW = 23, BH = 11;  // odd, so rows end off a multiple of four
+    explicit BlendScene(Uint32 format) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, format);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!renderer) return;
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, BW, BH);
+        pixels.resize(std::size_t(BW) * BH);
+        Uint32 seed = 7;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            // Runs of transparent and of opaque pixels as at a glow's edge
+            // and core, and every alpha between.
+            const Uint32 a = i % 37 < 6 ? 0u : i % 37 < 10 ? 255u : Uint32(i * 7) & 0xff;
+            pixels[i] = (a << 24) | (seed & 0x00ffffffu);
+        }
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), BW * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    ~BlendScene() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    enum class Way { Sdl, Texture, Pixels };
+    // The surface after the blend; false if ours declined.
+    bool after(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect* clip, Way way, std::vector<Uint32>& out) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x] =
+                    (Uint32(x * 37 + y * 11) & 0xff) << 24 | Uint32(x * 0x010305 + y * 0x070b0d);
+        const SDL_Rect queued{1, 1, 30, 5};
+        SDL_SetRenderDrawColor(renderer, 200, 10, 90, 120);
+        SDL_RenderFillRect(renderer, &queued);
+        SDL_RenderSetClipRect(renderer, clip);
+        bool done = true;
+        if (way == Way::Sdl)
+            SDL_RenderCopy(renderer, texture, &src, &dst);
+        else if (way == Way::Texture)
+            done = kw::blend_to_surface(renderer, surface, texture, src, dst);
+        else
+            done = kw::blend_pixels_to_surface(renderer, surface, pixels.data() + src.y * BW + src.x, BW, dst);
+        SDL_RenderFlush(renderer);
+        const auto* p = static_cast<const Uint32*>(surface->pixels);
+        out.assign(p, p + std::size_t(W) * H);
+        return done;
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<Uint32> pixels;
+};
+
+}  // namespace
+
+TEST(SurfaceBlend, LeavesSdlsPixelsOnTheLayoutsItTakes) {
+    constexpr int BW = BlendScene::BW, BH = BlendScene::BH;
+    const SDL_Rect clip{5, 2, 19, 9};
+    const struct {
+        SDL_Rect src, dst;
+        const SDL_Rect* clip;
+    } cases[] = {
+        {{0, 0, BW, BH}, {3, 2, BW, BH}, nullptr},     // inside
+        {{0, 0, BW, BH}, {-7, -3, BW, BH}, nullptr},   // off the top left
+        {{0, 0, BW, BH}, {29, 8, BW, BH}, nullptr},    // off the bottom right
+        {{3, 2, 13, 6}, {10, 1, 13, 6}, nullptr},      // a part of the picture
+        {{1, 0, 1, BH}, {9, 0, 1, BH}, nullptr},       // one column
+        {{0, 0, BW, BH}, {1, 0, BW, BH}, &clip},       // cut by the clip, left and right
+        {{0, 0, BW, BH}, {30, 0, BW, BH}, &clip},      // wholly outside the clip
+    };
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888};
+#else
+    // Elsewhere SDL blends with sums of its own, and ours declines.
+    const Uint32 formats[] = {SDL_PIXELFORMAT_UNKNOWN};
+    GTEST_SKIP() << "blends are left to SDL on this machine";
+#endif
+    for (const Uint32 format : formats) {
+        BlendScene scene(format);
+        ASSERT_TRUE(scene.texture) << SDL_GetError();
+        for (const auto& c : cases)
+            for (const auto way : {BlendScene::Way::Texture, BlendScene::Way::Pixels}) {
+                std::vector<Uint32> sdl, ours;
+                scene.after(c.src, c.dst, c.clip, BlendScene::Way::Sdl, sdl);
+                ASSERT_TRUE(scene.after(c.src, c.dst, c.clip, way, ours)) << SDL_GetPixelFormatName(format);
+                int differing = 0;
+                for (std::size_t i = 0; i < sdl.size(); ++i) differing += sdl[i] != ours[i];
+                EXPECT_EQ(differing, 0) << SDL_GetPixelFormatName(format) << " at " << c.dst.x << "," << c.dst.y
+                                        << (way == BlendScene::Way::Pixels ? " from pixels" : " from the texture");
+            }
+    }
+}
+
+TEST(SurfaceBlend, DeclinesWhatOnlySdlDoes) {
+    constexpr int BW = BlendScene::BW, BH = BlendScene::BH;
+    BlendScene scene(SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(scene.texture) << SDL_GetError();
+    const SDL_Rect src{0, 0, BW, BH}, dst{2, 2, BW, BH};
+    std::vector<Uint32> before, out;
+    const auto declines = [&](const char* what) {
+        scene.after(src, {0, 0, 0, 0}, nullptr, BlendScene::Way::Sdl, before);  // the same state, nothing drawn
+        EXPECT_FALSE(scene.after(src, dst, nullptr, BlendScene::Way::Texture, out)) << what;
+        EXPECT_EQ(out, before) << what << ": touched the surface";
+    };
+    SDL_SetTextureBlendMode(scene.texture, SDL_BLENDMODE_ADD);
+    declines("added");
+    SDL_SetTextureBlendMode(scene.texture, SDL_BLENDMODE_NONE);
+    declines("not blended");
+    SDL_SetTextureBlendMode(scene.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(scene.texture, 255, 200, 255);
+    declines("a tint");
+    SDL_SetTextureColorMod(scene.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(scene.texture, 128);
+    declines("an alpha");
+    SDL_SetTextureAlphaMod(scene.texture, 255);
+    SDL_RenderSetScale(scene.renderer, 2.0f, 2.0f);
+    declines("a scale");
+    SDL_RenderSetScale(scene.renderer, 1.0f, 1.0f);
+    EXPECT_FALSE(kw::blend_to_surface(scene.renderer, scene.surface, scene.texture, src, {2, 2, BW + 1, BH}))
+        << "a stretch";
+    SDL_Texture* target = SDL_CreateTexture(scene.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+    ASSERT_TRUE(target);
+    SDL_SetRenderTarget(scene.renderer, target);
+    EXPECT_FALSE(kw::blend_to_surface(scene.renderer, scene.surface, scene.texture, src, dst))
+        << "drawing into a texture";
+    EXPECT_FALSE(kw::blend_pixels_to_surface(scene.renderer, scene.surface, scene.pixels.data(), BW, dst))
+        << "drawing into a texture";
+    SDL_SetRenderTarget(scene.renderer, nullptr);
+    SDL_DestroyTexture(target);
+    // The browser's layout, which SDL blends with sums of another blitter.
+    BlendScene other(SDL_PIXELFORMAT_BGR888);
+    ASSERT_TRUE(other.texture);
+    EXPECT_FALSE(kw::blend_to_surface(other.renderer, other.surface, other.texture, src, dst)) << "XBGR";
+    EXPECT_FALSE(kw::blend_pixels_to_surface(other.renderer, other.surface, other.pixels.data(), BW, dst)) << "XBGR";
+}

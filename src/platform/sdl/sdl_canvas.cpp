@@ -200,6 +200,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
     set_paints_sprites(true);
     // Painted pictures land on the frame too: where, for the kept layers.
     sprites_.on_put([this](const SDL_Rect& px) { note_drawn(px); });
+    sprites_.draws_onto([this] { return blend_target(); });
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -735,7 +736,9 @@ void SdlCanvas::copy_whole(SDL_Texture* tex, Vec2 p0, Vec2 p1, SDL_Color c, int 
             SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
             const SDL_Rect src{0, 0, w, h};
             // Onto the window itself, SDL's pixel-by-pixel conversion done many at a time.
-            if (copy_opaque_to_surface(renderer_, software_target_surface(renderer_, target_surface_), tex, src, dst))
+            SDL_Surface* surface = blend_target();
+            if (copy_opaque_to_surface(renderer_, surface, tex, src, dst) ||
+                blend_to_surface(renderer_, surface, tex, src, dst))
                 return;
             copy_rows(renderer_, tex, src, dst, true);
             return;
@@ -956,7 +959,11 @@ bool SdlCanvas::soft_radial(const SdlTexture& tex, const Rect& dst, const Rect& 
 void SdlCanvas::put_painted(SDL_Texture* picture, const SDL_Rect& box) {
     note_drawn(box);
     const SDL_Rect all{0, 0, box.w, box.h};
-    SDL_RenderCopy(renderer_, picture, &all, &box);
+    if (!blend_to_surface(renderer_, blend_target(), picture, all, box)) SDL_RenderCopy(renderer_, picture, &all, &box);
+}
+
+SDL_Surface* SdlCanvas::blend_target() const {
+    return software_renderer_ ? software_target_surface(renderer_, target_surface_) : nullptr;
 }
 
 bool SdlCanvas::soft_radial_turned(const SdlTexture& tex, const Rect& dst, Color tint) {

@@ -286,6 +286,9 @@ private:
     bool soft_disc(const DiscCache::Placement& place, Color color);
     // A kept painted picture onto the target box of its size.
     void put_painted(SDL_Texture* picture, const SDL_Rect& box);
+    // The window's surface on the software renderer while it draws there,
+    // for copies and blends written onto it directly; else null.
+    SDL_Surface* blend_target() const;
     bool soft_polyline(const std::vector<Vec2>& pts, bool closed, Color color, double width, bool smooth);
     // The pixels of an image file for turning, read once; null when too big.
     const std::vector<Uint32>* turn_pixels(const SdlTexture& tex);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sdl/soft_sprites.h"
 
+#include "platform/sdl/surface_copy.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,19 +57,23 @@ bool SpriteScratch::begin(int w, int h, SpriteArea& area) {
     open_ = true;
     w_ = w;
     h_ = h;
-    area = SpriteArea{static_cast<Uint32*>(pixels), pitch / 4, w, h};
+    area = area_ = SpriteArea{static_cast<Uint32*>(pixels), pitch / 4, w, h};
     return true;
 }
 
 void SpriteScratch::put(int x, int y) {
     if (!open_) return;
-    SDL_UnlockTexture(texture_);
-    open_ = false;
     const SDL_Rect src{0, 0, w_, h_};
     const SDL_Rect dst{x, y, w_, h_};
     if (on_put_) on_put_(dst);
-    SDL_RenderCopy(renderer_, texture_, &src, &dst);
     ++puts_;
+    // Onto the window's own surface the painted pixels are blended as they
+    // lie, many at a time; elsewhere SDL copies them from the scratch.
+    SDL_Surface* surface = surface_ ? surface_() : nullptr;
+    const bool blended = surface && blend_pixels_to_surface(renderer_, surface, area_.pixels, area_.pitch, dst);
+    SDL_UnlockTexture(texture_);
+    open_ = false;
+    if (!blended) SDL_RenderCopy(renderer_, texture_, &src, &dst);
 }
 
 int radial_steps(int w, int h, std::size_t lut_size) {

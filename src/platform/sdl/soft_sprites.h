@@ -49,6 +49,9 @@ public:
     void put(int x, int y);
     // Told where each picture lands, before it is put there.
     void on_put(std::function<void(const SDL_Rect&)> listener) { on_put_ = std::move(listener); }
+    // The surface the renderer draws into now, if the pictures may be
+    // blended onto it directly (see blend_pixels_to_surface), or null.
+    void draws_onto(std::function<SDL_Surface*()> surface) { surface_ = std::move(surface); }
     void clear();
 
     // How many pictures were put, for tests and benchmarks.
@@ -61,7 +64,9 @@ private:
     int w_ = 0, h_ = 0;
     bool open_ = false;
     std::uint64_t puts_ = 0;
+    SpriteArea area_;
     std::function<void(const SDL_Rect&)> on_put_;
+    std::function<SDL_Surface*()> surface_;
 };
 
 // A pixel's channels times a tint in 0..255 each, straight alpha.

@@ -52,18 +52,19 @@ Row row_for(Uint32 target_format) {
     }
 }
 
-// A copy with nothing of SDL's in between: no tint, no blending.
-bool plain_copy(SDL_Texture* tex) {
+// A copy from a streaming ARGB texture with nothing of SDL's in between
+// but `wanted`: no tint, no other blending.
+bool plain(SDL_Texture* tex, SDL_BlendMode wanted) {
     Uint32 format = 0;
     int access = -1;
     if (SDL_QueryTexture(tex, &format, &access, nullptr, nullptr) != 0) return false;
     if (format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING) return false;
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetTextureBlendMode(tex, &mode);
     SDL_GetTextureColorMod(tex, &r, &g, &b);
     SDL_GetTextureAlphaMod(tex, &a);
-    return mode == SDL_BLENDMODE_NONE && r == 255 && g == 255 && b == 255 && a == 255;
+    return mode == wanted && r == 255 && g == 255 && b == 255 && a == 255;
 }
 
 // Drawing lands on the surface exactly where the game's rectangles say.
@@ -103,43 +104,185 @@ SDL_Surface* software_target_surface(SDL_Renderer* renderer, SDL_Surface* given)
     return window ? SDL_GetWindowSurface(window) : given;
 }
 
-bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect& src,
-                            const SDL_Rect& dst) {
-    if (!renderer || !target || !tex || SDL_GetRenderTarget(renderer) || SDL_MUSTLOCK(target)) return false;
-    if (src.w != dst.w || src.h != dst.h || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0) return false;
-    const Row row = row_for(target->format->format);
-    if (!row || !plain_copy(tex) || !one_for_one(renderer)) return false;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    if (src.x + src.w > tw || src.y + src.h > th) return false;
-    // Where SDL's blit would write: the rectangle within the clip and the surface.
-    SDL_Rect bounds{0, 0, target->w, target->h};
+namespace {
+
+// Where SDL's blit of `dst`, one for one, writes on the surface: within the
+// surface, the viewport and the clip. False when it would not land where
+// the rectangles say; an empty `out` when it writes nothing.
+bool landing(SDL_Renderer* renderer, SDL_Surface* target, const SDL_Rect& dst, SDL_Rect& out) {
+    if (!renderer || !target || SDL_GetRenderTarget(renderer) || SDL_MUSTLOCK(target)) return false;
+    if (dst.w <= 0 || dst.h <= 0 || !one_for_one(renderer)) return false;
+    SDL_Rect bounds{0, 0, target->w, target->h}, viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    out = SDL_Rect{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&bounds, &viewport, &bounds)) return true;
     if (SDL_RenderIsClipEnabled(renderer) == SDL_TRUE) {
         SDL_Rect clip{};
         SDL_RenderGetClipRect(renderer, &clip);
         if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
     }
-    SDL_Rect out{};
-    if (!SDL_IntersectRect(&dst, &bounds, &out)) return true;
-    // What was drawn before lies under the copy.
-    SDL_RenderFlush(renderer);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-    const int from_x = src.x + (out.x - dst.x), from_y = src.y + (out.y - dst.y);
+    if (!SDL_IntersectRect(&dst, &bounds, &out)) out = SDL_Rect{0, 0, 0, 0};
+    return true;
+}
+
+// The rows of `pixels` (`pitch` bytes apart; the one for `dst`'s top-left
+// first) that land in `out`, handed to `row` with the surface's.
+template <class Row>
+void onto_rows(SDL_Surface* target, const void* pixels, int pitch, const SDL_Rect& dst, const SDL_Rect& out,
+               Row row) {
     for (int y = 0; y < out.h; ++y) {
         const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
-                                                           std::size_t(from_y + y) * std::size_t(pitch)) +
-                           from_x;
+                                                           std::size_t(out.y - dst.y + y) * std::size_t(pitch)) +
+                           (out.x - dst.x);
         auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
                                              std::size_t(out.y + y) * std::size_t(target->pitch)) +
                    out.x;
         row(from, to, out.w);
     }
+}
+
+bool within(SDL_Texture* tex, const SDL_Rect& src) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    return src.x >= 0 && src.y >= 0 && src.x + src.w <= tw && src.y + src.h <= th;
+}
+
+// A streaming texture locked, its pixels at `src`'s top-left, or null.
+const void* lock_part(SDL_Texture* tex, const SDL_Rect& src, int& pitch) {
+    void* pixels = nullptr;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return nullptr;
+    return static_cast<const Uint8*>(pixels) + std::size_t(src.y) * std::size_t(pitch) + std::size_t(src.x) * 4;
+}
+
+}  // namespace
+
+bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect& src,
+                            const SDL_Rect& dst) {
+    if (!tex || src.w != dst.w || src.h != dst.h) return false;
+    SDL_Rect out{};
+    if (!landing(renderer, target, dst, out)) return false;
+    const Row row = row_for(target->format->format);
+    if (!row || !plain(tex, SDL_BLENDMODE_NONE)) return false;
+    if (!within(tex, src)) return false;
+    if (out.w <= 0) return true;
+    // What was drawn before lies under the copy.
+    SDL_RenderFlush(renderer);
+    int pitch = 0;
+    const void* pixels = lock_part(tex, src, pitch);
+    if (!pixels) return false;
+    onto_rows(target, pixels, pitch, dst, out, row);
 #ifdef __SSE2__
     _mm_sfence();  // the streamed rows land before anything reads them
 #endif
     SDL_UnlockTexture(tex);
+    return true;
+}
+
+// ---- Blending
+
+// SDL's blitter for a straight-alpha ARGB picture blended onto an XRGB or
+// ARGB surface is, on x86-64, its MMX loop: each channel, the alpha one
+// too, (s m >> 8) + (d (255 - a) >> 8), where m is the source's alpha a and
+// 255 for the alpha channel itself; a pixel of alpha 0 leaves the target
+// as it was and one of 255 replaces it. That loop takes a pixel at a time
+// and branches on each; the same sums on four pixels at once give the same
+// bytes. Elsewhere SDL blends with other sums, and the blend is left to it.
+#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define KW_BLEND_AS_SDL_MMX 1
+#endif
+
+namespace {
+
+#ifdef KW_BLEND_AS_SDL_MMX
+inline Uint32 blend_pixel(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const Uint32 na = 255 - a;
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const Uint32 m = shift == 24 ? 255 : a;
+        const Uint32 c = (((s >> shift) & 0xff) * m >> 8) + (((d >> shift) & 0xff) * na >> 8);
+        out |= std::min<Uint32>(c, 255) << shift;
+    }
+    return out;
+}
+
+// Four pixels' channels as 16-bit lanes times their factors, >> 8.
+inline __m128i scaled(__m128i px, __m128i factor) { return _mm_srli_epi16(_mm_mullo_epi16(px, factor), 8); }
+
+void blend_row_argb(const Uint32* src, Uint32* dst, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha_lane = _mm_set1_epi64x(0x00ff000000000000);
+    const __m128i all = _mm_set1_epi16(0x00ff);
+    const __m128i opaque = _mm_set1_epi32(255);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i none = _mm_cmpeq_epi32(a, zero);
+        if (_mm_movemask_epi8(none) == 0xffff) continue;  // wholly transparent: the common case at a sprite's edge
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        // a in both halves of each pixel, then each pixel's a in its four lanes.
+        const __m128i aa = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        const __m128i a_lo = _mm_unpacklo_epi32(aa, aa), a_hi = _mm_unpackhi_epi32(aa, aa);
+        const __m128i lo = _mm_add_epi16(scaled(_mm_unpacklo_epi8(s, zero), _mm_or_si128(a_lo, alpha_lane)),
+                                         scaled(_mm_unpacklo_epi8(d, zero), _mm_xor_si128(a_lo, all)));
+        const __m128i hi = _mm_add_epi16(scaled(_mm_unpackhi_epi8(s, zero), _mm_or_si128(a_hi, alpha_lane)),
+                                         scaled(_mm_unpackhi_epi8(d, zero), _mm_xor_si128(a_hi, all)));
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        const __m128i full = _mm_cmpeq_epi32(a, opaque);
+        const __m128i kept = _mm_or_si128(_mm_and_si128(none, d), _mm_and_si128(full, s));
+        const __m128i out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(none, full), mixed), kept);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+    for (; i < n; ++i) dst[i] = blend_pixel(src[i], dst[i]);
+}
+#endif
+
+bool blends_as_sdl(const SDL_Surface* target) {
+#ifdef KW_BLEND_AS_SDL_MMX
+    const Uint32 f = target->format->format;
+    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+#else
+    (void)target;
+    return false;
+#endif
+}
+
+void blend_rows(SDL_Surface* target, const void* pixels, int pitch, const SDL_Rect& dst, const SDL_Rect& out) {
+#ifdef KW_BLEND_AS_SDL_MMX
+    onto_rows(target, pixels, pitch, dst, out, blend_row_argb);
+#else
+    (void)target, (void)pixels, (void)pitch, (void)dst, (void)out;
+#endif
+}
+
+}  // namespace
+
+bool blend_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect& src,
+                      const SDL_Rect& dst) {
+    if (!tex || src.w != dst.w || src.h != dst.h) return false;
+    SDL_Rect out{};
+    if (!landing(renderer, target, dst, out) || !blends_as_sdl(target) || !plain(tex, SDL_BLENDMODE_BLEND)) return false;
+    if (!within(tex, src)) return false;
+    if (out.w <= 0) return true;
+    SDL_RenderFlush(renderer);
+    int pitch = 0;
+    const void* pixels = lock_part(tex, src, pitch);
+    if (!pixels) return false;
+    blend_rows(target, pixels, pitch, dst, out);
+    SDL_UnlockTexture(tex);
+    return true;
+}
+
+bool blend_pixels_to_surface(SDL_Renderer* renderer, SDL_Surface* target, const Uint32* pixels, int stride,
+                             const SDL_Rect& dst) {
+    SDL_Rect out{};
+    if (!pixels || !landing(renderer, target, dst, out) || !blends_as_sdl(target)) return false;
+    if (out.w <= 0) return true;
+    SDL_RenderFlush(renderer);
+    blend_rows(target, pixels, stride * 4, dst, out);
     return true;
 }
 
