@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -312,6 +313,35 @@ TEST(Screens, FramesOverStillBarsLeaveTheFrameAFreshCompositionWould) {
             EXPECT_EQ(r->platform().frame_painter().bar_compositions(), 2u);
             EXPECT_EQ(differing(kept, r->platform().snapshot_pixels(), nullptr, w), 0u);
         }
+}
+
+// A window drawn straight onto its surface, where the canvas writes copies
+// and blends itself, shows the very frames SDL's own drawing into a
+// texture gives: a busy level (glows, sparks, turned balls, the black
+// hole) with bars beside it, frame after frame.
+TEST(Screens, AFrameOnTheSurfaceIsTheFrameDrawnIntoATexture) {
+    auto onto_surface = window_runner(1000, 700);
+    auto into_texture = window_runner(1001, 700);
+    run_dump(*into_texture, "window 1000 700\n");
+    std::string script = "level 30\nframe 0.016 20\n";
+    const char* kinds[] = {"plain", "missile", "mixed", "furball"};
+    for (int i = 0; i < 8; ++i)
+        script += std::string("ball ") + kinds[i % 4] + " " + (i % 2 ? "green" : "orange") + " " +
+                  std::to_string(90 + 45 * i) + " 800 " + std::to_string(70 * (i - 4)) + " -700\n";
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE("after " + std::to_string(6 * step) + " frames of play");
+        run_dump(*onto_surface, script);
+        run_dump(*into_texture, script);
+        script = "frame 0.016 6\n";
+        const std::vector<Uint8> a = onto_surface->platform().snapshot_pixels(),
+                                 b = into_texture->platform().snapshot_pixels();
+        ASSERT_EQ(a.size(), std::size_t(1000) * 700 * 4);
+        ASSERT_EQ(a.size(), b.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4) differing += std::memcmp(&a[i], &b[i], 4) != 0;
+        EXPECT_EQ(differing, 0u);
+    }
+    EXPECT_GT(onto_surface->game().particles.size(), 20u) << "the level was not busy";
 }
 
 // A target that loses its pixels at every present (as an accelerated

@@ -16,14 +16,18 @@ HeadlessPlatform::HeadlessPlatform(int width, int height, std::string data_dir, 
     // No subsystem: the software renderer needs no video driver or display.
     SDL_Init(0);
     IMG_Init(IMG_INIT_PNG);
-    // The renderer draws into a target texture rather than straight onto a
-    // surface so that a resize can swap the target and keep every texture.
-    base_surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The renderer draws straight onto a surface of the first size, as a
+    // window's renderer does onto the window's, so the copies and blends the
+    // canvas writes onto such a surface itself are the ones measured and
+    // checked here. A later size is drawn into a target texture instead,
+    // which lets a resize keep every texture the renderer made.
+    base_surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (base_surface_) renderer_ = SDL_CreateSoftwareRenderer(base_surface_);
     if (renderer_) make_target();
     canvas_ = std::make_unique<SdlCanvas>(renderer_, std::move(asset_dir), [this](const std::string& line) {
         if (debug_build_) console_print(line);
     });
+    canvas_->set_target_surface(base_surface_);
     canvas_->set_presentation(presentation_);
     // The target texture keeps what is drawn on it.
     painter_ = std::make_unique<FramePainter>(renderer_, true);
@@ -39,9 +43,11 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 bool HeadlessPlatform::make_target() {
-    SDL_Texture* fresh = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_,
-                                           height_);
-    if (!fresh) return false;
+    SDL_Texture* fresh = nullptr;
+    if (width_ != base_surface_->w || height_ != base_surface_->h) {
+        fresh = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (!fresh) return false;
+    }
     SDL_SetRenderTarget(renderer_, fresh);
     if (target_) SDL_DestroyTexture(target_);
     target_ = fresh;
@@ -78,7 +84,7 @@ SDL_Rect HeadlessPlatform::draw_frame(Game& game) {
 
 
 SDL_Surface* HeadlessPlatform::snapshot() {
-    if (!renderer_ || !target_) return nullptr;
+    if (!ok()) return nullptr;
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surf) return nullptr;
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch) != 0) {

@@ -32,7 +32,7 @@ public:
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
     // False when the renderer could not be made (then nothing is drawn).
-    bool ok() const { return target_ != nullptr; }
+    bool ok() const { return renderer_ != nullptr; }
 
     Vec2 viewport_size() const override { return presentation_.viewport; }
     std::int64_t ticks_ms() const override;
@@ -107,7 +107,7 @@ private:
     bool fullscreen_ = false;
     SDL_Surface* base_surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* target_ = nullptr;
+    SDL_Texture* target_ = nullptr;  // when the size is not the base surface's
     std::unique_ptr<SdlCanvas> canvas_;
     std::unique_ptr<FramePainter> painter_;
     ListTextLayer text_layer_;
