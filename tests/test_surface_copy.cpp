@@ -144,9 +144,10 @@ struct BlendScene {
         Uint32 seed = 7;
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             seed = seed * 1664525u + 1013904223u;
-            // Runs of transparent and of opaque pixels as at a glow's edge
-            // and core, and every alpha between.
-            const Uint32 a = i % 37 < 6 ? 0u : i % 37 < 10 ? 255u : Uint32(i * 7) & 0xff;
+            // Runs of transparent and of opaque pixels, long and short, as
+            // at a glow's edge and core, and every alpha between.
+            const std::size_t k = i % 53;
+            const Uint32 a = k < 12 || (k >= 30 && k < 33) ? 0u : k < 24 || (k >= 40 && k < 42) ? 255u : Uint32(i * 7) & 0xff;
             pixels[i] = (a << 24) | (seed & 0x00ffffffu);
         }
         SDL_UpdateTexture(texture, nullptr, pixels.data(), BW * 4);

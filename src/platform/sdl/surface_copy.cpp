@@ -8,6 +8,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace kw {
 
@@ -211,12 +214,51 @@ inline Uint32 blend_pixel(Uint32 s, Uint32 d) {
 // Four pixels' channels as 16-bit lanes times their factors, >> 8.
 inline __m128i scaled(__m128i px, __m128i factor) { return _mm_srli_epi16(_mm_mullo_epi16(px, factor), 8); }
 
+// Eight at a time where the machine can. The 256-bit unpacks work within
+// each half, and the pack puts each half's pixels back in their order.
+__attribute__((target("avx2"))) inline __m256i scaled(__m256i px, __m256i factor) {
+    return _mm256_srli_epi16(_mm256_mullo_epi16(px, factor), 8);
+}
+
+__attribute__((target("avx2"))) int blend_row_avx2(const Uint32* src, Uint32* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha_lane = _mm256_set1_epi64x(0x00ff000000000000);
+    const __m256i all = _mm256_set1_epi16(0x00ff);
+    const __m256i opaque = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i none = _mm256_cmpeq_epi32(a, zero);
+        if (_mm256_movemask_epi8(none) == -1) continue;
+        const __m256i full = _mm256_cmpeq_epi32(a, opaque);
+        if (_mm256_movemask_epi8(full) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i aa = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i a_lo = _mm256_unpacklo_epi32(aa, aa), a_hi = _mm256_unpackhi_epi32(aa, aa);
+        const __m256i lo =
+            _mm256_add_epi16(scaled(_mm256_unpacklo_epi8(s, zero), _mm256_or_si256(a_lo, alpha_lane)),
+                             scaled(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(a_lo, all)));
+        const __m256i hi =
+            _mm256_add_epi16(scaled(_mm256_unpackhi_epi8(s, zero), _mm256_or_si256(a_hi, alpha_lane)),
+                             scaled(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(a_hi, all)));
+        const __m256i mixed = _mm256_packus_epi16(lo, hi);
+        const __m256i out = _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, s, full), d, none);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    return i;
+}
+
 void blend_row_argb(const Uint32* src, Uint32* dst, int n) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha_lane = _mm_set1_epi64x(0x00ff000000000000);
     const __m128i all = _mm_set1_epi16(0x00ff);
     const __m128i opaque = _mm_set1_epi32(255);
-    int i = 0;
+    int i = avx2 ? blend_row_avx2(src, dst, n) : 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i a = _mm_srli_epi32(s, 24);
