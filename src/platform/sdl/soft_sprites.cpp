@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KW_SPRITES_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace kw {
 
 namespace {
@@ -101,6 +106,18 @@ public:
         if (c == UNSET) c = tinted(lut_[i * std::size_t(full_) / std::size_t(steps_)]);
         return c;
     }
+    // Every colour worked out, for a draw large enough to use most of them.
+    const Uint32* all() {
+        const std::size_t full = std::size_t(full_), steps = std::size_t(steps_);
+        if (full % steps == 0) {
+            // The same entries without a division each.
+            const std::size_t stride = full / steps;
+            for (std::size_t i = 0; i <= steps; ++i) colours_[i] = tinted(lut_[i * stride]);
+        } else {
+            for (std::size_t i = 0; i <= steps; ++i) (*this)[i];
+        }
+        return colours_.data();
+    }
 
 private:
     // Never a colour: a fully transparent one is kept as 0.
@@ -141,9 +158,9 @@ namespace {
 // The pixels of an upright radial paint, each the gradient step at its
 // squared distance (`steps` beyond the rim), handed to `value` and written
 // as what it gives: colours, or the steps themselves.
-template <class T, class Value>
+template <class T, class Value, class Span>
 void walk_radial(T* pixels, std::size_t pitch, int w, int h, int ox, int oy, double cx, double cy, double hx,
-                 double hy, int steps, Value value) {
+                 double hy, int steps, Value value, Span span) {
     const T beyond = value(std::size_t(steps));
     const double kx = 1.0 / (hx * hx), ky = 1.0 / (hy * hy);
     // A centre on a pixel corner or a pixel centre (every upright glow's)
@@ -179,7 +196,7 @@ void walk_radial(T* pixels, std::size_t pitch, int w, int h, int ox, int oy, dou
         };
         // The left half looked up, the right half its mirror where it has one.
         const int half = mirror_x ? std::clamp(int(mx) / 2 + 1, x0, x1) : x1;
-        for (int x = x0; x < half; ++x) out[x] = at(x);
+        for (int x = span(out, x0, half, kx, ty); x < half; ++x) out[x] = at(x);
         for (int x = half; x < x1; ++x) {
             const int twin = int(mx) - x;
             out[x] = twin >= x0 && twin < half ? out[twin] : at(x);
@@ -190,11 +207,48 @@ void walk_radial(T* pixels, std::size_t pitch, int w, int h, int ox, int oy, dou
 
 }  // namespace
 
+#ifdef KW_SPRITES_AVX2
+// The pixels [x0, x1) of a radial row, four at a time: the same sums in
+// doubles as walk_radial's, each rounded as there, and the colour of the
+// step each lands on (`steps` beyond the rim). Returns where it stopped.
+__attribute__((target("avx2"))) int radial_span_avx2(const Uint32* colours, int steps, int ox, double cx, double kx,
+                                                     double ty, int x0, int x1, Uint32* out) {
+    const __m256d half = _mm256_set1_pd(0.5), centre = _mm256_set1_pd(cx), k = _mm256_set1_pd(kx);
+    const __m256d row = _mm256_set1_pd(ty), one = _mm256_set1_pd(1.0), scale = _mm256_set1_pd(double(steps));
+    const auto* table = reinterpret_cast<const int*>(colours);
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i px = _mm_add_epi32(_mm_set1_epi32(ox + x), _mm_setr_epi32(0, 1, 2, 3));
+        const __m256d dx = _mm256_sub_pd(_mm256_add_pd(_mm256_cvtepi32_pd(px), half), centre);
+        const __m256d t = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(dx, dx), k), row);
+        // At or beyond the rim, 1 times steps: the step past the last.
+        const __m128i step = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_min_pd(t, one), scale));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_i32gather_epi32(table, step, 4));
+    }
+    return x;
+}
+#endif
+
 void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, double hx, double hy,
                   const std::vector<Uint32>& lut, Tint8 tint) {
     TintedSteps tinted(area, lut, tint);
-    walk_radial(area.pixels, std::size_t(area.pitch), area.w, area.h, ox, oy, cx, cy, hx, hy, tinted.steps(),
-                [&](std::size_t i) { return tinted[i]; });
+    const int steps = tinted.steps();
+    auto value = [&](std::size_t i) { return tinted[i]; };
+#ifdef KW_SPRITES_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    // Large enough that most steps are looked up anyway: all worked out
+    // first, then four pixels at a time.
+    if (avx2 && area.w * area.h >= 2 * steps) {
+        const Uint32* colours = tinted.all();
+        walk_radial(area.pixels, std::size_t(area.pitch), area.w, area.h, ox, oy, cx, cy, hx, hy, steps, value,
+                    [&](Uint32* out, int x0, int x1, double kx, double ty) {
+                        return radial_span_avx2(colours, steps, ox, cx, kx, ty, x0, x1, out);
+                    });
+        return;
+    }
+#endif
+    walk_radial(area.pixels, std::size_t(area.pitch), area.w, area.h, ox, oy, cx, cy, hx, hy, steps, value,
+                [](Uint32*, int x0, int, double, double) { return x0; });
 }
 
 void radial_plane(RadialPlane& plane, int w, int h, int ox, int oy, double cx, double cy, double hx, double hy,
@@ -204,7 +258,7 @@ void radial_plane(RadialPlane& plane, int w, int h, int ox, int oy, double cx, d
     plane.steps = radial_steps(w, h, lut_size);
     plane.step.assign(std::size_t(w) * std::size_t(h), 0);
     walk_radial(plane.step.data(), std::size_t(w), w, h, ox, oy, cx, cy, hx, hy, plane.steps,
-                [](std::size_t i) { return Uint16(i); });
+                [](std::size_t i) { return Uint16(i); }, [](Uint16*, int x0, int, double, double) { return x0; });
 }
 
 void paint_radial_plane(const SpriteArea& area, const RadialPlane& plane, const std::vector<Uint32>& lut, Tint8 tint) {
@@ -347,6 +401,33 @@ void tint_pixels(const Uint32* in, Uint32* out, std::size_t count, Tint8 tint) {
     for (std::size_t i = 0; i < count; ++i) out[i] = tinted_pixel(in[i], tint);
 }
 
+#ifdef KW_SPRITES_AVX2
+namespace {
+
+// The untinted look-ups of [x0, x1), every pixel surely inside the image,
+// four at a time: the same sums in doubles (a product, then a sum, each
+// rounded as the plain loop rounds it) and the same truncation. Returns
+// where it stopped.
+__attribute__((target("avx2"))) int turned_span_avx2(const Uint32* pixels, int stride, double u_row, double v_row,
+                                                     double du_dx, double dv_dx, int x0, int x1, Uint32* out) {
+    const __m256d du = _mm256_set1_pd(du_dx), dv = _mm256_set1_pd(dv_dx);
+    const __m256d u0 = _mm256_set1_pd(u_row), v0 = _mm256_set1_pd(v_row);
+    const __m128i pitch = _mm_set1_epi32(stride);
+    const auto* base = reinterpret_cast<const int*>(pixels);
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        const __m256d xs = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)));
+        const __m128i iu = _mm256_cvttpd_epi32(_mm256_add_pd(u0, _mm256_mul_pd(xs, du)));
+        const __m128i iv = _mm256_cvttpd_epi32(_mm256_add_pd(v0, _mm256_mul_pd(xs, dv)));
+        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(iv, pitch), iu);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_i32gather_epi32(base, at, 4));
+    }
+    return x;
+}
+
+}  // namespace
+#endif
+
 void paint_turned(const SpriteArea& area, const ImageView& image, const AffineMap& map, Tint8 tint) {
     const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     // x such that lo <= base + slope * x < hi, narrowed into [first, last).
@@ -365,6 +446,11 @@ void paint_turned(const SpriteArea& area, const ImageView& image, const AffineMa
     // round: they are looked up without testing.
     constexpr double SURELY_IN = 1e-3;
     const std::size_t stride = std::size_t(image.stride);
+#ifdef KW_SPRITES_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    // Indices as 32-bit lanes.
+    const bool gathers = avx2 && std::size_t(image.h) * stride < (std::size_t(1) << 30);
+#endif
     for (int y = 0; y < area.h; ++y) {
         Uint32* out = area.row(y);
         const double u_row = map.u0 + y * map.du_dy, v_row = map.v0 + y * map.dv_dy;
@@ -392,7 +478,11 @@ void paint_turned(const SpriteArea& area, const ImageView& image, const AffineMa
         };
         for (int x = x0; x < i0; ++x) out[x] = tested(x);
         if (plain) {
-            for (int x = i0; x < i1; ++x) {
+            int x = i0;
+#ifdef KW_SPRITES_AVX2
+            if (gathers) x = turned_span_avx2(image.pixels, int(stride), u_row, v_row, map.du_dx, map.dv_dx, i0, i1, out);
+#endif
+            for (; x < i1; ++x) {
                 const double u = u_row + x * map.du_dx, v = v_row + x * map.dv_dx;
                 out[x] = image.pixels[std::size_t(int(v)) * stride + std::size_t(int(u))];
             }
