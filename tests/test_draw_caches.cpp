@@ -414,6 +414,52 @@ TEST(TurnedImageTest, EveryPixelFollowsTheRule) {
     }
 }
 
+// A streak is painted by its rule, pixel for pixel, however many pixels
+// are worked out at once: a pixel's cover is how far in from the side's
+// fade it lies (at most 1) times how much of its length the line covers,
+// and its alpha that share of the colour's, rounded.
+TEST(StreakTest, EveryPixelFollowsTheRule) {
+    constexpr int W = 61, H = 23;
+    const struct {
+        const char* what;
+        int ox, oy;
+        double ax, ay, bx, by, width;
+    } cases[] = {
+        {"level", 10, 5, 12.3, 15.5, 64.8, 15.5, 2.6},
+        {"steep", 10, 5, 40.2, 6.1, 41.0, 27.9, 1.4},
+        {"slanting, its ends off the area", 0, 0, -8.0, -3.0, 75.0, 30.0, 3.1},
+        {"under a pixel wide", 3, 2, 5.5, 4.0, 50.5, 20.0, 0.6},
+        {"shorter than a pixel", 0, 0, 30.0, 11.0, 30.2, 11.2, 2.0},
+        {"on pixel centres", 0, 0, 0.5, 0.5, 60.5, 22.5, 1.0},
+    };
+    for (const auto& c : cases) {
+        const kw::Tint8 colour{250, 180, 40, 201};
+        std::vector<Uint32> painted(std::size_t(W) * H, 0xdeadbeefu);
+        kw::paint_streak({painted.data(), W, W, H}, c.ox, c.oy, c.ax, c.ay, c.bx, c.by, c.width, colour);
+        const double len = std::hypot(c.bx - c.ax, c.by - c.ay);
+        double width = c.width, alpha = colour.a;
+        if (width < 1.0) {
+            alpha = double(std::lround(alpha * width));
+            width = 1.0;
+        }
+        const double ux = len > 0.0 ? (c.bx - c.ax) / len : 1.0, uy = len > 0.0 ? (c.by - c.ay) / len : 0.0;
+        const double outer = width * 0.5 + 0.5;
+        int wrong = 0, shown = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const double px = c.ox + x + 0.5 - c.ax, py = c.oy + y + 0.5 - c.ay;
+                const double along = px * ux + py * uy, across = std::abs(px * uy - py * ux);
+                const double cover = std::min(outer - across, 1.0) *
+                                     (std::clamp(along + 0.5, 0.0, 1.0) - std::clamp(along - len + 0.5, 0.0, 1.0));
+                const Uint32 want = cover <= 0.0 ? 0u : (Uint32(cover * alpha + 0.5) << 24) | 0xfab428u;
+                shown += want != 0;
+                wrong += painted[std::size_t(y) * W + std::size_t(x)] != want;
+            }
+        EXPECT_GT(shown, 0) << c.what;
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+}
+
 // A glow painted from its kept steps is the very glow painting it gives,
 // centred on pixel corners, on pixel centres or anywhere, whole or cut by
 // the target's edge.

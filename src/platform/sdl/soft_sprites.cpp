@@ -211,7 +211,7 @@ void walk_radial(T* pixels, std::size_t pitch, int w, int h, int ox, int oy, dou
 // The pixels [x0, x1) of a radial row, four at a time: the same sums in
 // doubles as walk_radial's, each rounded as there, and the colour of the
 // step each lands on (`steps` beyond the rim). Returns where it stopped.
-__attribute__((target("avx2"))) int radial_span_avx2(const Uint32* colours, int steps, int ox, double cx, double kx,
+__attribute__((target("avx2"))) static int radial_span_avx2(const Uint32* colours, int steps, int ox, double cx, double kx,
                                                      double ty, int x0, int x1, Uint32* out) {
     const __m256d half = _mm256_set1_pd(0.5), centre = _mm256_set1_pd(cx), k = _mm256_set1_pd(kx);
     const __m256d row = _mm256_set1_pd(ty), one = _mm256_set1_pd(1.0), scale = _mm256_set1_pd(double(steps));
@@ -238,7 +238,7 @@ void paint_radial(const SpriteArea& area, int ox, int oy, double cx, double cy, 
     static const bool avx2 = __builtin_cpu_supports("avx2");
     // Large enough that most steps are looked up anyway: all worked out
     // first, then four pixels at a time.
-    if (avx2 && area.w * area.h >= 2 * steps) {
+    if (avx2 && area.w * area.h >= steps) {
         const Uint32* colours = tinted.all();
         walk_radial(area.pixels, std::size_t(area.pitch), area.w, area.h, ox, oy, cx, cy, hx, hy, steps, value,
                     [&](Uint32* out, int x0, int x1, double kx, double ty) {
@@ -266,12 +266,51 @@ void paint_radial_plane(const SpriteArea& area, const RadialPlane& plane, const 
     // Every colour of the draw at once: a lookup a pixel is then all that is left.
     std::vector<Uint32> colours(std::size_t(plane.steps) + 1);
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = tinted[i];
+    const int w = area.w;
+    const Uint32* __restrict from = colours.data();
     for (int y = 0; y < area.h; ++y) {
-        Uint32* out = area.row(y);
-        const Uint16* in = plane.step.data() + std::size_t(y) * std::size_t(plane.w);
-        for (int x = 0; x < area.w; ++x) out[x] = colours[in[x]];
+        Uint32* __restrict out = area.row(y);
+        const Uint16* __restrict in = plane.step.data() + std::size_t(y) * std::size_t(plane.w);
+        for (int x = 0; x < w; ++x) out[x] = from[in[x]];
     }
 }
+
+#ifdef KW_SPRITES_AVX2
+// A streak's pixels [x0, x1) of the row `py` below its start, four at a
+// time: paint_streak's sums in doubles, each rounded as there. A clamp's
+// zero may come out with the other sign, which changes no pixel: a cover
+// of either zero is no pixel. Returns where it stopped.
+__attribute__((target("avx2"))) static inline __m256d clamp01(__m256d v) {
+    return _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(1.0));
+}
+
+__attribute__((target("avx2"))) static int streak_span_avx2(Uint32* out, int x0, int x1, int ox, double ax, double py,
+                                                     double ux, double uy, double outer, double len, Uint32 alpha,
+                                                     Uint32 rgb) {
+    const __m256d half = _mm256_set1_pd(0.5), start = _mm256_set1_pd(ax), zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0), vx = _mm256_set1_pd(ux), vy = _mm256_set1_pd(uy);
+    const __m256d row_along = _mm256_set1_pd(py * uy), row_across = _mm256_set1_pd(py * ux);
+    const __m256d rim = _mm256_set1_pd(outer), length = _mm256_set1_pd(len), a = _mm256_set1_pd(double(alpha));
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m128i colour = _mm_set1_epi32(int(rgb));
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i at = _mm_add_epi32(_mm_set1_epi32(ox + x), _mm_setr_epi32(0, 1, 2, 3));
+        const __m256d px = _mm256_sub_pd(_mm256_add_pd(_mm256_cvtepi32_pd(at), half), start);
+        const __m256d along = _mm256_add_pd(_mm256_mul_pd(px, vx), row_along);
+        const __m256d across = _mm256_andnot_pd(sign, _mm256_sub_pd(_mm256_mul_pd(px, vy), row_across));
+        const __m256d side = _mm256_min_pd(_mm256_sub_pd(rim, across), one);
+        const __m256d lengthwise = _mm256_sub_pd(clamp01(_mm256_add_pd(along, half)),
+                                                 clamp01(_mm256_add_pd(_mm256_sub_pd(along, length), half)));
+        const __m256d cover = _mm256_mul_pd(side, lengthwise);
+        const __m128i level = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(cover, a), half));
+        const __m128i shown = _mm256_cvtpd_epi32(_mm256_and_pd(_mm256_cmp_pd(cover, zero, _CMP_GT_OQ), one));
+        const __m128i pixel = _mm_or_si128(_mm_slli_epi32(level, 24), colour);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(pixel, _mm_sub_epi32(_mm_setzero_si128(), shown)));
+    }
+    return x;
+}
+#endif
 
 void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, double bx, double by, double width,
                   Tint8 color) {
@@ -284,6 +323,9 @@ void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, 
     const double ux = len > 0.0 ? (bx - ax) / len : 1.0, uy = len > 0.0 ? (by - ay) / len : 0.0;
     const double outer = width * 0.5 + 0.5;
     const Uint32 rgb = argb(0, color.r, color.g, color.b);
+#ifdef KW_SPRITES_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
     // The pixels of a row that can be touched: inside the band across the
     // line and within half a pixel of its ends (each a range of x).
     auto narrow = [](double lo_value, double hi_value, double base, double slope, double& lo, double& hi) {
@@ -308,7 +350,11 @@ void paint_streak(const SpriteArea& area, int ox, int oy, double ax, double ay, 
         const int x0 = hi < lo ? 0 : std::clamp(int(std::floor(lo + shift)), 0, area.w);
         const int x1 = hi < lo ? 0 : std::clamp(int(std::floor(hi + shift)) + 2, x0, area.w);
         std::fill(out, out + x0, 0u);
-        for (int x = x0; x < x1; ++x) {
+        int x = x0;
+#ifdef KW_SPRITES_AVX2
+        if (avx2) x = streak_span_avx2(out, x0, x1, ox, ax, py, ux, uy, outer, len, alpha, rgb);
+#endif
+        for (; x < x1; ++x) {
             const double px = ox + x + 0.5 - ax;
             const double along = px * ux + py * uy;
             const double across = std::abs(px * uy - py * ux);
@@ -373,13 +419,15 @@ void paint_polyline(const SpriteArea& area, int ox, int oy, const std::vector<do
 }
 
 void paint_alpha(const SpriteArea& area, const std::vector<Uint8>& alpha, int stride, int sx, int sy, Tint8 color) {
-    const Uint32 rgb = argb(0, color.r, color.g, color.b);
+    const Uint32 rgb = argb(0, color.r, color.g, color.b), tint_a = color.a;
+    // Plain locals and no branch, so the compiler does many pixels at once.
+    const int w = area.w;
     for (int y = 0; y < area.h; ++y) {
-        Uint32* out = area.row(y);
-        const Uint8* in = alpha.data() + std::size_t(sy + y) * std::size_t(stride) + std::size_t(sx);
-        for (int x = 0; x < area.w; ++x) {
-            const Uint32 a = mul255(in[x], color.a);
-            out[x] = a == 0 ? 0u : (a << 24) | rgb;
+        Uint32* __restrict out = area.row(y);
+        const Uint8* __restrict in = alpha.data() + std::size_t(sy + y) * std::size_t(stride) + std::size_t(sx);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 a = mul255(in[x], tint_a);
+            out[x] = (a << 24) | (a == 0 ? 0u : rgb);
         }
     }
 }
