@@ -215,7 +215,6 @@ __attribute__((target("avx2"))) static int radial_span_avx2(const Uint32* colour
                                                      double ty, int x0, int x1, Uint32* out) {
     const __m256d half = _mm256_set1_pd(0.5), centre = _mm256_set1_pd(cx), k = _mm256_set1_pd(kx);
     const __m256d row = _mm256_set1_pd(ty), one = _mm256_set1_pd(1.0), scale = _mm256_set1_pd(double(steps));
-    const auto* table = reinterpret_cast<const int*>(colours);
     int x = x0;
     for (; x + 4 <= x1; x += 4) {
         const __m128i px = _mm_add_epi32(_mm_set1_epi32(ox + x), _mm_setr_epi32(0, 1, 2, 3));
@@ -223,7 +222,12 @@ __attribute__((target("avx2"))) static int radial_span_avx2(const Uint32* colour
         const __m256d t = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(dx, dx), k), row);
         // At or beyond the rim, 1 times steps: the step past the last.
         const __m128i step = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_min_pd(t, one), scale));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_i32gather_epi32(table, step, 4));
+        alignas(16) int at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), step);
+        out[x] = colours[at[0]];
+        out[x + 1] = colours[at[1]];
+        out[x + 2] = colours[at[2]];
+        out[x + 3] = colours[at[3]];
     }
     return x;
 }
@@ -461,14 +465,18 @@ __attribute__((target("avx2"))) int turned_span_avx2(const Uint32* pixels, int s
     const __m256d du = _mm256_set1_pd(du_dx), dv = _mm256_set1_pd(dv_dx);
     const __m256d u0 = _mm256_set1_pd(u_row), v0 = _mm256_set1_pd(v_row);
     const __m128i pitch = _mm_set1_epi32(stride);
-    const auto* base = reinterpret_cast<const int*>(pixels);
     int x = x0;
     for (; x + 4 <= x1; x += 4) {
         const __m256d xs = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)));
         const __m128i iu = _mm256_cvttpd_epi32(_mm256_add_pd(u0, _mm256_mul_pd(xs, du)));
         const __m128i iv = _mm256_cvttpd_epi32(_mm256_add_pd(v0, _mm256_mul_pd(xs, dv)));
-        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(iv, pitch), iu);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_i32gather_epi32(base, at, 4));
+        alignas(16) int at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_mullo_epi32(iv, pitch), iu));
+        // Four plain loads: quicker than a gather on the processors we run on.
+        out[x] = pixels[at[0]];
+        out[x + 1] = pixels[at[1]];
+        out[x + 2] = pixels[at[2]];
+        out[x + 3] = pixels[at[3]];
     }
     return x;
 }
