@@ -270,3 +270,127 @@ TEST(SurfaceBlend, DeclinesWhatOnlySdlDoes) {
     EXPECT_FALSE(kw::blend_to_surface(other.renderer, other.surface, other.texture, src, dst)) << "XBGR";
     EXPECT_FALSE(kw::blend_pixels_to_surface(other.renderer, other.surface, other.pixels.data(), BW, dst)) << "XBGR";
 }
+
+namespace {
+
+// A kept screen (a target texture in the surface's layout, painted by SDL)
+// and the surface it is copied back onto, both with every byte varied.
+struct KeptScene {
+    explicit KeptScene(Uint32 format, Uint32 layer_format = 0) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, format);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!renderer) return;
+        layer = SDL_CreateTexture(renderer, layer_format ? layer_format : format, SDL_TEXTUREACCESS_TARGET, W, H);
+        if (!layer) return;
+        SDL_SetRenderTarget(renderer, layer);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                SDL_SetRenderDrawColor(renderer, Uint8(x * 9 + y), Uint8(y * 17), Uint8(x * y), Uint8(x + y * 3));
+                SDL_RenderDrawPoint(renderer, x, y);
+            }
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+    }
+    ~KeptScene() {
+        if (layer) SDL_DestroyTexture(layer);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    // The surface after the parts are copied back by SDL or by us; false if ours declined.
+    bool after(const std::vector<SDL_Rect>& parts, const SDL_Rect* clip, bool ours, std::vector<Uint32>& out) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x] = 0x5a000000u | Uint32(x * 5 + y);
+        const SDL_Rect queued{1, 1, 30, 5};
+        SDL_SetRenderDrawColor(renderer, 200, 10, 90, 255);
+        SDL_RenderFillRect(renderer, &queued);
+        SDL_RenderSetClipRect(renderer, clip);
+        bool done = true;
+        if (ours) {
+            done = kw::copy_target_to_surface(renderer, surface, layer, parts.data(), parts.size());
+        } else {
+            for (const SDL_Rect& p : parts) {
+                // SDL_RenderCopy fits a source cut by the texture to the whole destination.
+                const SDL_Rect all{0, 0, W, H};
+                SDL_Rect part;
+                if (SDL_IntersectRect(&p, &all, &part)) SDL_RenderCopy(renderer, layer, &part, &part);
+            }
+        }
+        SDL_RenderFlush(renderer);
+        const auto* px = static_cast<const Uint32*>(surface->pixels);
+        out.assign(px, px + std::size_t(W) * H);
+        // Drawing afterwards lands on the surface, clipped as before.
+        SDL_Rect now{};
+        SDL_RenderGetClipRect(renderer, &now);
+        EXPECT_EQ(SDL_GetRenderTarget(renderer), nullptr);
+        EXPECT_EQ(SDL_RenderIsClipEnabled(renderer) == SDL_TRUE, clip != nullptr);
+        if (clip) EXPECT_TRUE(SDL_RectEquals(&now, clip));
+        return done;
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* layer = nullptr;
+};
+
+}  // namespace
+
+TEST(KeptScreenCopy, LeavesSdlsBytesInEveryWindowLayout) {
+    const SDL_Rect clip{5, 2, 19, 9};
+    const struct {
+        const char* what;
+        std::vector<SDL_Rect> parts;
+        const SDL_Rect* clip;
+    } cases[] = {
+        {"all of it", {{0, 0, W, H}}, nullptr},
+        {"parts, overlapping, one off the edge", {{3, 2, 7, 5}, {6, 4, 9, 9}, {33, 10, 20, 9}, {-4, -2, 6, 5}}, nullptr},
+        {"odd widths, one column", {{1, 1, 1, H}, {11, 3, 13, 1}}, nullptr},
+        {"cut by the clip", {{0, 0, W, H}}, &clip},
+        {"wholly outside the clip", {{30, 0, 6, 6}}, &clip},
+        {"none", {}, nullptr},
+    };
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888}) {
+        KeptScene scene(format);
+        ASSERT_TRUE(scene.layer) << SDL_GetError();
+        for (const auto& c : cases) {
+            std::vector<Uint32> sdl, ours;
+            scene.after(c.parts, c.clip, false, sdl);
+            ASSERT_TRUE(scene.after(c.parts, c.clip, true, ours)) << SDL_GetPixelFormatName(format);
+            int differing = 0;
+            for (std::size_t i = 0; i < sdl.size(); ++i) differing += sdl[i] != ours[i];
+            EXPECT_EQ(differing, 0) << SDL_GetPixelFormatName(format) << ": " << c.what;
+        }
+    }
+}
+
+TEST(KeptScreenCopy, DeclinesWhatOnlySdlDoes) {
+    const std::vector<SDL_Rect> all{{0, 0, W, H}};
+    std::vector<Uint32> before, out;
+    const auto declines = [&](KeptScene& scene, const char* what) {
+        scene.after({}, nullptr, false, before);  // the same state, nothing copied
+        EXPECT_FALSE(scene.after(all, nullptr, true, out)) << what;
+        EXPECT_EQ(out, before) << what << ": touched the surface";
+    };
+    KeptScene scene(SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(scene.layer) << SDL_GetError();
+    SDL_SetTextureBlendMode(scene.layer, SDL_BLENDMODE_BLEND);
+    declines(scene, "blending");
+    SDL_SetTextureBlendMode(scene.layer, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(scene.layer, 255, 200, 255);
+    declines(scene, "a tint");
+    SDL_SetTextureColorMod(scene.layer, 255, 255, 255);
+    SDL_RenderSetScale(scene.renderer, 2.0f, 2.0f);
+    declines(scene, "a scale");
+    SDL_RenderSetScale(scene.renderer, 1.0f, 1.0f);
+    KeptScene converted(SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(converted.layer);
+    declines(converted, "another layout than the surface's");
+    SDL_Texture* other = SDL_CreateTexture(scene.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+    ASSERT_TRUE(other);
+    SDL_SetRenderTarget(scene.renderer, other);
+    EXPECT_FALSE(kw::copy_target_to_surface(scene.renderer, scene.surface, scene.layer, all.data(), all.size()))
+        << "drawing into a texture";
+    EXPECT_EQ(SDL_GetRenderTarget(scene.renderer), other);
+    SDL_SetRenderTarget(scene.renderer, nullptr);
+    SDL_DestroyTexture(other);
+}

@@ -5,6 +5,7 @@
 
 #include "platform/sdl/render_target.h"
 #include "platform/sdl/row_copy.h"
+#include "platform/sdl/surface_copy.h"
 
 namespace kw {
 
@@ -78,7 +79,13 @@ bool KeptLayers::copy_part(int id, const LayerKey& key, const SDL_Rect& px) {
     if (!SDL_IntersectRect(&px, &layer->at, &part)) return true;
     const SDL_Rect from{part.x - layer->at.x, part.y - layer->at.y, part.w, part.h};
     SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
+    if (copy_out(*layer, &part, 1)) return true;
     return copy_rows(renderer_, layer->texture, from, part, software_) == 0;
+}
+
+bool KeptLayers::copy_out(const Layer& layer, const SDL_Rect* parts, std::size_t count) {
+    if (!software_ || !surface_ || !layer.whole()) return false;
+    return copy_target_to_surface(renderer_, surface_(), layer.texture, parts, count);
 }
 
 KeptLayers::Layer* KeptLayers::find(int id) {
@@ -215,13 +222,14 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
     SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
     const SDL_Rect all{0, 0, w, h};
     if (shown == 0 || layer->version != shown) {
-        copy_rows(renderer_, layer->texture, all, all, software_);
+        if (!copy_out(*layer, &all, 1)) copy_rows(renderer_, layer->texture, all, all, software_);
         return true;
     }
-    for (const SDL_Rect& r : changed) {
-        SDL_Rect part;
-        if (SDL_IntersectRect(&r, &all, &part)) copy_rows(renderer_, layer->texture, part, part, software_);
-    }
+    if (!copy_out(*layer, changed.data(), changed.size()))
+        for (const SDL_Rect& r : changed) {
+            SDL_Rect part;
+            if (SDL_IntersectRect(&r, &all, &part)) copy_rows(renderer_, layer->texture, part, part, software_);
+        }
     ++partial_copies_;
     return true;
 }

@@ -62,6 +62,10 @@ public:
     // without blending; false unless it was kept with `key` for a target of
     // this size and format.
     bool copy_part(int id, const LayerKey& key, const SDL_Rect& px);
+    // The surface the renderer draws into now, if whole-screen layers may
+    // be copied onto it by reading them out (see copy_target_to_surface),
+    // or null.
+    void draws_onto(std::function<SDL_Surface*()> surface) { surface_ = std::move(surface); }
     // A new frame has begun.
     void next_frame();
     // Everything freed (the renderer is going away).
@@ -102,6 +106,9 @@ private:
     // The layer `id` if it was kept with `key` for the current target.
     Layer* kept(int id, const LayerKey& key);
     void drop(std::size_t index);
+    // Parts of a whole-screen layer copied straight onto the surface; false
+    // when they must go through SDL's copy.
+    bool copy_out(const Layer& layer, const SDL_Rect* parts, std::size_t count);
 
     SDL_Renderer* renderer_;
     bool usable_;
@@ -111,6 +118,7 @@ private:
     std::uint64_t builds_ = 0;
     std::uint64_t versions_ = 0;
     std::uint64_t partial_copies_ = 0;
+    std::function<SDL_Surface*()> surface_;
 };
 
 }  // namespace kw

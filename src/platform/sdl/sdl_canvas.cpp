@@ -201,6 +201,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string data_dir,
     // Painted pictures land on the frame too: where, for the kept layers.
     sprites_.on_put([this](const SDL_Rect& px) { note_drawn(px); });
     sprites_.draws_onto([this] { return blend_target(); });
+    kept_layers_.draws_onto([this] { return blend_target(); });
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -181,6 +181,41 @@ bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Tex
     return true;
 }
 
+bool copy_target_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect* parts,
+                            std::size_t count) {
+    if (!tex || !renderer || !target) return false;
+    Uint32 format = 0;
+    int access = -1, tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0) return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetTextureBlendMode(tex, &mode);
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    // A plain copy in the surface's own layout, which SDL makes byte for byte.
+    if (access != SDL_TEXTUREACCESS_TARGET || format != target->format->format || SDL_BYTESPERPIXEL(format) != 4 ||
+        mode != SDL_BLENDMODE_NONE || r != 255 || g != 255 || b != 255 || a != 255)
+        return false;
+    SDL_Rect bounds{};
+    if (!landing(renderer, target, SDL_Rect{0, 0, tw, th}, bounds)) return false;
+    if (bounds.w <= 0) return true;
+    // The picture is read out while it is the target, straight into the
+    // surface: SDL reads a picture out of its own layout with a plain memory
+    // copy a row, where its copy of a part whose rows are off 16 bytes
+    // moves eight bytes at a time. Switching back restores the viewport
+    // and the clip.
+    if (SDL_SetRenderTarget(renderer, tex) != 0) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        SDL_Rect part{};
+        if (!SDL_IntersectRect(&parts[i], &bounds, &part)) continue;
+        Uint8* at = static_cast<Uint8*>(target->pixels) + std::size_t(part.y) * std::size_t(target->pitch) +
+                    std::size_t(part.x) * 4;
+        SDL_RenderReadPixels(renderer, &part, format, at, target->pitch);
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    return true;
+}
+
 // ---- Blending
 
 // SDL's blitter for a straight-alpha ARGB picture blended onto an XRGB or

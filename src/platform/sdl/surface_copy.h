@@ -23,6 +23,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+
 namespace kw {
 
 // `target` is the surface the renderer draws into now (its window's, or
@@ -31,6 +33,14 @@ namespace kw {
 // clip, after whatever the renderer still has queued.
 bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect& src,
                             const SDL_Rect& dst);
+
+// Parts of a target texture in the surface's own layout (a kept screen)
+// copied one for one (SDL_BLENDMODE_NONE, untinted) onto the same places
+// of the surface, each within the surface, the viewport and the clip: the
+// very bytes SDL_RenderCopy of each part leaves. False, touching nothing,
+// where SDL would copy otherwise.
+bool copy_target_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect* parts,
+                            std::size_t count);
 
 // A streaming ARGB texture blended (SDL_BLENDMODE_BLEND, untinted) from
 // `src` onto `dst` of the same size, as copy_opaque_to_surface() copies,
