@@ -306,10 +306,11 @@ namespace {
 // What the menus draw. The menu picture is the level's backdrop too, the
 // plaques are the HUD's, and the confirm button is the dialogs' as well as
 // the settings panel's.
+// The start menu's come first, as they are decoded in this order.
 constexpr std::array MENU_IMAGES = {
     MENU_BACKGROUND_TEXTURE, MENU_LOGO_TEXTURE,    MENU_LOGO_CN_TEXTURE, MENU_PLAQUE_TEXTURE,
-    MENU_CHIP_TEXTURE,       MENU_TRINITY_TEXTURE, MENU_PANEL_TEXTURE,   ROUND_BUTTON_TEXTURE,
-    BUTTON_RED_TEXTURE,      BUTTON_AMBER_TEXTURE, BUTTON_BLUE_TEXTURE,  BUTTON_PURPLE_TEXTURE,
+    MENU_CHIP_TEXTURE,       MENU_TRINITY_TEXTURE, BUTTON_RED_TEXTURE,   BUTTON_AMBER_TEXTURE,
+    BUTTON_BLUE_TEXTURE,     BUTTON_PURPLE_TEXTURE, MENU_PANEL_TEXTURE,  ROUND_BUTTON_TEXTURE,
     CONFIRM_BUTTON_TEXTURE};
 constexpr std::array MENU_AND_LEVEL_IMAGES = {MENU_BACKGROUND_TEXTURE, MENU_PLAQUE_TEXTURE, MENU_CHIP_TEXTURE,
                                               CONFIRM_BUTTON_TEXTURE};
