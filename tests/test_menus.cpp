@@ -118,9 +118,9 @@ TEST_F(MenuTest, FirstStartOpensOnTheMenuAndContinueShowsOnlyLevelOne) {
 }
 
 // The level's pictures rest while the menus show and come back decoded
-// ahead: opening the level select starts their decoding, so neither a menu
-// screen (the settings panel among them) nor the level's first frames
-// decode one of them.
+// ahead: opening the level select, or NEW GAME, starts their decoding, so
+// neither a menu screen (the settings panel among them) nor the level's
+// first frames decode one of them.
 TEST_F(MenuTest, TheLevelsPicturesRestOnTheMenusAndAreReadyForTheLevel) {
     SdlCanvas& canvas = p().sdl_canvas();
     const std::vector<std::string> rested = Main::level_only_images();
@@ -151,6 +151,16 @@ TEST_F(MenuTest, TheLevelsPicturesRestOnTheMenusAndAreReadyForTheLevel) {
     run("frame 0.1 10\n");
     EXPECT_EQ(held(), in_level);
     for (const std::string& path : rested) EXPECT_EQ(canvas.times_decoded_here(path), decoded[path]) << path;
+    // NEW GAME right after a level, with no level select between: the
+    // level's first frame takes them from the threads too.
+    g()._return_to_start_menu();
+    run("frame 0.1 10\n");
+    EXPECT_EQ(held(), 0);
+    press_start("restart");
+    run("frame 0.1 10\n");
+    EXPECT_GE(held(), 2);
+    for (const std::string& path : rested)  // level 1's tutorial is new to this session
+        if (decoded[path] > 0) EXPECT_EQ(canvas.times_decoded_here(path), decoded[path]) << path;
 }
 
 // A level started by a press on the menus (a chip of the level select, or

@@ -846,6 +846,8 @@ public:
 
     // Start menu, level select and settings (ui/menus.cpp)
     void _layout_start_menu_buttons();
+    // The level's pictures that rest, decoded on threads for its first frame.
+    void _decode_level_pictures_soon();
     void _layout_level_select();
     void _layout_settings_menu();
     void _draw_level_select() const;

@@ -177,10 +177,7 @@ void Main::_handle_start_menu_press(Vec2 position) {
         if (!b.rect.contains(position)) continue;
         if (b.id == "continue") {
             _register_ui_press("menu_continue");
-            // A level is a press away now.
-            std::vector<std::string> soon = level_only_images();
-            for (const std::string& later : level_later_images()) std::erase(soon, later);
-            platform.canvas().decode_soon(soon);
+            _decode_level_pictures_soon();  // a level is a press away now
             _layout_level_select();
             level_select_active = true;
         } else if (b.id == "restart") {
@@ -191,6 +188,9 @@ void Main::_handle_start_menu_press(Vec2 position) {
             current_level = 1;
             _save_progress(1);
             settings_active = false;
+            // Right after a level its pictures rest: the level's first frame
+            // waits for the threads' share rather than decoding them all.
+            _decode_level_pictures_soon();
             _start_level();  // which leaves the menu, and tells the canvas so
         } else if (b.id == "settings") {
             if (_wait_for_late_files(position)) return;
@@ -325,6 +325,12 @@ std::vector<std::string> Main::menu_only_images() {
             MENU_AND_LEVEL_IMAGES.end())
             paths.push_back(path);
     return paths;
+}
+
+void Main::_decode_level_pictures_soon() {
+    std::vector<std::string> soon = level_only_images();
+    for (const std::string& later : level_later_images()) std::erase(soon, later);
+    platform.canvas().decode_soon(soon);
 }
 
 std::vector<std::string> Main::level_later_images() {

@@ -369,7 +369,12 @@ void SdlCanvas::decode_on_thread(const std::vector<std::string>& asset_paths, bo
         if ((ahead_ && ahead_->will_give(path)) || std::any_of(soon_.begin(), soon_.end(), coming)) continue;
         wanted.push_back(path);
     }
-    if (!wanted.empty()) soon_.push_back(std::make_unique<DecodeAhead>(data_dir_, std::move(wanted)));
+    // Shared out over a few threads, in turn, so that a frame that has to
+    // wait for the first of them waits for a share of the work.
+    constexpr std::size_t THREADS = 3;
+    std::vector<std::vector<std::string>> shares(std::min(THREADS, wanted.size()));
+    for (std::size_t i = 0; i < wanted.size(); ++i) shares[i % shares.size()].push_back(std::move(wanted[i]));
+    for (auto& share : shares) soon_.push_back(std::make_unique<DecodeAhead>(data_dir_, std::move(share)));
 #else
     (void)asset_paths;
     (void)never_loaded_too;
