@@ -158,7 +158,31 @@ void BM_ResizeMemory(benchmark::State& state) {
         if (at_end > after_100 * 1.10) state.SkipWithError("memory grew by more than 10 % over 2,000 resizes");
     }
 }
+// NEW GAME pressed on the start menu right after a level, with no level
+// select between: the press and level 1's first frame, whose pictures rest
+// on the menu and are decoded ahead from the press on.
+void BM_NewGameAfterALevel(benchmark::State& state) {
+    kw::ProbeOptions options;
+    options.width = int(state.range(0));
+    options.height = int(state.range(1));
+    kw::ProbeRunner runner(options);
+    kw::Main& g = runner.game();
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.current_level = 1;
+        g._start_level();
+        for (int i = 0; i < 10; ++i) runner.frame(1.0 / 60.0);
+        g._return_to_start_menu();
+        for (int i = 0; i < 10; ++i) runner.frame(1.0 / 30.0);
+        const kw::Rect restart = kw::Main::_button_rect(g.start_menu_buttons, "restart");
+        state.ResumeTiming();
+        g._handle_start_menu_press(restart.center());
+        runner.frame(1.0 / 60.0);
+    }
+}
+
 BENCHMARK(BM_StartupToFirstMenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewGameAfterALevel)->Args({540, 1170})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
