@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -313,6 +314,49 @@ TEST_F(CanvasTest, AnImagesSizeIsReadWithoutLoadingIt) {
             EXPECT_EQ(tex->size(), c.size) << c.path;
             EXPECT_EQ(canvas().image_size(c.path), c.size) << c.path;
         }
+    }
+}
+
+// An image's texture holds exactly the pixels SDL's own conversion of the
+// decoded file gives, whatever layout the decoder hands over (with alpha,
+// or opaque three bytes a pixel), and knows whether it is opaque.
+TEST_F(CanvasTest, ImagesHoldThePixelsSdlConvertsThemTo) {
+    fs::create_directories(dir);
+    const std::string alpha = (dir / "alpha.png").string(), solid = (dir / "solid.png").string();
+    save_detailed_png(alpha);
+    {
+        SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 24, SDL_PIXELFORMAT_RGB24);
+        ASSERT_NE(rgb, nullptr);
+        for (int y = 0; y < rgb->h; ++y)
+            for (int x = 0; x < rgb->w; ++x) {
+                Uint8* p = static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
+                p[0] = Uint8(x * 7);
+                p[1] = Uint8(y * 11);
+                p[2] = Uint8((x * y) % 253);
+            }
+        ASSERT_EQ(IMG_SavePNG(rgb, solid.c_str()), 0);
+        SDL_FreeSurface(rgb);
+    }
+    for (const auto& [file, opaque] : {std::pair{alpha, false}, {solid, true}}) {
+        SDL_Surface* decoded = IMG_Load(file.c_str());
+        ASSERT_NE(decoded, nullptr) << file;
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(decoded);
+        ASSERT_NE(expected, nullptr);
+        const auto tex = std::dynamic_pointer_cast<kw::SdlTexture>(canvas().load_texture(file));
+        ASSERT_TRUE(tex) << file;
+        EXPECT_EQ(tex->opaque(), opaque) << file;
+        void* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(SDL_LockTexture(tex->sdl(), nullptr, &pixels, &pitch), 0) << SDL_GetError();
+        int differing = 0;
+        for (int y = 0; y < expected->h; ++y)
+            differing += std::memcmp(static_cast<const Uint8*>(pixels) + y * pitch,
+                                     static_cast<const Uint8*>(expected->pixels) + y * expected->pitch,
+                                     std::size_t(expected->w) * 4) != 0;
+        SDL_UnlockTexture(tex->sdl());
+        EXPECT_EQ(differing, 0) << file << ": rows that differ";
+        SDL_FreeSurface(expected);
     }
 }
 

@@ -302,9 +302,11 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
         ++decoded_here_[asset_path];
     }
     if (SDL_Surface* decoded = ready) {
-        // The decoded pixels go before the texture is made, so that a large
-        // image is held twice at most, never three times, while it loads.
-        SDL_Surface* argb = decoded->format->format == SDL_PIXELFORMAT_ARGB8888
+        // On the software renderer the decoded pixels are converted straight
+        // into the texture's own. Elsewhere they go before the texture is
+        // made, so that a large image is held twice at most, never three
+        // times, while it loads.
+        SDL_Surface* argb = software_renderer_ || decoded->format->format == SDL_PIXELFORMAT_ARGB8888
                                 ? decoded
                                 : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
         if (argb != decoded) SDL_FreeSurface(decoded);
@@ -462,27 +464,60 @@ TextureRef SdlCanvas::make_radial_gradient(int size, const std::vector<GradientS
     return tex;
 }
 
+namespace {
+
+bool all_opaque(const void* pixels, int pitch, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + std::ptrdiff_t(y) * pitch);
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<SdlTexture> SdlCanvas::make_texture(SDL_Surface* surface) {
     if (!surface || !renderer_) return nullptr;
+    bool opaque = true;
+    SDL_Texture* tex = nullptr;
+    if (software_renderer_ && !SDL_ISPIXELFORMAT_INDEXED(surface->format->format) && !SDL_HasColorKey(surface)) {
+        // Streaming, so the stretch cache can read its pixels in place (the
+        // software renderer keeps any texture as a plain surface), and
+        // converted straight into them as SDL converts a surface: a large
+        // image has no third copy on its way in, which in the page's memory,
+        // never given back, would be a top of the heap of its own.
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w,
+                                surface->h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+            const bool converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                                     surface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+            if (converted) opaque = all_opaque(pixels, pitch, surface->w, surface->h);
+            SDL_UnlockTexture(tex);
+            if (!converted) {
+                SDL_DestroyTexture(tex);
+                tex = nullptr;
+            }
+        } else if (tex) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+    }
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        return std::make_shared<SdlTexture>(tex, surface->w, surface->h, alive_, opaque);
+    }
     // One pixel layout for every image: the software renderer's own, which
     // it blends fastest, and one every accelerated renderer takes as well.
     SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
                             ? surface
                             : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return nullptr;
-    bool opaque = true;
-    for (int y = 0; y < argb->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x)
-            if ((row[x] >> 24) != 0xff) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_Texture* tex = nullptr;
+    opaque = all_opaque(argb->pixels, argb->pitch, argb->w, argb->h);
     if (software_renderer_) {
-        // Streaming, so the stretch cache can read its pixels in place
-        // (the software renderer keeps any texture as a plain surface).
         tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
         if (tex && SDL_UpdateTexture(tex, nullptr, argb->pixels, argb->pitch) != 0) {
             SDL_DestroyTexture(tex);
