@@ -94,6 +94,26 @@ TEST_F(BackdropLayerTest, ThePowerUpBarIsKeptAsAStripNotAScreen) {
     expect_same_as_direct("the bar copied from its strip");
 }
 
+// The picture under the tubes is drawn only when a wall flashes, but the
+// whole backdrop is painted from it: it stays kept for as long as the whole
+// is drawn, so a flash after a quiet while paints no screen again (at a
+// large scale, a full stretch of the menu picture).
+TEST_F(BackdropLayerTest, AQuietWhileKeepsThePictureUnderTheTubes) {
+    start(30);
+    g().balls.clear();  // nothing meets a wall
+    g().wall_flash_timers.clear();
+    run("frame 0.016 3\n");
+    const KeptLayers& layers = p().sdl_canvas().kept_layers();
+    const std::uint64_t builds = layers.builds();
+    ASSERT_EQ(layers.count(), 3u);
+    run("frame 0.016 " + std::to_string(2 * KeptLayers::IDLE_FRAMES) + "\n");
+    EXPECT_EQ(layers.count(), 3u);
+    g()._flash_wall_tube("left", g().arena.y + 0.5 * g().arena.h);
+    run("frame 0.016 3\n");
+    EXPECT_EQ(layers.builds(), builds);
+    expect_same_as_direct("a flash after a quiet while");
+}
+
 TEST_F(BackdropLayerTest, CopyingBackOnlyWhatWasDrawnOverGivesTheWholeCopy) {
     // The target keeps the last frame: a frame that opens with the same
     // picture copies back only where that frame drew over it. Beside it the

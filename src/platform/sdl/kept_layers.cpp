@@ -88,6 +88,12 @@ bool KeptLayers::copy_out(const Layer& layer, const SDL_Rect* parts, std::size_t
     return copy_target_to_surface(renderer_, surface_(), layer.texture, parts, count);
 }
 
+void KeptLayers::used(Layer& layer) {
+    layer.last_used = frame_;
+    for (int id : layer.inner)
+        if (Layer* inner = find(id)) inner->last_used = frame_;
+}
+
 KeptLayers::Layer* KeptLayers::find(int id) {
     for (Layer& l : layers_)
         if (l.id == id) return &l;
@@ -100,6 +106,7 @@ KeptLayers::Layer* KeptLayers::paint_layer(Layer& layer, bool clipped, const SDL
     const int id = layer.id;
     layer.key = LayerKey{};
     layer.version = ++versions_;
+    layer.inner.clear();
     layer.painting = true;
     layer.last_used = frame_;
     bool painted = false;
@@ -170,7 +177,7 @@ bool KeptLayers::keep_part(int id, const LayerKey& key, int under, const SDL_Rec
     const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     SDL_Rect clip{0, 0, 0, 0};
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-    layers_.push_back(Layer{id, key, tex, w, h, format, clipped, clip, frame_, false, part, ++versions_, part});
+    layers_.push_back(Layer{id, key, tex, w, h, format, clipped, clip, frame_, false, part, ++versions_, part, {}});
     ++builds_;
     return true;
 }
@@ -191,6 +198,10 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
     SDL_Rect clip{0, 0, 0, 0};
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
 
+    // Drawn into another being painted: the outer one keeps this one alive.
+    for (Layer& outer : layers_)
+        if (outer.painting && outer.id != id && std::find(outer.inner.begin(), outer.inner.end(), id) == outer.inner.end())
+            outer.inner.push_back(id);
     Layer* layer = find(id);
     const bool same_screen = layer && layer->w == w && layer->h == h && layer->whole() && layer->format == format &&
                              layer->clipped == clipped && (!clipped || same_rect(layer->clip, clip));
@@ -204,7 +215,7 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
             if (!make_room(0)) return false;
             SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!tex) return false;
-            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}, 0, {0, 0, w, h}});
+            layers_.push_back(Layer{id, {}, tex, w, h, format, clipped, clip, frame_, false, {0, 0, 0, 0}, 0, {0, 0, w, h}, {}});
             layer = &layers_.back();
         }
         layer = paint_layer(
@@ -218,7 +229,7 @@ bool KeptLayers::draw(int id, const LayerKey& key, SDL_Color background, const s
         layer->key = key;
         ++builds_;
     }
-    layer->last_used = frame_;
+    used(*layer);
     SDL_SetTextureBlendMode(layer->texture, SDL_BLENDMODE_NONE);
     const SDL_Rect all{0, 0, w, h};
     if (shown == 0 || layer->version != shown) {

@@ -92,6 +92,9 @@ private:
         SDL_Rect part;  // what was drawn over another layer, if it was
         std::uint64_t version;
         SDL_Rect at;  // where the texture lies on the target: all of it, or `part`
+        // Layers drawn while this one was painted: kept as long as it is
+        // drawn, since painting it or a part of it again needs them.
+        std::vector<int> inner;
         bool whole() const { return at.x == 0 && at.y == 0 && at.w == w && at.h == h; }
     };
     // Paints `layer`: `start` lays its first pixels, then `paint` draws
@@ -103,6 +106,8 @@ private:
     bool make_room(int keep);
     Uint32 target_format() const;
     Layer* find(int id);
+    // `layer` was drawn this frame, and so, for their sake, its inner ones.
+    void used(Layer& layer);
     // The layer `id` if it was kept with `key` for the current target.
     Layer* kept(int id, const LayerKey& key);
     void drop(std::size_t index);
