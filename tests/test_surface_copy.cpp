@@ -57,6 +57,25 @@ struct Scene {
     SDL_Texture* texture = nullptr;
 };
 
+// What SDL alone draws, each made in turn and undone: a tint, an alpha,
+// a scale, a viewport. `declines` checks ours declines it untouched.
+template <class Declines>
+void each_change_only_sdl_draws(SDL_Renderer* renderer, SDL_Texture* texture, Declines declines) {
+    SDL_SetTextureColorMod(texture, 255, 200, 255);
+    declines("a tint");
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 128);
+    declines("an alpha");
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderSetScale(renderer, 2.0f, 2.0f);
+    declines("a scale");
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    const SDL_Rect viewport{3, 1, 30, 10};
+    SDL_RenderSetViewport(renderer, &viewport);
+    declines("a viewport");
+    SDL_RenderSetViewport(renderer, nullptr);
+}
+
 }  // namespace
 
 TEST(SurfaceCopy, LeavesSdlsPixelsInEveryWindowLayout) {
@@ -99,19 +118,7 @@ TEST(SurfaceCopy, DeclinesWhatOnlySdlDoes) {
     SDL_SetTextureBlendMode(scene.texture, SDL_BLENDMODE_BLEND);
     declines("blending");
     SDL_SetTextureBlendMode(scene.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(scene.texture, 255, 200, 255);
-    declines("a tint");
-    SDL_SetTextureColorMod(scene.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(scene.texture, 128);
-    declines("an alpha");
-    SDL_SetTextureAlphaMod(scene.texture, 255);
-    SDL_RenderSetScale(scene.renderer, 2.0f, 2.0f);
-    declines("a scale");
-    SDL_RenderSetScale(scene.renderer, 1.0f, 1.0f);
-    const SDL_Rect viewport{3, 1, 30, 10};
-    SDL_RenderSetViewport(scene.renderer, &viewport);
-    declines("a viewport");
-    SDL_RenderSetViewport(scene.renderer, nullptr);
+    each_change_only_sdl_draws(scene.renderer, scene.texture, declines);
     EXPECT_FALSE(kw::copy_opaque_to_surface(scene.renderer, scene.surface, scene.texture, src, {2, 2, TW - 1, TH}))
         << "a stretch";
     SDL_Texture* target = SDL_CreateTexture(scene.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
@@ -244,15 +251,7 @@ TEST(SurfaceBlend, DeclinesWhatOnlySdlDoes) {
     SDL_SetTextureBlendMode(scene.texture, SDL_BLENDMODE_NONE);
     declines("not blended");
     SDL_SetTextureBlendMode(scene.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(scene.texture, 255, 200, 255);
-    declines("a tint");
-    SDL_SetTextureColorMod(scene.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(scene.texture, 128);
-    declines("an alpha");
-    SDL_SetTextureAlphaMod(scene.texture, 255);
-    SDL_RenderSetScale(scene.renderer, 2.0f, 2.0f);
-    declines("a scale");
-    SDL_RenderSetScale(scene.renderer, 1.0f, 1.0f);
+    each_change_only_sdl_draws(scene.renderer, scene.texture, declines);
     EXPECT_FALSE(kw::blend_to_surface(scene.renderer, scene.surface, scene.texture, src, {2, 2, BW + 1, BH}))
         << "a stretch";
     SDL_Texture* target = SDL_CreateTexture(scene.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
@@ -376,12 +375,7 @@ TEST(KeptScreenCopy, DeclinesWhatOnlySdlDoes) {
     SDL_SetTextureBlendMode(scene.layer, SDL_BLENDMODE_BLEND);
     declines(scene, "blending");
     SDL_SetTextureBlendMode(scene.layer, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(scene.layer, 255, 200, 255);
-    declines(scene, "a tint");
-    SDL_SetTextureColorMod(scene.layer, 255, 255, 255);
-    SDL_RenderSetScale(scene.renderer, 2.0f, 2.0f);
-    declines(scene, "a scale");
-    SDL_RenderSetScale(scene.renderer, 1.0f, 1.0f);
+    each_change_only_sdl_draws(scene.renderer, scene.layer, [&](const char* what) { declines(scene, what); });
     KeptScene converted(SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_TRUE(converted.layer);
     declines(converted, "another layout than the surface's");

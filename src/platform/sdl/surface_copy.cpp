@@ -157,16 +157,15 @@ const void* lock_part(SDL_Texture* tex, const SDL_Rect& src, int& pitch) {
     return static_cast<const Uint8*>(pixels) + std::size_t(src.y) * std::size_t(pitch) + std::size_t(src.x) * 4;
 }
 
-}  // namespace
-
-bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect& src,
-                            const SDL_Rect& dst) {
+// A part of a streaming texture copied with `mode` onto the surface, a row
+// at a time by the row `row_for` picks for the surface (none: declined).
+bool from_texture(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect& src,
+                  const SDL_Rect& dst, SDL_BlendMode mode, Row (*row_for)(const SDL_Surface*)) {
     if (!tex || src.w != dst.w || src.h != dst.h) return false;
     SDL_Rect out{};
     if (!landing(renderer, target, dst, out)) return false;
-    const Row row = row_for(target->format->format);
-    if (!row || !plain(tex, SDL_BLENDMODE_NONE)) return false;
-    if (!within(tex, src)) return false;
+    const Row row = row_for(target);
+    if (!row || !plain(tex, mode) || !within(tex, src)) return false;
     if (out.w <= 0) return true;
     // What was drawn before lies under the copy.
     SDL_RenderFlush(renderer);
@@ -175,10 +174,18 @@ bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Tex
     if (!pixels) return false;
     onto_rows(target, pixels, pitch, dst, out, row);
 #ifdef __SSE2__
-    _mm_sfence();  // the streamed rows land before anything reads them
+    _mm_sfence();  // streamed rows land before anything reads them
 #endif
     SDL_UnlockTexture(tex);
     return true;
+}
+
+}  // namespace
+
+bool copy_opaque_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect& src,
+                            const SDL_Rect& dst) {
+    return from_texture(renderer, target, tex, src, dst, SDL_BLENDMODE_NONE,
+                        [](const SDL_Surface* surface) { return row_for(surface->format->format); });
 }
 
 bool copy_target_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect* parts,
@@ -317,49 +324,34 @@ void blend_row_argb(const Uint32* src, Uint32* dst, int n) {
 }
 #endif
 
-bool blends_as_sdl(const SDL_Surface* target) {
+// The blend of a row onto this surface as SDL's, or none where SDL blends
+// with other sums.
+Row blend_row_for(const SDL_Surface* target) {
 #ifdef KW_BLEND_AS_SDL_MMX
     const Uint32 f = target->format->format;
-    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+    if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) return blend_row_argb;
 #else
     (void)target;
-    return false;
 #endif
-}
-
-void blend_rows(SDL_Surface* target, const void* pixels, int pitch, const SDL_Rect& dst, const SDL_Rect& out) {
-#ifdef KW_BLEND_AS_SDL_MMX
-    onto_rows(target, pixels, pitch, dst, out, blend_row_argb);
-#else
-    (void)target, (void)pixels, (void)pitch, (void)dst, (void)out;
-#endif
+    return nullptr;
 }
 
 }  // namespace
 
 bool blend_to_surface(SDL_Renderer* renderer, SDL_Surface* target, SDL_Texture* tex, const SDL_Rect& src,
                       const SDL_Rect& dst) {
-    if (!tex || src.w != dst.w || src.h != dst.h) return false;
-    SDL_Rect out{};
-    if (!landing(renderer, target, dst, out) || !blends_as_sdl(target) || !plain(tex, SDL_BLENDMODE_BLEND)) return false;
-    if (!within(tex, src)) return false;
-    if (out.w <= 0) return true;
-    SDL_RenderFlush(renderer);
-    int pitch = 0;
-    const void* pixels = lock_part(tex, src, pitch);
-    if (!pixels) return false;
-    blend_rows(target, pixels, pitch, dst, out);
-    SDL_UnlockTexture(tex);
-    return true;
+    return from_texture(renderer, target, tex, src, dst, SDL_BLENDMODE_BLEND, blend_row_for);
 }
 
 bool blend_pixels_to_surface(SDL_Renderer* renderer, SDL_Surface* target, const Uint32* pixels, int stride,
                              const SDL_Rect& dst) {
     SDL_Rect out{};
-    if (!pixels || !landing(renderer, target, dst, out) || !blends_as_sdl(target)) return false;
+    if (!pixels || !landing(renderer, target, dst, out)) return false;
+    const Row row = blend_row_for(target);
+    if (!row) return false;
     if (out.w <= 0) return true;
     SDL_RenderFlush(renderer);
-    blend_rows(target, pixels, stride * 4, dst, out);
+    onto_rows(target, pixels, stride * 4, dst, out, row);
     return true;
 }
 
