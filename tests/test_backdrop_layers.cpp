@@ -114,6 +114,27 @@ TEST_F(BackdropLayerTest, AQuietWhileKeepsThePictureUnderTheTubes) {
     expect_same_as_direct("a flash after a quiet while");
 }
 
+// The back button's press paints the whole picture again over the kept
+// picture under the tubes, which is not painted again (the menu picture in
+// it is a screen and more of stretching and of memory).
+TEST_F(BackdropLayerTest, TheBackButtonsPressLeavesThePictureUnderTheTubes) {
+    start(30);
+    g().balls.clear();
+    g().wall_flash_timers.clear();
+    run("frame 0.016 3\n");
+    const SdlCanvas& c = p().sdl_canvas();
+    const KeptLayers& layers = c.kept_layers();
+    const std::uint64_t under = layers.version(UNDER_THE_TUBES_LAYER), whole = layers.version(WHOLE_BACKDROP_LAYER);
+    ASSERT_NE(under, 0u);
+    g()._register_ui_press("back", false);
+    for (int i = 0; i < 6; ++i) {
+        run("frame 0.016 1\n");
+        expect_same_as_direct("the back button pressed, frame " + std::to_string(i));
+    }
+    EXPECT_EQ(layers.version(UNDER_THE_TUBES_LAYER), under);
+    EXPECT_NE(layers.version(WHOLE_BACKDROP_LAYER), whole);  // painted again, with the press
+}
+
 TEST_F(BackdropLayerTest, CopyingBackOnlyWhatWasDrawnOverGivesTheWholeCopy) {
     // The target keeps the last frame: a frame that opens with the same
     // picture copies back only where that frame drew over it. Beside it the

@@ -39,21 +39,25 @@ std::vector<Rect> disjoint(std::vector<Rect> rects) {
 void Main::_draw_level_backdrop() const {
     Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
-    // Everything the still parts depend on: the layout, the menu clock the
-    // picture stopped at, the back button's press and its word.
-    LayerKey key;
-    key.add(vp).add(menu_anim_time).add(layout_scale).add(fc_scale);
-    key.add(arena).add(fc_top_rect).add(fc_mid_rect).add(fc_bottom_rect);
-    key.add(menu_active).add(back_button_rect.laid_out()).add(_ui_press_rect("back", back_button_rect));
+    // Everything the still parts depend on: the layout and the menu clock
+    // the picture stopped at; the whole picture, the back button's press and
+    // its word too. The back button lies clear of the arena, the tubes and
+    // the console, so it is drawn over the picture under the tubes: a press
+    // paints the whole picture again, not the menu picture's stretch.
+    LayerKey under;
+    under.add(vp).add(menu_anim_time).add(layout_scale).add(fc_scale);
+    under.add(arena).add(fc_top_rect).add(fc_mid_rect).add(fc_bottom_rect).add(menu_active);
+    LayerKey key = under;
+    key.add(back_button_rect.laid_out()).add(_ui_press_rect("back", back_button_rect));
     key.add(_t("BACK")).add(pixel_font.path).add(pixel_font.embolden);
     const auto under_the_tubes = [&] {
         _draw_menu_background_over({0.0, 0.0, vp.x, vp.y}, menu_anim_time);
-        _draw_back_button();
         _draw_arena_background();
     };
     const auto whole = [&] {
         // What lies under the tubes comes from its own kept picture.
-        canvas.draw_layer(UNDER_THE_TUBES_LAYER, key, BACKDROP_COLOR, under_the_tubes);
+        canvas.draw_layer(UNDER_THE_TUBES_LAYER, under, BACKDROP_COLOR, under_the_tubes);
+        _draw_back_button();
         _draw_wall_tubes(false);
         _draw_frame_console();
     };
@@ -68,14 +72,17 @@ void Main::_draw_level_backdrop() const {
                 flashes.push_back(_wall_flash_bounds(_wall_tube_rect(tube.first == "left", tube.second)).grown(2.0));
         flashes = disjoint(std::move(flashes));
         bool clear_of_hud = true;
-        for (const Rect& r : flashes) clear_of_hud = clear_of_hud && !r.overlaps(hud);
+        // The back button, over the picture under the tubes, is not in a
+        // region drawn again.
+        const Rect back = back_button_rect.grown(8.0);
+        for (const Rect& r : flashes) clear_of_hud = clear_of_hud && !r.overlaps(hud) && !r.overlaps(back);
         for (int i = 0; i < 3; ++i)
             clear_of_hud = clear_of_hud && !_cap_screen_rect(i).grown(3.0).overlaps(hud);
         if (clear_of_hud) {
             canvas.draw_layer(WHOLE_BACKDROP_LAYER, key, BACKDROP_COLOR, whole);
             bool exact = true;
             for (const Rect& r : flashes)
-                exact = exact && canvas.redraw_region(UNDER_THE_TUBES_LAYER, key, r, [&] {
+                exact = exact && canvas.redraw_region(UNDER_THE_TUBES_LAYER, under, r, [&] {
                     _draw_wall_tubes(true);
                     _draw_frame_console();
                 });
@@ -89,7 +96,8 @@ void Main::_draw_level_backdrop() const {
             }
         }
     }
-    canvas.draw_layer(UNDER_THE_TUBES_LAYER, key, BACKDROP_COLOR, under_the_tubes);
+    canvas.draw_layer(UNDER_THE_TUBES_LAYER, under, BACKDROP_COLOR, under_the_tubes);
+    _draw_back_button();
     _draw_wall_tubes(true);
     _draw_frame_console();
     _draw_pipe_caps();
