@@ -197,7 +197,9 @@ TEST_F(BackdropLayerTest, TheMenuAndALevelKeepOnlyTheirOwnPictures) {
     g()._show_start_menu();
     run("frame 0.033 1\n");
     EXPECT_EQ(c.kept_layers().count(), 0u);
-    EXPECT_EQ(c.stretch_cache().bytes(), 0u);
+    // The menu's own background, its screen's part kept from its first frame.
+    EXPECT_EQ(c.stretch_cache().entries(), 1u);
+    EXPECT_EQ(c.stretch_cache().bytes(), std::size_t(540) * 960 * 4);
     run("frame 0.033 30\n");
     EXPECT_GT(c.stretch_cache().bytes(), 0u);
     start(30);

@@ -655,7 +655,13 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     // Where the kept part lands.
     const Vec2 p0{u.p0.x + key.px, u.p0.y + key.py}, p1{p0.x + key.pw, p0.y + key.ph};
     std::uint64_t picture = 0;
-    SDL_Texture* stretched = stretch_cache_.find(key, tex.sdl(), &picture);
+    // A background's part drawn on a new screen's first frame (its stores
+    // just dropped) is stretched into the cache at once: SDL would stretch
+    // it through a buffer of its whole size, larger than the screen and than
+    // any hole the last screen left, and the next frame keeps it anyway.
+    // Painted into a layer, it is drawn once.
+    SDL_Texture* stretched =
+        stretch_cache_.find(key, tex.sdl(), &picture, first_frame_of_screen_ && layer_paint_depth_ == 0);
     if (!stretched) return false;
     // Tinted too: the stretched picture is tinted once and blended plainly,
     // as an image drawn at its own size is (stretched pictures are named
@@ -1456,6 +1462,7 @@ void SdlCanvas::clear_target(Color color) {
 // The game clears once at the start of its draw pass (or opens it with a
 // layer): a frame has begun.
 void SdlCanvas::begin_frame() {
+    first_frame_of_screen_ = screen_changed_;
     if (screen_changed_) {
         // The menu and a level share no kept screen and no stretch: the last
         // screen's would otherwise wait out their idle frames beside the new

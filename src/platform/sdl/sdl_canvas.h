@@ -385,6 +385,7 @@ private:
     const std::vector<Uint32>* tinted_turn_pixels(const SdlTexture& tex, const std::vector<Uint32>& pixels, Tint8 tint);
     KeptLayers kept_layers_;
     bool screen_changed_ = false;  // told since the last frame began
+    bool first_frame_of_screen_ = false;  // this frame is the new screen's first
     bool keep_layers_ = true;
     // While a region is redrawn: whether every draw so far was one whose
     // pixels do not depend on the clip (a whole-pixel copy of the same

@@ -58,14 +58,14 @@ bool StretchCache::keeps_parts(SDL_Texture* source, const Key& key) const {
     return usable_ && software_ && source && own_stretch(source, key);
 }
 
-SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64_t* picture) {
-    SDL_Texture* found = find_or_build(key, source);
+SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64_t* picture, bool at_once) {
+    SDL_Texture* found = find_or_build(key, source, at_once);
     // What was found or built is the most recent entry.
     if (found && picture) *picture = kept_.front().picture;
     return found;
 }
 
-SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source) {
+SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source, bool at_once) {
     if (!usable_ || !source || key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0) return nullptr;
     if (key.pw <= 0 || key.ph <= 0 || key.px < 0 || key.py < 0 || key.px + key.pw > key.dw || key.py + key.ph > key.dh)
         return nullptr;
@@ -90,7 +90,7 @@ SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source) {
         candidates_.forget(key);
         return build(key, source, key.whole() ? 1 : 0);
     }
-    if (!candidates_.again(key, frame)) return nullptr;
+    if (!candidates_.again(key, frame) && !(at_once && !key.whole())) return nullptr;
     return build(key, source);
 }
 

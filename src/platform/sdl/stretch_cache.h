@@ -87,7 +87,10 @@ public:
     // (yet) kept: the caller then draws the source itself.
     // `picture`, when given, is set to a number that names this stretched
     // picture and no other, ever (a texture reused for a new size gets a new one).
-    SDL_Texture* find(const Key& key, SDL_Texture* source, std::uint64_t* picture = nullptr);
+    // `at_once`: a part (not the whole picture) is kept from its first frame
+    // on, not its second (a background drawn on the frame, which would
+    // otherwise be stretched by SDL through a buffer larger than the screen).
+    SDL_Texture* find(const Key& key, SDL_Texture* source, std::uint64_t* picture = nullptr, bool at_once = false);
     // A new frame has begun (sizes asked for from now on are a later frame).
     void next_frame();
     // Everything dropped (the renderer is going away).
@@ -109,7 +112,7 @@ private:
         std::uint64_t picture;
     };
     // Other sizes of the same part not drawn for `superseded_after` frames go.
-    SDL_Texture* find_or_build(const Key& key, SDL_Texture* source);
+    SDL_Texture* find_or_build(const Key& key, SDL_Texture* source, bool at_once);
     SDL_Texture* build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after = SUPERSEDED_FRAMES);
     // Drops them; on the software renderer the texture of one that can hold
     // `key`'s picture is handed back instead of freed.
