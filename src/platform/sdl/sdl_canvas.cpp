@@ -1467,7 +1467,8 @@ void SdlCanvas::begin_frame() {
         // The menu and a level share no kept screen and no stretch: the last
         // screen's would otherwise wait out their idle frames beside the new
         // one's (the return to the menu and a level's start were a session's
-        // highest memory). The new screen keeps its own from its second frame.
+        // highest memory). The new screen keeps its own from its second frame
+        // (a background's part from its first, see cached_stretch).
         screen_changed_ = false;
         stretch_cache_.clear();
         if (layer_paint_depth_ == 0) kept_layers_.clear();
