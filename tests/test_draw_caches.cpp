@@ -165,6 +165,46 @@ TEST_F(DrawCacheTest, ABackgroundLargerThanTheScreenKeepsWhatShows) {
     EXPECT_EQ(frames(other, Rect(-30, 40, 260, 208)) - std::size_t(200) * 160 * 4, std::size_t(260) * 208 * 4);
 }
 
+// A background larger than the screen painted into a kept layer is drawn
+// there once: stretched a band at a time (the screen is five bands high),
+// kept nowhere however often the layer is painted again, and exactly SDL's
+// own stretch of it, tinted or not.
+TEST_F(DrawCacheTest, ABackgroundPaintedIntoALayerIsSdlsStretchKeptNowhere) {
+    kw::HeadlessPlatform direct_platform(200, 160, (dir / "direct").string());
+    ASSERT_TRUE(direct_platform.ok());
+    const kw::TextureRef opaque = image(true, 16), see_through = image(false, 24);
+    ASSERT_TRUE(opaque && see_through);
+    kw::SdlCanvas& direct = direct_platform.sdl_canvas();
+    const Color background{0.1f, 0.2f, 0, 1};
+    const struct {
+        const char* what;
+        const char* file;
+        kw::TextureRef tex;
+        Color tint;
+    } cases[] = {{"opaque", "image_1_16.png", opaque, {}},
+                 {"see-through", "image_0_24.png", see_through, {}},
+                 {"dimmed", "image_1_16.png", opaque, Color(0.6f, 0.7f, 0.8f, 1)},
+                 {"brightened and faded", "image_0_24.png", see_through, Color(1.3f, 1.1f, 0.9f, 0.7f)}};
+    for (int i = 0; i < 4; ++i) {
+        const auto& c = cases[i];
+        const kw::TextureRef direct_tex = direct.load_texture((dir / c.file).string());
+        ASSERT_TRUE(direct_tex);
+        // Whole pixels, covering the screen, a size of its own each time.
+        const Rect at(-13 - i, -9, 231 + 3 * i, 187 + i);
+        direct.clear(background);
+        direct.draw_texture(direct_tex, at, c.tint);
+        const std::vector<Uint8> expected = direct_platform.snapshot_pixels();
+        ASSERT_EQ(direct.stretch_cache().entries(), 0u) << "a size seen once is SDL's to stretch";
+        for (int frame = 0; frame < 3; ++frame) {
+            kw::LayerKey key;  // painted again each frame
+            key.add(c.what).add(frame);
+            canvas().draw_layer(1, key, background, [&] { canvas().draw_texture(c.tex, at, c.tint); });
+            EXPECT_TRUE(pixels() == expected) << c.what << ", frame " << frame;
+            EXPECT_EQ(canvas().stretch_cache().entries(), 0u) << c.what << ", frame " << frame;
+        }
+    }
+}
+
 TEST_F(DrawCacheTest, ManySizesStayWithinBounds) {
     using kw::StretchCache;
     const kw::TextureRef img = image();

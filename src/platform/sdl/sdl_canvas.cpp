@@ -659,9 +659,20 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     // just dropped) is stretched into the cache at once: SDL would stretch
     // it through a buffer of its whole size, larger than the screen and than
     // any hole the last screen left, and the next frame keeps it anyway.
-    // Painted into a layer, it is drawn once.
+    // Painted into a kept layer, a part is drawn once: it is copied when
+    // kept already, and otherwise stretched a band at a time, kept nowhere.
+    const bool into_layer = layer_paint_depth_ > 0 && !key.whole();
     SDL_Texture* stretched =
-        stretch_cache_.find(key, tex.sdl(), &picture, first_frame_of_screen_ && layer_paint_depth_ == 0);
+        into_layer ? stretch_cache_.find_kept(key, &picture)
+                   : stretch_cache_.find(key, tex.sdl(), &picture, first_frame_of_screen_ && layer_paint_depth_ == 0);
+    if (!stretched && into_layer)
+        return stretch_cache_.stretch_in_bands(key, tex.sdl(), [&](SDL_Texture* band, int y, int rows) {
+            const Vec2 b0{p0.x, p0.y + y}, b1{p1.x, p0.y + y + rows};
+            tinted_passes(band, tex.opaque(), tint, [&](SDL_Color c) {
+                flush_is_exact_copy_ = true;
+                copy_whole(band, b0, b1, c, key.pw, rows);
+            });
+        });
     if (!stretched) return false;
     // Tinted too: the stretched picture is tinted once and blended plainly,
     // as an image drawn at its own size is (stretched pictures are named

@@ -52,6 +52,8 @@ StretchCache::~StretchCache() { clear(); }
 void StretchCache::clear() {
     kept_.clear();
     candidates_.clear();
+    band_.reset();
+    band_w_ = 0;
 }
 
 bool StretchCache::keeps_parts(SDL_Texture* source, const Key& key) const {
@@ -63,6 +65,52 @@ SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64
     // What was found or built is the most recent entry.
     if (found && picture) *picture = kept_.front().picture;
     return found;
+}
+
+SDL_Texture* StretchCache::find_kept(const Key& key, std::uint64_t* picture) {
+    Kept* kept = usable_ ? kept_.find(key) : nullptr;
+    if (!kept) return nullptr;
+    if (picture) *picture = kept->picture;
+    return kept->texture.get();
+}
+
+bool StretchCache::stretch_in_bands(const Key& key, SDL_Texture* source,
+                                    const std::function<void(SDL_Texture*, int, int)>& draw) {
+    if (key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0 || key.pw <= 0 || key.ph <= 0 || key.px < 0 ||
+        key.py < 0 || key.px + key.pw > key.dw || key.py + key.ph > key.dh || !keeps_parts(source, key))
+        return false;
+    if (!band_ || band_w_ < key.pw) {
+        band_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, key.pw,
+                                      BAND_ROWS));
+        band_w_ = band_ ? key.pw : 0;
+        if (!band_) return false;
+        SDL_SetTextureScaleMode(band_.get(), SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(band_.get(), SDL_BLENDMODE_BLEND);
+    }
+    for (int y = 0; y < key.ph; y += BAND_ROWS) {
+        const int rows = std::min(BAND_ROWS, key.ph - y);
+        void* from = nullptr;
+        void* to = nullptr;
+        int from_pitch = 0, to_pitch = 0;
+        const SDL_Rect band_area{0, 0, key.pw, rows};
+        bool ok = false;
+        if (SDL_LockTexture(source, nullptr, &from, &from_pitch) == 0) {
+            if (SDL_LockTexture(band_.get(), &band_area, &to, &to_pitch) == 0) {
+                const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) +
+                                                                  std::size_t(key.sy) * std::size_t(from_pitch)) +
+                                  key.sx;
+                ok = stretch_linear_part(src, from_pitch, key.sw, key.sh, key.dw, key.dh,
+                                         SDL_Rect{key.px, key.py + y, key.pw, rows}, static_cast<Uint32*>(to), to_pitch);
+                SDL_UnlockTexture(band_.get());
+            }
+            SDL_UnlockTexture(source);
+        }
+        // A first band that fails leaves the draw to SDL; a later one cannot
+        // (the bands before it are drawn), and is not expected where the first worked.
+        if (!ok) return y > 0;
+        draw(band_.get(), y, rows);
+    }
+    return true;
 }
 
 SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source, bool at_once) {

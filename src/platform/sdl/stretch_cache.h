@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/lru_map.h"
 #include "platform/sdl/owned_texture.h"
@@ -91,6 +92,17 @@ public:
     // on, not its second (a background drawn on the frame, which would
     // otherwise be stretched by SDL through a buffer larger than the screen).
     SDL_Texture* find(const Key& key, SDL_Texture* source, std::uint64_t* picture = nullptr, bool at_once = false);
+    // The kept copy of `key`'s part, as find() gives it, but never made.
+    SDL_Texture* find_kept(const Key& key, std::uint64_t* picture = nullptr);
+    // `key`'s part of `source` stretched a band of rows at a time into one
+    // small texture, each band handed to `draw` (that texture, the band's
+    // first row within the part, its rows) before the next overwrites it:
+    // the part's very pixels, kept nowhere, and no buffer of its size (SDL's
+    // own stretch goes through one of the whole picture's). For a picture
+    // drawn once, into a kept layer. False, with nothing drawn, where the
+    // stretch cannot be ours (keeps_parts).
+    static constexpr int BAND_ROWS = 32;
+    bool stretch_in_bands(const Key& key, SDL_Texture* source, const std::function<void(SDL_Texture*, int, int)>& draw);
     // A new frame has begun (sizes asked for from now on are a later frame).
     void next_frame();
     // Everything dropped (the renderer is going away).
@@ -126,6 +138,8 @@ private:
     std::uint64_t builds_ = 0;
     std::uint64_t allocations_ = 0;
     std::uint64_t pictures_ = 0;
+    OwnedTexture band_;  // stretch_in_bands's, BAND_ROWS high
+    int band_w_ = 0;
 };
 
 }  // namespace kw
