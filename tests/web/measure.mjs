@@ -3,7 +3,11 @@
 // in play, drawn by SDL's software renderer (the page's default): counts the
 // browser's animation frames (requestAnimationFrame) over a few seconds, and
 // in play at the upright phone again with the processor slowed four times
-// through the DevTools protocol. Prints the WebAssembly memory after each.
+// through the DevTools protocol. Prints the WebAssembly memory after each,
+// and, as a session goes on: after the back button, the start menu and
+// level 1 again; after that level is won; and after level 2, the back
+// button and level 1 once more (memory never shrinks, so each figure is the
+// highest the page has needed so far).
 //
 //   node tests/web/measure.mjs [LABEL=]BUILD-DIR ...
 //   e.g. node tests/web/measure.mjs before=/tmp/old/build-web after=build-web
@@ -16,8 +20,8 @@ import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
-import { SHAPES, chromiumPath, framesPerSecond, intoLevelOne, launchesRed, mouseInput, printOnlyFailures,
-         shapeContext, started, touchInput, waitFor } from './run.mjs';
+import { SHAPES, chromiumPath, clearLevel, framesPerSecond, intoLevelOne, launchesRed, mouseInput, press,
+         printOnlyFailures, shapeContext, started, touchInput, waitFor } from './run.mjs';
 
 const GOAL_FPS = 58;
 const GOAL_THROTTLED_FPS = 45;
@@ -58,6 +62,28 @@ async function measureShape(browser, build, shape, keepShot) {
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     }
     row.memory = await memoryMiB(page);
+    // The session goes on: back to the start menu, level 1 again, and won.
+    const label = `${build.label} ${shape.name}`;
+    await press(page, input, shape, 'back');
+    await intoLevelOne(page, input, shape, label);
+    await launchesRed(page, input, shape, label);
+    await page.waitForTimeout(1000);
+    row.again = await memoryMiB(page);
+    await clearLevel(page, input, shape);
+    await waitFor(page, `${label}: level complete`, (s) => s.complete || s.failed, 12000);
+    await page.waitForTimeout(2500);
+    row.won = await memoryMiB(page);
+    // On to level 2, and from there back to level 1 once more.
+    await press(page, input, shape, 'level_complete');
+    const next = await waitFor(page, `${label}: level 2`, (s) => s.level === 2 && !s.complete);
+    if (next.intro) await press(page, input, shape, 'intro_ok');
+    await waitFor(page, `${label}: level 2 in play`, (s) => !s.intro && !s.menu);
+    await page.waitForTimeout(1000);
+    await press(page, input, shape, 'back');
+    await intoLevelOne(page, input, shape, label);
+    await launchesRed(page, input, shape, label);
+    await page.waitForTimeout(1000);
+    row.later = await memoryMiB(page);
   } catch (e) {
     row.error = e.message.split('\n')[0];
   } finally {
@@ -78,13 +104,15 @@ try {
   }
   console.log(`fps counted over ${SECONDS} s; goals: menu and play >= ${GOAL_FPS}, play with ${THROTTLE}x CPU ` +
               `throttling at ${SHAPES[0].name} >= ${GOAL_THROTTLED_FPS}; * marks a figure below its goal`);
-  console.log(['shape', 'build', 'menu fps', 'play fps', `play ${THROTTLE}x slow`, 'wasm MiB'].join('\t'));
+  console.log(['shape', 'build', 'menu fps', 'play fps', `play ${THROTTLE}x slow`, 'wasm MiB', 'level again',
+               'won', 'later'].join('\t'));
   for (const shape of SHAPES) {
     for (const build of builds) {
       const row = await measureShape(browser, build, shape, build === builds[builds.length - 1]);
       const name = `${shape.width}x${shape.height}@${shape.scale}`;
       console.log([name, build.label, fmt(row.menu, GOAL_FPS), fmt(row.play, GOAL_FPS),
-                   fmt(row.throttled, GOAL_THROTTLED_FPS), fmt(row.memory)].join('\t') +
+                   fmt(row.throttled, GOAL_THROTTLED_FPS), fmt(row.memory), fmt(row.again),
+                   fmt(row.won), fmt(row.later)].join('\t') +
                   (row.error ? `\t(${row.error})` : ''));
     }
   }

@@ -227,7 +227,7 @@ export async function launchesRed(page, input, css, label) {
 
 // Plays the tutorial level to its end: the first colour of red, yellow, blue
 // that still has a target, aimed at it, and again when a shot went astray.
-async function clearLevel(page, input, css) {
+export async function clearLevel(page, input, css) {
   for (let shot = 0; shot < 8; shot++) {
     let d = await dump(page);
     if (d.complete || d.complete_pending || d.failed) return;
