@@ -74,6 +74,26 @@ SDL_Texture* StretchCache::find_kept(const Key& key, std::uint64_t* picture) {
     return kept->texture.get();
 }
 
+bool StretchCache::stretch_into(const Key& key, SDL_Texture* source, const SDL_Rect& part, SDL_Texture* into) {
+    void* from = nullptr;
+    void* to = nullptr;
+    int from_pitch = 0, to_pitch = 0;
+    const SDL_Rect area{0, 0, part.w, part.h};
+    bool ok = false;
+    if (SDL_LockTexture(source, nullptr, &from, &from_pitch) == 0) {
+        if (SDL_LockTexture(into, &area, &to, &to_pitch) == 0) {
+            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) +
+                                                              std::size_t(key.sy) * std::size_t(from_pitch)) +
+                              key.sx;
+            ok = stretch_linear_part(src, from_pitch, key.sw, key.sh, key.dw, key.dh, part, static_cast<Uint32*>(to),
+                                     to_pitch);
+            SDL_UnlockTexture(into);
+        }
+        SDL_UnlockTexture(source);
+    }
+    return ok;
+}
+
 bool StretchCache::stretch_in_bands(const Key& key, SDL_Texture* source,
                                     const std::function<void(SDL_Texture*, int, int)>& draw) {
     if (key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0 || key.pw <= 0 || key.ph <= 0 || key.px < 0 ||
@@ -89,22 +109,7 @@ bool StretchCache::stretch_in_bands(const Key& key, SDL_Texture* source,
     }
     for (int y = 0; y < key.ph; y += BAND_ROWS) {
         const int rows = std::min(BAND_ROWS, key.ph - y);
-        void* from = nullptr;
-        void* to = nullptr;
-        int from_pitch = 0, to_pitch = 0;
-        const SDL_Rect band_area{0, 0, key.pw, rows};
-        bool ok = false;
-        if (SDL_LockTexture(source, nullptr, &from, &from_pitch) == 0) {
-            if (SDL_LockTexture(band_.get(), &band_area, &to, &to_pitch) == 0) {
-                const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) +
-                                                                  std::size_t(key.sy) * std::size_t(from_pitch)) +
-                                  key.sx;
-                ok = stretch_linear_part(src, from_pitch, key.sw, key.sh, key.dw, key.dh,
-                                         SDL_Rect{key.px, key.py + y, key.pw, rows}, static_cast<Uint32*>(to), to_pitch);
-                SDL_UnlockTexture(band_.get());
-            }
-            SDL_UnlockTexture(source);
-        }
+        const bool ok = stretch_into(key, source, SDL_Rect{key.px, key.py + y, key.pw, rows}, band_.get());
         // A first band that fails leaves the draw to SDL; a later one cannot
         // (the bands before it are drawn), and is not expected where the first worked.
         if (!ok) return y > 0;
@@ -193,22 +198,7 @@ SDL_Texture* StretchCache::build(const Key& key, SDL_Texture* source, std::uint6
     bool ok = false;
     if (own) {
         // SDL's stretch, ours: the same pixels, about twice as fast.
-        void* from = nullptr;
-        void* to = nullptr;
-        int from_pitch = 0, to_pitch = 0;
-        const SDL_Rect kept_area{0, 0, key.pw, key.ph};
-        if (SDL_LockTexture(source, nullptr, &from, &from_pitch) == 0) {
-            if (SDL_LockTexture(tex.get(), &kept_area, &to, &to_pitch) == 0) {
-                const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) +
-                                                                  std::size_t(key.sy) * std::size_t(from_pitch)) +
-                                  key.sx;
-                ok = stretch_linear_part(src, from_pitch, key.sw, key.sh, key.dw, key.dh,
-                                         SDL_Rect{key.px, key.py, key.pw, key.ph}, static_cast<Uint32*>(to),
-                                         to_pitch);
-                SDL_UnlockTexture(tex.get());
-            }
-            SDL_UnlockTexture(source);
-        }
+        ok = stretch_into(key, source, SDL_Rect{key.px, key.py, key.pw, key.ph}, tex.get());
     } else {
         const RenderTargetScope scope(renderer_, tex.get());
         if (scope.ok()) {

@@ -126,6 +126,8 @@ private:
     // Other sizes of the same part not drawn for `superseded_after` frames go.
     SDL_Texture* find_or_build(const Key& key, SDL_Texture* source, bool at_once);
     SDL_Texture* build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after = SUPERSEDED_FRAMES);
+    // `part` of `key`'s picture stretched by us into the top left of `into`.
+    bool stretch_into(const Key& key, SDL_Texture* source, const SDL_Rect& part, SDL_Texture* into);
     // Drops them; on the software renderer the texture of one that can hold
     // `key`'s picture is handed back instead of freed.
     OwnedTexture drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h, int access);
