@@ -662,9 +662,8 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     // Painted into a kept layer, a part is drawn once: it is copied when
     // kept already, and otherwise stretched a band at a time, kept nowhere.
     const bool into_layer = layer_paint_depth_ > 0 && !key.whole();
-    SDL_Texture* stretched =
-        into_layer ? stretch_cache_.find_kept(key, &picture)
-                   : stretch_cache_.find(key, tex.sdl(), &picture, first_frame_of_screen_ && layer_paint_depth_ == 0);
+    SDL_Texture* stretched = into_layer ? stretch_cache_.find_kept(key, &picture)
+                                        : stretch_cache_.find(key, tex.sdl(), &picture, first_frame_of_screen_);
     if (!stretched && into_layer)
         return stretch_cache_.stretch_in_bands(key, tex.sdl(), [&](SDL_Texture* band, int y, int rows) {
             const Vec2 b0{p0.x, p0.y + y}, b1{p1.x, p0.y + y + rows};
