@@ -3,7 +3,9 @@
 // as the probe makes them, at the design size, at a tall phone's full
 // resolution and in windows of other shapes: the start menu, a quiet level (level 30's twelve targets, no
 // shot yet) and the busy arena (the same with ten player balls in flight),
-// the level ones also with their still backdrop drawn step by step.
+// the level ones also with their still backdrop drawn step by step, and the
+// busy arena with its wall tubes flashing one after another, as a rally of
+// bounces keeps them.
 // Then start-up to the first drawn frame, and memory across many resizes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -20,7 +22,7 @@
 
 namespace {
 
-enum class Scene { Menu, Quiet, Busy };
+enum class Scene { Menu, Quiet, Busy, Flashing };
 
 // `keep_layers` off draws the level's still backdrop step by step every
 // frame, as before it was kept: the two side by side show what keeping saves.
@@ -33,19 +35,32 @@ void run_scene(benchmark::State& state, Scene scene, bool keep_layers = true) {
         g.current_level = 30;
         g._start_level();
         g.level_intro_active = false;
-    } else if (scene == Scene::Busy) {
+    } else if (scene == Scene::Busy || scene == Scene::Flashing) {
         kw::fill_busy_arena(g);
     }
+    // A tube lit every few frames, in turn round the six: two or three glow
+    // at once, each at another point of its fade.
+    const double tube_ys[] = {0.15, 0.5, 0.85};
+    auto flash_next = [&](int n) {
+        if (scene != Scene::Flashing || n % 5 != 0) return;
+        const int k = (n / 5) % 6;
+        g._flash_wall_tube(k % 2 ? "right" : "left", g.arena.y + g.arena.h * tube_ys[k / 2]);
+    };
     const std::vector<kw::GameBall> balls = g.balls;
     // Images, text and kept stretches are made in the first frames, not timed.
-    for (int i = 0; i < 3; ++i) runner.frame(1.0 / 60.0);
+    int flashes = 0;
+    for (int i = 0; i < 3; ++i) {
+        flash_next(flashes++);
+        runner.frame(1.0 / 60.0);
+    }
     const std::uint64_t builds = canvas.kept_layers().builds(), regions = canvas.exact_region_redraws();
     int frames = 0;
     std::int64_t timed = 0;
     for (auto _ : state) {
+        flash_next(flashes++);
         runner.frame(1.0 / 60.0);
         ++timed;
-        if (scene == Scene::Busy && ++frames == 60) {
+        if (scene != Scene::Quiet && scene != Scene::Menu && ++frames == 60) {
             // Start over before the balls slow down, so every frame is as busy.
             state.PauseTiming();
             g.balls = balls;
@@ -68,11 +83,15 @@ void run_scene(benchmark::State& state, Scene scene, bool keep_layers = true) {
     state.counters["stretch_builds"] = double(canvas.stretch_cache().builds());
     state.counters["stretch_textures_made"] = double(canvas.stretch_cache().allocations());
     state.counters["glow_steps_builds"] = double(canvas.radial_planes().builds());
+    state.counters["glow_steps_kept_mb"] = double(canvas.radial_planes().bytes()) / 1048576.0;
+    state.counters["painted_kept_mb"] = double(canvas.painted_sprites().bytes()) / 1048576.0;
+    state.counters["discs_kept_mb"] = double(canvas.disc_cache().bytes()) / 1048576.0;
 }
 
 void BM_MenuFrame(benchmark::State& state) { run_scene(state, Scene::Menu); }
 void BM_QuietLevelFrame(benchmark::State& state) { run_scene(state, Scene::Quiet); }
 void BM_BusyArenaFrame(benchmark::State& state) { run_scene(state, Scene::Busy); }
+void BM_FlashingArenaFrame(benchmark::State& state) { run_scene(state, Scene::Flashing); }
 // Width, height and shape (bench/shapes.h): the design size, a tall phone,
 // that phone as a window, and windows with bars next to their content alone.
 void screen_shapes(benchmark::internal::Benchmark* b) {
@@ -84,6 +103,7 @@ void screen_shapes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_MenuFrame)->Apply(screen_shapes);
 BENCHMARK(BM_QuietLevelFrame)->Args({540, 960, 0})->Args({1080, 2340, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyArenaFrame)->Apply(screen_shapes);
+BENCHMARK(BM_FlashingArenaFrame)->Args({540, 1170, 1})->Args({1080, 2340, 1})->Unit(benchmark::kMillisecond);
 void BM_QuietLevelFrameDrawnStepByStep(benchmark::State& state) { run_scene(state, Scene::Quiet, false); }
 void BM_BusyArenaFrameDrawnStepByStep(benchmark::State& state) { run_scene(state, Scene::Busy, false); }
 BENCHMARK(BM_QuietLevelFrameDrawnStepByStep)->Args({540, 960, 0})->Args({1080, 2340, 0})->Unit(benchmark::kMillisecond);
