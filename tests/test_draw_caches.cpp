@@ -571,6 +571,16 @@ TEST_F(DrawCacheTest, KeptGlowsAreThePaintedOnesBitForBit) {
         canvas().draw_texture(glow, Rect(40, 40, 50, 50), Color(1, 1, 1, 1.0f - 0.08f * i));
     }
     EXPECT_EQ(canvas().painted_sprites().builds(), builds);
+    // Nor one that pulses, whose alphas come back (a wall's flash), while
+    // two of one shape at two alphas each frame are both kept.
+    const Rect pulsing(40, 40, 50, 50), pair(100, 40, 30, 30);
+    for (int i = 0; i < 24; ++i) {
+        canvas().clear(under);
+        canvas().draw_texture(glow, pulsing, Color(1, 0.5f, 1, i % 3 == 0 ? 0.8f : i % 3 == 1 ? 0.6f : 0.7f));
+        canvas().draw_texture(glow, pair, Color(0.5f, 1, 1, 0.9f));
+        canvas().draw_texture(glow, Rect(pair.x, pair.y + 40, pair.w, pair.h), Color(0.5f, 1, 1, 0.4f));
+    }
+    EXPECT_EQ(canvas().painted_sprites().builds() - builds, 2u);
     EXPECT_LE(canvas().painted_sprites().bytes(), kw::PaintedSprites::MAX_BYTES);
 }
 

@@ -28,19 +28,42 @@ PaintedSprites::PaintedSprites(SDL_Renderer* renderer) : renderer_(renderer) {}
 void PaintedSprites::clear() {
     kept_.clear();
     candidates_.clear();
+    shades_.clear();
 }
 
 void PaintedSprites::next_frame() {
     kept_.next_frame();
     kept_.drop_idle(IDLE_FRAMES);
+    shades_.next_frame();
+    shades_.drop_idle(IDLE_FRAMES);
     builds_this_frame_ = 0;
+}
+
+bool PaintedSprites::alpha_moves(const Key& key) {
+    Key shape = key;
+    shape.tint &= 0x00ffffffu;
+    const std::uint32_t alpha = key.tint >> 24;
+    const std::uint64_t now = kept_.frame();
+    Shade* shade = shades_.find(shape);
+    if (!shade) {
+        shades_.put(shape, Shade{alpha, now, false});
+        return false;
+    }
+    // The first alpha asked for in each frame is compared: two in one frame
+    // are two glows of one shape drawn in the same order every frame.
+    if (shade->frame == now) return shade->moves;
+    if (shade->alpha != alpha && shade->frame + 1 == now) shade->moves = true;
+    shade->alpha = alpha;
+    shade->frame = now;
+    return shade->moves;
 }
 
 SDL_Texture* PaintedSprites::find(const Key& key, const std::function<void(const SpriteArea&)>& paint) {
     if (!renderer_ || key.w <= 0 || key.h <= 0 || key.w > SpriteScratch::MAX_SIDE || key.h > SpriteScratch::MAX_SIDE)
         return nullptr;
     if (OwnedTexture* kept = kept_.find(key)) return kept->get();
-    if (builds_this_frame_ >= MAX_BUILDS_PER_FRAME || !candidates_.again(key, kept_.frame())) return nullptr;
+    if (alpha_moves(key) || builds_this_frame_ >= MAX_BUILDS_PER_FRAME || !candidates_.again(key, kept_.frame()))
+        return nullptr;
     const std::size_t bytes = std::size_t(key.w) * std::size_t(key.h) * 4;
     kept_.make_room(bytes);
     OwnedTexture tex(

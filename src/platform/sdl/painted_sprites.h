@@ -9,7 +9,10 @@
 // a kept picture is the very one painting it again would give. Only what is
 // asked for in two frames is kept (a fading spark changes every frame), in
 // a bounded store, least recently used out first, idle ones dropped, and a
-// few new ones a frame.
+// few new ones a frame. A glow whose alpha moves from frame to frame (a
+// wall's flash, pulsing as it fades) is not kept at all: its alphas do come
+// back, but each kept one was drawn two or three times before it went, and
+// those large pictures held most of the store.
 #pragma once
 
 #include <SDL.h>
@@ -39,9 +42,11 @@ public:
         std::uint64_t source;     // the image or gradient painted from
         int w, h;                 // the painted box
         double p[4];              // the painter's own numbers, relative to the box
-        std::uint32_t tint;       // as painted, 8 bits a channel
+        std::uint32_t tint;       // as painted, 8 bits a channel, alpha on top
         bool operator==(const Key& o) const;
     };
+    // Shapes and colours remembered for whether their alpha moves.
+    static constexpr std::size_t MAX_SHADES = 256;
 
     explicit PaintedSprites(SDL_Renderer* renderer);
 
@@ -60,9 +65,19 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
+    // The alpha a shape and colour was first asked for at in the last frame
+    // it was, which frame that was, and whether it was ever another one in
+    // the frame before.
+    struct Shade {
+        std::uint32_t alpha;
+        std::uint64_t frame;
+        bool moves;
+    };
+    bool alpha_moves(const Key& key);
     SDL_Renderer* renderer_;
     LruMap<Key, OwnedTexture, KeyHash> kept_{MAX_ENTRIES, MAX_BYTES};
     AskedTwice<Key, KeyHash> candidates_{MAX_CANDIDATES};
+    LruMap<Key, Shade, KeyHash> shades_{MAX_SHADES};
     std::uint64_t builds_ = 0;
     int builds_this_frame_ = 0;
 };
