@@ -303,6 +303,31 @@ TEST_F(DrawCacheTest, DiscsAndRingsSitWhereAskedAndCoverTheirArea) {
     EXPECT_GT(canvas().disc_cache().entries(), 0u);  // they came from the disc images
 }
 
+// Sparks shrinking frame by frame ask for a new shape each: the store keeps
+// within its bounds, lets the shapes go once no frame draws them, and one
+// drawn again then is the same disc.
+TEST_F(DrawCacheTest, DiscShapesStayBoundedAndGoWhenNoLongerDrawn) {
+    auto frame = [&](int step) {
+        canvas().clear({0, 0, 0, 1});
+        for (int k = 0; k < 12; ++k)
+            canvas().fill_circle({20.0 + 15.3 * k + 0.07 * step, 40.0 + 9.1 * k}, 2.0 + 0.25 * ((step + 7 * k) % 90),
+                                 Color(1, 0.8f, 0.3f, 0.9f));
+        return pixels();
+    };
+    const std::vector<Uint8> first = frame(0);
+    std::size_t most = 0;
+    for (int step = 1; step < 400; ++step) {
+        frame(step);
+        most = std::max(most, canvas().disc_cache().entries());
+        ASSERT_LE(canvas().disc_cache().bytes(), kw::DiscCache::MAX_BYTES);
+    }
+    EXPECT_GT(most, 100u);
+    for (std::uint64_t i = 0; i <= kw::DiscCache::IDLE_FRAMES; ++i) canvas().clear({0, 0, 0, 1});
+    EXPECT_EQ(canvas().disc_cache().entries(), 0u);
+    EXPECT_EQ(canvas().disc_cache().bytes(), 0u);
+    EXPECT_TRUE(frame(0) == first);
+}
+
 // The software renderer paints glows, turned images and discs itself: each
 // must look like what the general path draws, wherever it sits.
 TEST_F(DrawCacheTest, PaintedEffectsLookLikeTheGeneralPath) {

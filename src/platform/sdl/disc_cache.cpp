@@ -20,6 +20,11 @@ DiscCache::~DiscCache() { clear(); }
 
 void DiscCache::clear() { shapes_.clear(); }
 
+void DiscCache::next_frame() {
+    shapes_.next_frame();
+    shapes_.drop_idle(IDLE_FRAMES);
+}
+
 DiscCache::Placement DiscCache::place(double cx, double cy, double radius, double width) {
     Placement p;
     p.key.radius = int(std::lround(radius * STEPS));

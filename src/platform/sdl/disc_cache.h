@@ -7,6 +7,11 @@
 // temporary surface of its own, so a disc of 50 triangles costs 50
 // allocations and blends; the same disc copied from an image is one blend.
 // Sizes are kept to a quarter of a pixel, which no eye tells from exact.
+//
+// A spark shrinks by a quarter pixel every frame or two, and each step at
+// each of its sixteen places within a pixel is a shape of its own: shapes
+// not drawn for a while go, or a level's sparks fill the store with shapes
+// drawn once.
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +31,7 @@ public:
     static constexpr std::size_t MAX_ENTRIES = 1024;
     static constexpr std::size_t MAX_BYTES = std::size_t(8) << 20;
     static constexpr double MAX_RADIUS = 256.0;  // larger circles stay geometry
+    static constexpr std::uint64_t IDLE_FRAMES = 120;
 
     struct Key {
         int radius;  // quarters of a pixel
@@ -57,6 +63,8 @@ public:
         int x0, y0, x1, y1;  // [x0, x1) x [y0, y1); empty when nothing is covered
     };
     Coverage coverage(const Key& key, int size);
+    // A frame begins: shapes not drawn in the last IDLE_FRAMES go.
+    void next_frame();
     void clear();
 
     std::size_t entries() const { return shapes_.size(); }

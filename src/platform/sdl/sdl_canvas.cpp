@@ -1485,6 +1485,7 @@ void SdlCanvas::begin_frame() {
     }
     stretch_cache_.next_frame();
     tint_cache_.next_frame();
+    disc_cache_.next_frame();
     painted_.next_frame();
     radial_planes_.next_frame();
     kept_layers_.next_frame();
