@@ -2,6 +2,7 @@
 // The ten players: creation, gains under the master volume, music choice,
 // the victory fanfare and its fade, the loops, samples and praise voices.
 #include <cmath>
+#include <set>
 
 #include "audio/audio_constants.h"
 #include "game_fixture.h"
@@ -414,10 +415,50 @@ TEST_F(PlayerTest, WarmUpStartsAndStopsUnderSilenceThenRestoresTheGain) {
     EXPECT_EQ(seen, (std::vector<std::string>{"voice set_stream", "voice gain -80", "voice play", "voice stop",
                                               "voice gain " + b, "sfx set_stream", "sfx gain -80", "sfx play",
                                               "sfx stop", "sfx gain " + b}));
-    EXPECT_EQ(audio().stream(voice), "assets/audio/praise/zh_piaoliang.ogg");
+    EXPECT_EQ(audio().stream(voice), "assets/audio/praise/en_bullseye.ogg");  // the language in use's
     EXPECT_EQ(audio().stream(sfx), SFX_GLASS_SHATTER_STREAM);
     EXPECT_FALSE(audio().is_playing(voice));
     EXPECT_FALSE(audio().is_playing(sfx));
+}
+
+// The praise voices decoded ahead are the language in use's, from start-up;
+// choosing another language decodes its own before any praise can come.
+TEST_F(PlayerTest, OnlyTheLanguageInUseHasItsPraiseVoicesDecodedAhead) {
+    auto preloaded_voices = [&] {
+        std::set<std::string> voices;
+        for (const AudioEvent& e : audio().events())
+            if (e.name == "preload" && e.text.starts_with("assets/audio/praise/")) voices.insert(e.text);
+        return voices;
+    };
+    const std::set<std::string> english = {
+        "assets/audio/praise/en_bullseye.ogg", "assets/audio/praise/en_niceshot.ogg",
+        "assets/audio/praise/en_incredible.ogg", "assets/audio/praise/en_touchez.ogg",
+        "assets/audio/praise/en_perfect.ogg"};
+    EXPECT_EQ(preloaded_voices(), english);  // a fresh start speaks English
+    const struct {
+        const char* code;
+        std::set<std::string> voices;
+    } cases[] = {
+        {"zh",
+         {"assets/audio/praise/zh_hang.ogg", "assets/audio/praise/zh_piaoliang.ogg", "assets/audio/praise/zh_shuai.ogg",
+          "assets/audio/praise/zh_niu.ogg", "assets/audio/praise/zh_lihai.ogg"}},
+        {"zh_hant",
+         {"assets/audio/praise/zh_hang.ogg", "assets/audio/praise/zh_piaoliang.ogg", "assets/audio/praise/zh_shuai.ogg",
+          "assets/audio/praise/zh_niu.ogg", "assets/audio/praise/zh_lihai.ogg"}},
+        {"en", english},
+    };
+    for (const auto& c : cases) {
+        audio().clear_events();
+        g()._choose_language(c.code);
+        EXPECT_EQ(preloaded_voices(), c.voices) << c.code;
+        // Every word the language can praise with is among them.
+        for (int i = 0; i < 40; ++i) {
+            audio().clear_events();
+            const std::string word = g()._random_perfect_praise_text();
+            g()._play_praise_voice(word);
+            EXPECT_TRUE(c.voices.count(audio().stream(g().voice_player))) << c.code << " " << word;
+        }
+    }
 }
 
 TEST_F(PlayerTest, PlayersThatDoNotExistYetAreLeftAlone) {

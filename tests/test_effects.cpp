@@ -565,7 +565,7 @@ TEST_F(EffectsDrawTest, WarmUpOnlyWithADisplayAndOnlyAtTheFirstStart) {
         for (const std::string& w : *list) expected += (expected.empty() ? "" : " ") + w;
     EXPECT_EQ(t->text, expected + " +1-REZADA");
     // The voice player was tried under silence and got its gain back.
-    EXPECT_EQ(p().audio().stream(g().voice_player), "assets/audio/praise/zh_piaoliang.ogg");
+    EXPECT_EQ(p().audio().stream(g().voice_player), "assets/audio/praise/en_bullseye.ogg");  // the language in use's
     EXPECT_FALSE(p().audio().is_playing(g().voice_player));
     EXPECT_GT(p().audio().gain_db(g().voice_player), -80.0);
 

@@ -51,7 +51,7 @@ void Main::_setup_audio() {
                           SFX_MISSILE_EXPLOSION_STREAM})
         audio.preload(s);
     for (const char* s : LEVEL_BGM_PLAYLIST) audio.preload(s);
-    for (const auto& [praise, voice] : PRAISE_VOICE_STREAMS) audio.preload(voice);
+    // The praise voices wait for the language (_preload_praise_voices).
 
     // The two queues run from now on and are silent while nothing is pushed.
     audio_player = audio.create_generator(AUDIO_BUFFER_SECONDS);
@@ -128,6 +128,14 @@ void Main::_play_sfx(const std::string& stream) {
     // One sample at a time: a new one cuts the old one off.
     platform.audio().set_stream(sfx_player, stream, stream_loops(stream));
     _start_file_player(sfx_player);
+}
+
+void Main::_preload_praise_voices() {
+    // Only the language in use speaks: the others' voices are decoded when
+    // it is chosen (in the settings panel, long before a praise can come),
+    // not held through every session in case.
+    for (const std::string& word : _perfect_praise_texts())
+        if (const char* voice = praise_voice_for(word)) platform.audio().preload(voice);
 }
 
 void Main::_play_praise_voice(const std::string& praise_text) {
@@ -231,7 +239,8 @@ void Main::_warm_up_audio() {
     const struct {
         PlayerId player;
         const char* stream;
-    } warm[] = {{voice_player, praise_voice_for("漂亮")}, {sfx_player, SFX_GLASS_SHATTER_STREAM}};
+    } warm[] = {{voice_player, praise_voice_for(_perfect_praise_texts().front())},
+                {sfx_player, SFX_GLASS_SHATTER_STREAM}};
     for (const auto& w : warm) {
         if (w.player <= 0 || !w.stream) continue;
         const double gain = audio.gain_db(w.player);

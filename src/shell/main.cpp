@@ -49,6 +49,7 @@ void Main::startup() {
     _setup_audio();
     // Progress (with the window as it was left), then the layout, then the start menu.
     _load_progress();
+    _preload_praise_voices();
     _apply_startup_fullscreen();
     _update_layout();
     _make_glow_texture();

@@ -763,6 +763,7 @@ public:
     static std::string _level_bgm_stream(int level);
     void _play_bgm(const std::string& stream);
     void _play_sfx(const std::string& stream);
+    void _preload_praise_voices();  // the language in use's, decoded ahead
     void _play_praise_voice(const std::string& praise_text);
     void _start_victory_music();        // the level is finalised as won
     void _fade_out_victory_music();     // a level starts: fade if still playing
@@ -867,6 +868,7 @@ public:
     // Points pixel_font and pixel_font_bold at the face of the current
     // language (ui/fonts.h); the faces measure alike, only marks move.
     void _follow_language_font();
+    const std::vector<std::string>& _perfect_praise_texts() const;  // the language in use's
     std::string _random_perfect_praise_text();
     void _update_prompt();
 };

@@ -235,6 +235,7 @@ void Main::_choose_language(const std::string& code) {
     _register_ui_press("settings_lang_" + code);
     settings_language = code;
     _follow_language_font();
+    _preload_praise_voices();
     _save_progress(current_level);
     platform.request_redraw();
 }

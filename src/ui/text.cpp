@@ -58,14 +58,16 @@ std::string Main::_special_word(const std::string& kind) const {
 
 bool Main::_is_zh_lang() const { return settings_language.rfind("zh", 0) == 0; }
 
+const std::vector<std::string>& Main::_perfect_praise_texts() const {
+    if (settings_language == "zh") return perfect_praise_texts_zh();
+    if (settings_language == "zh_hant") return perfect_praise_texts_zh_hant();
+    return perfect_praise_texts();
+}
+
 std::string Main::_random_perfect_praise_text() {
-    const std::vector<std::string>* words = &perfect_praise_texts();
-    if (settings_language == "zh")
-        words = &perfect_praise_texts_zh();
-    else if (settings_language == "zh_hant")
-        words = &perfect_praise_texts_zh_hant();
+    const std::vector<std::string>& words = _perfect_praise_texts();
     // The same word is also the key of its voice clip, so it is drawn here once.
-    return (*words)[std::size_t(_randi_range(0, int(words->size()) - 1))];
+    return words[std::size_t(_randi_range(0, int(words.size()) - 1))];
 }
 
 }  // namespace kw

@@ -26,6 +26,8 @@ void HeadlessAudio::record(const std::string& name, PlayerId id, double value, c
     events_.push_back(AudioEvent{name, id, value, text});
 }
 
+void HeadlessAudio::preload(const std::string& asset_path) { record("preload", 0, 0.0, asset_path); }
+
 double HeadlessAudio::duration_of(const std::string& asset_path) {
     if (asset_path.empty()) return -1.0;
     auto it = durations_.find(asset_path);

@@ -16,7 +16,7 @@ namespace kw {
 
 struct AudioEvent {
     // "create_file", "create_generator", "set_stream", "gain", "play", "stop",
-    // "pause", "resume".
+    // "pause", "resume", "preload".
     std::string name;
     PlayerId player = 0;
     double value = 0.0;  // gain in dB, buffer seconds, or 1/0 for loop
@@ -46,6 +46,7 @@ public:
     bool is_playing(PlayerId player) const override;
     int frames_available(PlayerId generator) const override;
     int push_frames(PlayerId generator, const float* interleaved, int frame_count) override;
+    void preload(const std::string& asset_path) override;
 
     // Game time passes: generators that play consume 44,100 frames a second,
     // file players move on and finish when their stream's length is known.
