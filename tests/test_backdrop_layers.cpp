@@ -208,6 +208,36 @@ TEST_F(BackdropLayerTest, TheMenuAndALevelKeepOnlyTheirOwnPictures) {
     expect_same_as_direct("a level after the menu");
 }
 
+// Once kept, the picture under the tubes holds the only pixels of the menu's
+// and the arena's backgrounds a level needs, and they rest; a repaint that
+// nothing announced (here the menu's picture frozen at another moment) decodes them
+// on the spot: a slow frame, never a wrong one.
+TEST_F(BackdropLayerTest, APictureUnderTheTubesPaintedWhileItsPicturesRestIsTheSame) {
+    start(30);
+    run("frame 0.016 3\n");
+    SdlCanvas& c = p().sdl_canvas();
+    const auto decoded_here = [&] {
+        int n = 0;
+        for (const std::string& path : Main::under_the_tubes_images()) n += c.times_decoded_here(path);
+        return n;
+    };
+    const auto held = [&] {
+        const std::vector<std::string> images = c.decoded_images();
+        int n = 0;
+        for (const std::string& path : Main::under_the_tubes_images()) n += int(std::count(images.begin(), images.end(), path));
+        return n;
+    };
+    ASSERT_EQ(held(), 0);
+    const int before = decoded_here();
+    g()._flash_wall_tube("left", g().arena.y + 0.5 * g().arena.h);
+    g().menu_anim_time += 1.0;  // another moment of the menu's picture frozen
+    expect_same_as_direct("painted again from resting pictures");
+    EXPECT_EQ(decoded_here(), before + 2);
+    run("frame 0.016 2\n");
+    EXPECT_EQ(held(), 0);
+    expect_same_as_direct("and flashing over it after");
+}
+
 TEST_F(BackdropLayerTest, WhatTheBackdropShowsIsNeverStale) {
     start(12);
     run("frame 0.016 3\n");

@@ -217,6 +217,67 @@ TEST_F(MenuTest, TheMenusPicturesRestInALevelAndAreReadyForTheMenu) {
     }
 }
 
+// The menu's background and the arena's are painted in a level only into
+// its kept picture under the tubes: they rest once a frame has copied that
+// picture, and come back decoded ahead of every way back to the start menu
+// (which draws the menu's background) and of a resize (which paints that
+// picture again), so none of those frames decodes them.
+TEST_F(MenuTest, ThePicturesUnderTheTubesRestOnceKeptAndComeBackDecodedAhead) {
+    SdlCanvas& canvas = p().sdl_canvas();
+    const std::vector<std::string> under = Main::under_the_tubes_images();
+    ASSERT_EQ(under.size(), 2u);
+    const auto held = [&] {
+        int n = 0;
+        for (const std::string& path : canvas.decoded_images()) n += int(std::count(under.begin(), under.end(), path));
+        return n;
+    };
+    const auto decoded_here = [&] {
+        int n = 0;
+        for (const std::string& path : under) n += canvas.times_decoded_here(path);
+        return n;
+    };
+    g().highest_level = 30;
+    const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+        {"the back button", [&] { press(g().back_button_rect.center()); }},
+        {"the demo-complete dialog's button",
+         [&] {
+             g()._show_trial_end_dialog();
+             run("frame 0.05 4\n");
+             EXPECT_EQ(held(), 0);  // the dialog shows over the kept picture
+             press(g().trial_end_ok_rect.center());
+         }},
+        {"its key", [&] {
+             g()._show_trial_end_dialog();
+             run("frame 0.05 4\n");
+             g().handle_input(key_event("Return"));
+         }},
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        press_start("continue");
+        press_chip("2");
+        g()._clear_level_intro();
+        run("frame 0.016 1\n");
+        EXPECT_EQ(held(), 2);  // the level's first frame paints them in
+        run("frame 0.016 3\n");
+        EXPECT_EQ(held(), 0);
+        // A resize paints the picture again, from pictures decoded ahead;
+        // they rest again once it is copied.
+        const int before = decoded_here();
+        run("size 600 1100\nframe 0.016 1\n");
+        EXPECT_EQ(held(), 2);
+        run("frame 0.016 3\n");
+        EXPECT_EQ(held(), 0);
+        run("size 540 960\nframe 0.016 3\n");
+        EXPECT_EQ(held(), 0);
+        way();
+        run("frame 0.05 6\n");
+        ASSERT_TRUE(g().menu_active);
+        EXPECT_EQ(held(), 1);  // the menu's background
+        EXPECT_EQ(decoded_here(), before);
+    }
+}
+
 // The level-complete panel's picture rests through play and is decoded
 // ahead in the second between the last target and the panel; the next level
 // lets it go again.

@@ -14,7 +14,6 @@ namespace kw {
 namespace {
 
 constexpr const char* FRAME_CONSOLE_IMAGE = "assets/ui/frame_console.png";
-constexpr const char* ARENA_BACKGROUND_IMAGE = "assets/ui/arena_bg.png";
 // Less open than this, a cap is drawn by the frame image alone.
 constexpr double CAP_SHOWN_OPENING = 0.002;
 

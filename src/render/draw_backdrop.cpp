@@ -9,6 +9,7 @@
 // When that cannot be shown to give the same pixels (the disco lights cross
 // everything), the part under the tubes is copied and the rest drawn on top
 // in the order it has always been drawn.
+#include <utility>
 #include <vector>
 
 #include "render/draw_style.h"
@@ -53,6 +54,8 @@ void Main::_draw_level_backdrop() const {
     const auto under_the_tubes = [&] {
         _draw_menu_background_over({0.0, 0.0, vp.x, vp.y}, menu_anim_time);
         _draw_arena_background();
+        under_the_tubes_painted = true;
+        under_the_tubes_pictures_out = true;
     };
     const auto whole = [&] {
         // What lies under the tubes comes from its own kept picture.
@@ -92,6 +95,7 @@ void Main::_draw_level_backdrop() const {
                 // time costs more than a frame. Nothing drawn since reaches it.
                 _draw_top_hud();
                 _draw_pipe_caps();
+                _rest_pictures_under_the_tubes();
                 return;
             }
         }
@@ -103,6 +107,20 @@ void Main::_draw_level_backdrop() const {
     _draw_pipe_caps();
     _draw_disco_lights();
     _draw_top_hud();
+    _rest_pictures_under_the_tubes();
+}
+
+void Main::_rest_pictures_under_the_tubes() const {
+    // A frame that painted the picture under the tubes holds its pictures:
+    // a window being resized paints it on frame after frame, and a canvas
+    // that keeps no pictures paints it on every one. The first frame that
+    // only copied it lets them go, unless the start menu, which draws its
+    // background, is on its way (it was decoded ahead for it).
+    const bool painted = std::exchange(under_the_tubes_painted, false);
+    if (painted || !under_the_tubes_pictures_out) return;
+    if (back_menu_delay_timer > 0.0 || trial_end_active) return;
+    platform.canvas().rest_images(under_the_tubes_images());
+    under_the_tubes_pictures_out = false;
 }
 
 }  // namespace kw

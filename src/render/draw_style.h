@@ -27,6 +27,8 @@ inline constexpr std::array<Color, 6> DISCO_COLORS = {
     Color::rgb8(0xff, 0x4d, 0x6d), Color::rgb8(0xff, 0xd2, 0x4d), Color::rgb8(0x4d, 0xff, 0x88),
     Color::rgb8(0x4d, 0xb8, 0xff), Color::rgb8(0xb8, 0x4d, 0xff), Color::rgb8(0xff, 0x8f, 0xc0)};
 
+// Painted only into the level's kept picture under the tubes.
+inline constexpr const char* ARENA_BACKGROUND_IMAGE = "assets/ui/arena_bg.png";
 // Under the backdrop image, and beside the viewport where bars show.
 inline constexpr Color BACKDROP_COLOR = Color::rgb8(16, 12, 24);
 // The console's lacquered wood and its brass, as the frame picture paints them.

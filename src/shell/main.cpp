@@ -270,7 +270,7 @@ bool Main::_handle_back_button_press(Vec2 position) {
     back_menu_delay_timer = BACK_MENU_DELAY_SECONDS;
     // The start menu shows when the delay is over: its pictures come back
     // decoded meanwhile.
-    platform.canvas().decode_soon(menu_only_images());
+    _decode_menu_pictures_soon();
     return true;
 }
 
@@ -461,6 +461,8 @@ void Main::draw() {
 }
 
 void Main::resized() {
+    // A level's picture under the tubes is painted again at the new size.
+    if (!menu_active) platform.canvas().decode_soon(under_the_tubes_images());
     _update_layout();
     platform.request_redraw();
 }

@@ -103,6 +103,11 @@ public:
     // complete panel's): they rest until then, and are decoded ahead when it
     // begins.
     static std::vector<std::string> level_later_images();
+    // The pictures a level paints only into its kept picture under the
+    // tubes (the menu's background, frozen, and the arena's): they rest
+    // once that picture holds them, and are decoded ahead of anything that
+    // paints it, or the start menu, again.
+    static std::vector<std::string> under_the_tubes_images();
     // The start menu and a level both open with the backdrop colour.
     bool draw_covers_viewport() const override { return true; }
     // Music files may land after the game started (the browser fetches them
@@ -849,6 +854,16 @@ public:
     void _layout_start_menu_buttons();
     // The level's pictures that rest, decoded on threads for its first frame.
     void _decode_level_pictures_soon();
+    // The way back to the start menu begins: its pictures come back decoded.
+    void _decode_menu_pictures_soon();
+    // At the end of a level's backdrop: the pictures under the tubes rest
+    // once a frame has copied the kept picture rather than painted it.
+    void _rest_pictures_under_the_tubes() const;
+    // Whether the under-the-tubes pictures may be held decoded (drawn in
+    // this level since they last rested), and whether this frame painted
+    // the kept picture that holds them.
+    mutable bool under_the_tubes_pictures_out = false;
+    mutable bool under_the_tubes_painted = false;
     void _layout_level_select();
     void _layout_settings_menu();
     void _draw_level_select() const;

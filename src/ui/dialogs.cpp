@@ -424,7 +424,7 @@ void Main::_draw_level_failed_dialog() const {
 void Main::_show_trial_end_dialog() {
     trial_end_active = true;
     _clear_drag();
-    platform.canvas().decode_soon(menu_only_images());  // its one button leads to the start menu
+    _decode_menu_pictures_soon();  // its one button leads to the start menu
     _layout_trial_end_dialog();
     _play_sfx(SFX_DEMO_COMPLETE_STREAM);
 }

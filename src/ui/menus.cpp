@@ -334,6 +334,17 @@ void Main::_decode_level_pictures_soon() {
     platform.canvas().decode_soon(soon);
 }
 
+void Main::_decode_menu_pictures_soon() {
+    std::vector<std::string> soon = menu_only_images();
+    soon.push_back(MENU_BACKGROUND_TEXTURE);  // resting too, if the level's kept picture holds it
+    platform.canvas().decode_soon(soon);
+}
+
+std::vector<std::string> Main::under_the_tubes_images() {
+    // Some 14 MB decoded at any window size, for a picture painted once.
+    return {MENU_BACKGROUND_TEXTURE, ARENA_BACKGROUND_IMAGE};
+}
+
 std::vector<std::string> Main::level_later_images() {
     // The level-complete panel, some 6 MB decoded, shows a second after the
     // last target goes.
@@ -357,6 +368,7 @@ void Main::draw_backdrop(const Rect& area) {
     // eye is on the game.
     platform.canvas().fill_rect(area, BACKDROP_COLOR);
     _draw_menu_background_over(area, 0.0);
+    if (!menu_active) under_the_tubes_pictures_out = true;
 }
 
 void Main::draw_over_dimmed_backdrop(const Rect& area) {
