@@ -238,6 +238,44 @@ TEST_F(BackdropLayerTest, APictureUnderTheTubesPaintedWhileItsPicturesRestIsTheS
     expect_same_as_direct("and flashing over it after");
 }
 
+// A flashing tube draws the frame console again over its glow, within the
+// flash's region: only what the regions show of the console's stretch is
+// kept, not the whole of it (a large screen's worth), and the disco lights,
+// drawn over the kept picture, need none of it.
+TEST_F(BackdropLayerTest, FlashesKeepOnlyTheConsolesPartsTheyShow) {
+    make(1080, 2340);
+    start(30);
+    run("frame 0.016 3\n");
+    const SdlCanvas& c = p().sdl_canvas();
+    const double before = double(c.stretch_cache().bytes());
+    double console = 0.0;
+    for (const Rect& r : {g().fc_top_rect, g().fc_mid_rect, g().fc_bottom_rect}) console += r.w * r.h * 4.0;
+    // Every tube in turn, and two at once; the frames drawn directly to
+    // compare come after, as they stretch everything whole.
+    const auto flash_all = [&] {
+        for (const char* side : {"left", "right"})
+            for (double at : {0.15, 0.5, 0.85, 0.3}) {
+                g()._flash_wall_tube(side, g().arena.y + at * g().arena.h);
+                run("frame 0.016 3\n");
+            }
+    };
+    flash_all();
+    EXPECT_GT(c.exact_region_redraws(), 0u);
+    EXPECT_LT(double(c.stretch_cache().bytes()) - before, 0.5 * console);
+    run("ball furball red 540 1100 120 -80\n");
+    ASSERT_TRUE(g()._disco_lights_on());
+    const std::uint64_t builds = c.kept_layers().builds();
+    flash_all();
+    ASSERT_TRUE(g()._disco_lights_on());
+    EXPECT_EQ(c.kept_layers().builds(), builds);
+    EXPECT_LT(double(c.stretch_cache().bytes()) - before, 0.5 * console);
+    expect_same_as_direct("flashing under the disco lights");
+    g().balls.clear();
+    g()._flash_wall_tube("right", g().arena.y + 0.5 * g().arena.h);
+    run("frame 0.016 2\n");
+    expect_same_as_direct("flashing");
+}
+
 TEST_F(BackdropLayerTest, WhatTheBackdropShowsIsNeverStale) {
     start(12);
     run("frame 0.016 3\n");
@@ -344,11 +382,22 @@ TEST_F(RegionRedrawTest, OnlyWholePixelCopiesRedrawARegionExactly) {
     EXPECT_TRUE(canvas().redraw_region(7, key, {20, 30, 25, 50}, copy_on_top));
     EXPECT_EQ(differing_pixels(pixels_of(platform), expected), 0u);
 
-    // Stretched (a part never kept at any size), clipping could move its
-    // samples: not exact.
-    EXPECT_FALSE(canvas().redraw_region(7, key, {20, 30, 25, 50}, [&] {
-        canvas().draw_texture_region(img, {30, 30, 37, 51}, {2, 3, 11, 9});
-    }));
+    // Stretched across the region's edge, it is stretched for the region's
+    // part alone, into the very pixels SDL's stretch of the whole gives there.
+    const auto stretched = [&] { canvas().draw_texture_region(img, {30, 30, 37, 51}, {2, 3, 11, 9}); };
+    canvas().clear(bg);
+    picture();
+    stretched();
+    const std::vector<Uint8> with_stretched = pixels_of(platform);
+    std::vector<Uint8> expected_stretched = without;
+    for (int y = 30; y < 80; ++y)
+        for (int x = 20; x < 45; ++x)
+            for (int c = 0; c < 4; ++c)
+                expected_stretched[std::size_t((y * 160 + x) * 4 + c)] = with_stretched[std::size_t((y * 160 + x) * 4 + c)];
+    ASSERT_GT(differing_pixels(expected_stretched, with_stretched), 0u);
+    canvas().draw_layer(7, key, bg, picture);
+    EXPECT_TRUE(canvas().redraw_region(7, key, {20, 30, 25, 50}, stretched));
+    EXPECT_EQ(differing_pixels(pixels_of(platform), expected_stretched), 0u);
     // Shapes are not claimed exact either, nor a layer kept with another key.
     EXPECT_FALSE(canvas().redraw_region(7, key, {20, 30, 25, 50},
                                         [&] { canvas().fill_rect({25, 35, 10, 10}, Color(1, 0, 0, 0.5f)); }));

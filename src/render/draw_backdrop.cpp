@@ -5,10 +5,11 @@
 // the part under the tubes. A flashing tube is drawn again, with the frame
 // over it, only where its glow reaches, over the part under the tubes; the
 // HUD and an open cap are drawn over the whole picture, as no flash and no
-// cap reaches the HUD.
-// When that cannot be shown to give the same pixels (the disco lights cross
-// everything), the part under the tubes is copied and the rest drawn on top
-// in the order it has always been drawn.
+// cap reaches the HUD (the disco lights, which cross everything, between
+// them as always).
+// When that cannot be shown to give the same pixels (a flash or a cap that
+// reaches the HUD or the back button), the part under the tubes is copied
+// and the rest drawn on top in the order it has always been drawn.
 #include <utility>
 #include <vector>
 
@@ -65,7 +66,7 @@ void Main::_draw_level_backdrop() const {
         _draw_frame_console();
     };
 
-    if (canvas.keeps_layers() && !_disco_lights_on()) {
+    if (canvas.keeps_layers()) {
         // What moves, and whether all of it keeps clear of the HUD, which
         // the whole picture shows drawn before it.
         const Rect hud = _top_hud_bounds();
@@ -92,9 +93,17 @@ void Main::_draw_level_backdrop() const {
             if (exact) {
                 // The HUD is drawn on the frame, over the picture: a score
                 // changes often, and painting the whole picture again each
-                // time costs more than a frame. Nothing drawn since reaches it.
-                _draw_top_hud();
-                _draw_pipe_caps();
+                // time costs more than a frame. Nothing drawn since reaches
+                // it, but the disco lights, which cross it and are drawn
+                // before it as they always were.
+                if (_disco_lights_on()) {
+                    _draw_pipe_caps();
+                    _draw_disco_lights();
+                    _draw_top_hud();
+                } else {
+                    _draw_top_hud();
+                    _draw_pipe_caps();
+                }
                 _rest_pictures_under_the_tubes();
                 return;
             }

@@ -646,6 +646,7 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     if (!u.valid || (u.sw == u.dw && u.sh == u.dh)) return false;
     StretchCache::Key key{tex.id(), u.sx, u.sy, u.sw, u.sh, u.dw, u.dh, 0, 0, u.dw, u.dh};
     const SDL_Rect shown = shown_part(u);
+    if (shown.w <= 0 || shown.h <= 0) return true;  // none of it within the region drawn again
     if (!(shown.w == u.dw && shown.h == u.dh) && stretch_cache_.keeps_parts(tex.sdl(), key)) {
         key.px = shown.x;
         key.py = shown.y;
@@ -661,9 +662,13 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     // any hole the last screen left, and the next frame keeps it anyway.
     // Painted into a kept layer, a part is drawn once: it is copied when
     // kept already, and otherwise stretched a band at a time, kept nowhere.
+    // A region's part is stretched at once too: only the part is stretched
+    // (SDL would stretch the whole picture for a few rows of it), and the
+    // region comes back on the next frame.
     const bool into_layer = layer_paint_depth_ > 0 && !key.whole();
+    const bool at_once = first_frame_of_screen_ || (region_depth_ > 0 && !key.whole());
     SDL_Texture* stretched = into_layer ? stretch_cache_.find_kept(key, &picture)
-                                        : stretch_cache_.find(key, tex.sdl(), &picture, first_frame_of_screen_);
+                                        : stretch_cache_.find(key, tex.sdl(), &picture, at_once);
     if (!stretched && into_layer)
         return stretch_cache_.stretch_in_bands(key, tex.sdl(), [&](SDL_Texture* band, int y, int rows) {
             const Vec2 b0{p0.x, p0.y + y}, b1{p1.x, p0.y + y + rows};
@@ -695,16 +700,30 @@ SDL_Rect SdlCanvas::shown_part(const UprightPixels& u) const {
     const SDL_Rect whole{0, 0, u.dw, u.dh};
     int w = 0, h = 0;
     if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return whole;
+    const SDL_Rect at{int(u.p0.x), int(u.p0.y), u.dw, u.dh};
+    if (double(at.x) != u.p0.x || double(at.y) != u.p0.y) return whole;
+    if (region_depth_ > 0) {
+        // Drawn again within a region over a kept picture (the frame over a
+        // flashing tube), a picture is drawn whole only into that kept
+        // picture, once: what regions show of it is all that is drawn again,
+        // frame after frame, and all that is worth keeping. Kept for the
+        // region's columns, all the rows the screen shows: a wall's tubes
+        // lie one above the other, and their regions, alone or merged, share
+        // one part.
+        SDL_Rect part{};
+        const SDL_Rect columns{region_px_.x, 0, region_px_.w, h};
+        if (!SDL_HasIntersection(&at, &region_px_) || !SDL_IntersectRect(&at, &columns, &part)) return {0, 0, 0, 0};
+        return {part.x - at.x, part.y - at.y, part.w, part.h};
+    }
     SDL_Rect bounds{0, 0, w, h};
-    if (region_depth_ == 0 && SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+    if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
         SDL_Rect clip{};
         SDL_RenderGetClipRect(renderer_, &clip);
         if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return whole;
     }
-    const SDL_Rect at{int(u.p0.x), int(u.p0.y), u.dw, u.dh};
     const bool covers = at.x <= bounds.x && at.y <= bounds.y && at.x + at.w >= bounds.x + bounds.w &&
                         at.y + at.h >= bounds.y + bounds.h;
-    if (!covers || double(at.x) != u.p0.x || double(at.y) != u.p0.y) return whole;
+    if (!covers) return whole;
     return {bounds.x - at.x, bounds.y - at.y, bounds.w, bounds.h};
 }
 

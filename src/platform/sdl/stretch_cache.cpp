@@ -131,8 +131,10 @@ SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source, bo
     // A part kept at another size and drawn a frame ago is an image that
     // grows or shrinks slowly (the breathing menu background): its new size
     // will stay too, and stretching it here at once spares one full stretch.
+    // A part asked for at once is not one: it is another part of a
+    // picture drawn at one size (a region's, beside another region's).
     const std::uint64_t frame = kept_.frame();
-    const bool resizing = kept_.any_of([&](const Key& k, const Kept&, std::uint64_t last_used) {
+    const bool resizing = !at_once && kept_.any_of([&](const Key& k, const Kept&, std::uint64_t last_used) {
         return same_part(k, key) && last_used + 1 >= frame;
     });
     if (resizing) {
@@ -144,11 +146,12 @@ SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source, bo
         return build(key, source, key.whole() ? 1 : 0);
     }
     if (!candidates_.again(key, frame) && !(at_once && !key.whole())) return nullptr;
-    return build(key, source);
+    return build(key, source, at_once ? NOTHING_SUPERSEDED : SUPERSEDED_FRAMES);
 }
 
 OwnedTexture StretchCache::drop_superseded(const Key& key, std::uint64_t idle_frames, int& w, int& h, int access) {
     OwnedTexture reused;
+    if (idle_frames == NOTHING_SUPERSEDED) return reused;
     const std::uint64_t frame = kept_.frame();
     kept_.drop_if([&](const Key& k, Kept& e, std::uint64_t last_used) {
         if (!same_part(k, key) || last_used + idle_frames >= frame) return false;

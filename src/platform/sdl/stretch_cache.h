@@ -90,7 +90,9 @@ public:
     // picture and no other, ever (a texture reused for a new size gets a new one).
     // `at_once`: a part (not the whole picture) is kept from its first frame
     // on, not its second (a background drawn on the frame, which would
-    // otherwise be stretched by SDL through a buffer larger than the screen).
+    // otherwise be stretched by SDL through a buffer larger than the screen,
+    // or a region's part of a picture drawn again over a kept layer), and is
+    // never taken for a new size of the picture's other parts.
     SDL_Texture* find(const Key& key, SDL_Texture* source, std::uint64_t* picture = nullptr, bool at_once = false);
     // The kept copy of `key`'s part, as find() gives it, but never made.
     SDL_Texture* find_kept(const Key& key, std::uint64_t* picture = nullptr);
@@ -125,6 +127,8 @@ private:
     };
     // Other sizes of the same part not drawn for `superseded_after` frames go.
     SDL_Texture* find_or_build(const Key& key, SDL_Texture* source, bool at_once);
+    // Parts asked for at once supersede none: they lie beside each other.
+    static constexpr std::uint64_t NOTHING_SUPERSEDED = ~std::uint64_t(0);
     SDL_Texture* build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after = SUPERSEDED_FRAMES);
     // `part` of `key`'s picture stretched by us into the top left of `into`.
     bool stretch_into(const Key& key, SDL_Texture* source, const SDL_Rect& part, SDL_Texture* into);
