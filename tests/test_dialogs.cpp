@@ -896,5 +896,65 @@ TEST_F(DialogTest, EveryDialogButtonSitsOnItsBoardWithRoomToSpare) {
     }
 }
 
+// The dialogs' panel rests in a level while no dialog can open; a touch on
+// a power-up whose help is unread, and the last shot, decode it ahead on a
+// thread, so that no dialog's frame decodes it, and once the dialog closes
+// it rests again.
+TEST_F(DialogTest, TheDialogPanelRestsBetweenDialogsAndIsReadyForEach) {
+    SdlCanvas& canvas = p().sdl_canvas();
+    const std::string panel = Main::dialog_panel_images().front();
+    auto held = [&] {
+        const std::vector<std::string> decoded = canvas.decoded_images();
+        return std::find(decoded.begin(), decoded.end(), panel) != decoded.end();
+    };
+    g().current_level = 1;
+    g()._start_level();
+    ASSERT_TRUE(g().level_intro_active);
+    run("frame 0.016 3\n");
+    EXPECT_TRUE(held());
+    const int decoded_here = canvas.times_decoded_here(panel);
+    run("key Return\nframe 0.016 3\n");
+    ASSERT_FALSE(g().level_intro_active);
+    EXPECT_FALSE(held());
+
+    g().powerup_help_seen.clear();
+    const std::string id = Main::_visible_powerup_slot_ids().front();
+    const Vec2 at = g()._powerup_slot_rect(id).center();
+    g().handle_input(ev(EventKind::MousePress, at));
+    run("frame 0.016 3\n");
+    g().handle_input(ev(EventKind::MouseRelease, at));
+    ASSERT_TRUE(g().powerup_help_active) << id;
+    run("frame 0.016 3\n");
+    EXPECT_TRUE(held());
+    EXPECT_EQ(canvas.times_decoded_here(panel), decoded_here);
+    run("key Escape\nframe 0.016 3\n");
+    if (g().powerup_help_active) press(g().powerup_help_ok_rect.center());
+    ASSERT_FALSE(g().powerup_help_active);
+    g()._clear_powerup_confirm();
+    run("frame 0.016 3\n");
+    EXPECT_FALSE(held());
+
+    g().shots_used = g().shot_limit - 1;
+    g()._record_shot();
+    run("frame 0.016 3\n");
+    ASSERT_TRUE(g().level_failed);
+    EXPECT_TRUE(held());
+    EXPECT_EQ(canvas.times_decoded_here(panel), decoded_here);
+
+    // A win whose next level opens with its intro brings it back too.
+    start(5);
+    run("frame 0.016 3\n");
+    EXPECT_FALSE(held());
+    std::erase_if(g().balls, [](const GameBall& b) { return b.is_target; });
+    g()._check_level_complete();
+    run("frame 0.1 15\n");
+    ASSERT_TRUE(g().level_complete);
+    g()._start_next_level();
+    ASSERT_TRUE(g().level_intro_active);
+    run("frame 0.016 3\n");
+    EXPECT_TRUE(held());
+    EXPECT_EQ(canvas.times_decoded_here(panel), decoded_here);
+}
+
 }  // namespace
 }  // namespace kw

@@ -104,6 +104,7 @@ void Main::_launch_color(const std::string& c, double tension, Vec2 direction) {
 
 void Main::_record_shot() {
     shots_used += 1;
+    if (shots_used >= shot_limit) _decode_dialog_panel_soon();  // the failed dialog may follow
     if (aimer_armed && aimer_charges > 0) {
         aimer_charges -= 1;
         if (aimer_charges == 0) aimer_armed = false;

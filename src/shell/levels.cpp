@@ -96,8 +96,10 @@ void Main::_start_level() {
     _warm_up_effects();
 }
 
+int Main::_next_level_number() const { return current_level >= LEVEL_COUNT ? 1 : current_level + 1; }
+
 void Main::_start_next_level() {
-    current_level = current_level >= LEVEL_COUNT ? 1 : current_level + 1;
+    current_level = _next_level_number();
     _save_progress(current_level);
     _start_level();
 }

@@ -186,6 +186,7 @@ void Main::_update_frame(double delta) {
     // so does the warm-up's faint text.
     effects_anim_time += delta;
     _step_warm_up_text(delta);
+    _rest_dialog_panel_between_dialogs();
     // Victory fade-out.
     _step_victory_fade(delta);
     // The delay before a win takes effect runs paused and in dialogs too.

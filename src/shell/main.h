@@ -376,6 +376,7 @@ public:
 
     // Level catalogue and start (shell/levels.cpp)
     void _start_level();
+    int _next_level_number() const;  // after the last, the first
     void _start_next_level();
     static int _base_shot_limit_for_level(int level);
     int _shots_remaining() const;
@@ -713,6 +714,15 @@ public:
     static std::optional<DialogText> _level_intro_for_level(int level);
     static std::optional<DialogText> _powerup_help_for_id(const std::string& help_id);
     void _start_level_intro_if_needed();
+    // The dialogs' panel (the intro, help, confirm and failed dialogs'
+    // picture) rests in a level between them: decoded ahead when a power-up
+    // is touched or the last shot flies, let go once none can open.
+    static std::vector<std::string> dialog_panel_images();
+    bool _dialog_panel_may_show() const;
+    void _rest_dialog_panel_between_dialogs();
+    void _decode_dialog_panel_soon();
+    bool dialog_panel_out = false;  // decoded, or coming, since it last rested
+    bool dialog_panel_for_next_level = false;  // won, and the next level opens with its intro
     void _clear_level_intro();
     void _clear_trial_end_dialog();
     DialogText _level_failed_dialog_text() const;  // the form for the coins and price of now

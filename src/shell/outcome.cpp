@@ -26,6 +26,9 @@ void Main::_check_level_complete() {
     level_complete_pending = true;
     level_complete_delay_timer = LEVEL_COMPLETE_DELAY_SECONDS;
     platform.canvas().decode_before_drawn(level_later_images());  // the complete panel's, when the delay is over
+    // The next level's intro, if it has one, shows on its first frame.
+    dialog_panel_for_next_level = _level_intro_for_level(_next_level_number()).has_value();
+    if (dialog_panel_for_next_level) _decode_dialog_panel_soon();
 }
 
 void Main::_clear_remaining_launcher_balls() {
@@ -46,7 +49,7 @@ void Main::_finalize_level_complete() {
     _award_level_coins();
     _start_level_complete_panel();
     _start_victory_music();
-    _save_progress(current_level >= LEVEL_COUNT ? 1 : current_level + 1);
+    _save_progress(_next_level_number());
     prompt_text.clear();
 }
 

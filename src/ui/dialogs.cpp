@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "audio/audio_constants.h"
 #include "render/draw_style.h"
@@ -329,9 +330,40 @@ bool Main::_press_dialog_cancel() {
     return true;
 }
 
+// ---- The panel between dialogs -------------------------------------------
+
+std::vector<std::string> Main::dialog_panel_images() {
+    // Some 6 MB decoded, drawn only while a dialog is open.
+    return {TUTORIAL_PANEL_TEXTURE};
+}
+
+bool Main::_dialog_panel_may_show() const {
+    // A touch on the power-up bar may open the help or the confirm dialog
+    // when it lifts; with no shot left, the flying balls' end fails the level.
+    return level_intro_active || powerup_help_active || powerup_confirm_active || level_failed ||
+           powerup_touch_active || (shots_used >= shot_limit && !level_complete && !level_complete_pending) ||
+           (dialog_panel_for_next_level && (level_complete || level_complete_pending));
+}
+
+void Main::_rest_dialog_panel_between_dialogs() {
+    if (_dialog_panel_may_show()) {
+        dialog_panel_out = true;
+        return;
+    }
+    if (!std::exchange(dialog_panel_out, false)) return;
+    platform.canvas().rest_images(dialog_panel_images());
+}
+
+void Main::_decode_dialog_panel_soon() {
+    dialog_panel_out = true;
+    platform.canvas().decode_soon(dialog_panel_images());
+}
+
 // ---- Level intro -------------------------------------------------------
 
 void Main::_start_level_intro_if_needed() {
+    dialog_panel_out = true;  // it may have come with the level's pictures
+    dialog_panel_for_next_level = false;
     const std::optional<DialogText> intro = _level_intro_for_level(current_level);
     if (!intro) {
         _clear_level_intro();
