@@ -11,10 +11,11 @@
 //
 // Short files (effects, voices, loops, the fanfare) are decoded once, to
 // 16-bit, by a worker thread that starts with the game, so that neither
-// start-up nor a first pop waits for a decoder. Long files (the music) are
-// never decoded whole: the one player that plays them streams from the file
-// through SDL_mixer's music, mixed ahead of ours; music only ever changes
-// gain in settings steps, so its 128 volume steps are enough.
+// start-up nor a first pop waits for a decoder (the game asks for the voices
+// of the language in use only). Long files (the music) are never decoded
+// whole: the one player that plays them streams from the file through
+// SDL_mixer's music, mixed ahead of ours; music only ever changes gain in
+// settings steps, so its 128 volume steps are enough.
 //
 // SDL's dummy driver is a device no one hears: its thread asks for sound in
 // real time all the same, and streamed music would be decoded for nothing
