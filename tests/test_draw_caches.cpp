@@ -303,6 +303,27 @@ TEST_F(DrawCacheTest, DiscsAndRingsSitWhereAskedAndCoverTheirArea) {
     EXPECT_GT(canvas().disc_cache().entries(), 0u);  // they came from the disc images
 }
 
+// A turned image is tinted once per tint and kept; the tints no frame draws
+// any more go, and one drawn again then gives the same pixels.
+TEST_F(DrawCacheTest, TurnedImagesTintsGoWhenNoLongerDrawn) {
+    const kw::TextureRef img = image(false, 32);
+    ASSERT_TRUE(img);
+    auto frame = [&] {
+        canvas().clear({0.2f, 0.1f, 0.3f, 1});
+        for (int k = 0; k < 4; ++k) {
+            canvas().set_transform({40.0 + 40 * k, 60}, 0.3 + 0.5 * k);
+            canvas().draw_texture(img, Rect(-16, -16, 32, 32), Color(1, 0.25f * k, 0.5f, 0.9f));
+            canvas().reset_transform();
+        }
+        return pixels();
+    };
+    const std::vector<Uint8> first = frame();
+    EXPECT_EQ(canvas().tinted_turn_bytes(), std::size_t(4) * 32 * 32 * 4);
+    for (std::uint64_t i = 0; i <= kw::SdlCanvas::TINTED_TURN_IDLE_FRAMES; ++i) canvas().clear({0, 0, 0, 1});
+    EXPECT_EQ(canvas().tinted_turn_bytes(), 0u);
+    EXPECT_TRUE(frame() == first);
+}
+
 // Sparks shrinking frame by frame ask for a new shape each: the store keeps
 // within its bounds, lets the shapes go once no frame draws them, and one
 // drawn again then is the same disc.

@@ -1505,6 +1505,8 @@ void SdlCanvas::begin_frame() {
     stretch_cache_.next_frame();
     tint_cache_.next_frame();
     disc_cache_.next_frame();
+    tinted_turn_pixels_.next_frame();
+    tinted_turn_pixels_.drop_idle(TINTED_TURN_IDLE_FRAMES);
     painted_.next_frame();
     radial_planes_.next_frame();
     kept_layers_.next_frame();

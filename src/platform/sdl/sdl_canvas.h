@@ -183,6 +183,10 @@ public:
     const StretchCache& stretch_cache() const { return stretch_cache_; }
     const TintCache& tint_cache() const { return tint_cache_; }
     const DiscCache& disc_cache() const { return disc_cache_; }
+    // Bytes of turned images' tinted pixels kept; a tint not drawn in this
+    // many frames goes.
+    std::size_t tinted_turn_bytes() const { return tinted_turn_pixels_.bytes(); }
+    static constexpr std::uint64_t TINTED_TURN_IDLE_FRAMES = 120;
     // True when the renderer is SDL's software one: effects are then painted
     // by the CPU and copied (see soft_sprites.h).
     bool paints_sprites() const { return software_; }
@@ -368,7 +372,8 @@ private:
     std::unordered_map<std::uint64_t, std::vector<Uint32>> turn_pixels_;
     // Those pixels tinted, by image and tint (10 bits a channel): a ball is
     // turned every frame in the one tint of its kind, so it is tinted once
-    // and each frame only looks its pixels up.
+    // and each frame only looks its pixels up. A tint not drawn for two
+    // seconds goes (the last level's kinds, a ball that fades).
     static constexpr std::size_t TINTED_TURNS = 24;
     static constexpr std::size_t TINTED_TURN_BYTES = std::size_t(2) << 20;
     struct TintedTurnKey {
