@@ -20,8 +20,8 @@ import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
-import { SHAPES, chromiumPath, clearLevel, framesPerSecond, intoLevelOne, launchesRed, mouseInput, press,
-         printOnlyFailures, shapeContext, started, touchInput, waitFor } from './run.mjs';
+import { SHAPES, chromiumPath, clearLevel, framesPerSecond, intoLevelOne, labelledBuilds, launchesRed, memoryMiB,
+         mouseInput, press, printOnlyFailures, shapeContext, started, touchInput, waitFor } from './run.mjs';
 
 const GOAL_FPS = 58;
 const GOAL_THROTTLED_FPS = 45;
@@ -31,14 +31,7 @@ printOnlyFailures();
 const shots = resolve(process.env.KWIRLO_WEB_SHOTS || 'build-web-obj/shots');
 mkdirSync(shots, { recursive: true });
 
-const builds = (process.argv.length > 2 ? process.argv.slice(2) : ['build-web']).map((arg) => {
-  const at = arg.indexOf('=');
-  return at > 0 ? { label: arg.slice(0, at), root: arg.slice(at + 1) } : { label: arg, root: arg };
-});
-
-function memoryMiB(page) {
-  return page.evaluate(() => Module.HEAP8.buffer.byteLength / 1048576);
-}
+const builds = labelledBuilds(process.argv.slice(2));
 
 async function measureShape(browser, build, shape, keepShot) {
   const context = await shapeContext(browser, shape);

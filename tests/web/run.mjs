@@ -103,7 +103,7 @@ export async function started(page) {
 // the page shows the canvas (the page's size itself is not needed).
 // (Each axis on its own: a page that stretched its canvas is still driven
 // where it shows things.)
-function toPage(d, css, x, y) {
+export function toPage(d, css, x, y) {
   const [left, top, width, height] = d.page_canvas;
   const kx = width / d.window[0];
   const ky = height / d.window[1];
@@ -121,33 +121,34 @@ function buttonCentre(d, id) {
 export function touchInput(page, cdp) {
   const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1 }] });
-  return {
-    async tap(p) { await touch('touchStart', p); await page.waitForTimeout(60); await touch('touchEnd', p); },
-    async drag(from, to, steps = 12) {
-      await touch('touchStart', from);
-      for (let i = 1; i <= steps; i++) {
-        await page.waitForTimeout(30);
-        await touch('touchMove', { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps });
-      }
-      await page.waitForTimeout(80);
-      await touch('touchEnd', to);
-    },
-  };
+  return pointer(page, (p) => touch('touchStart', p), (p) => touch('touchMove', p), (p) => touch('touchEnd', p));
 }
 
 export function mouseInput(page) {
-  return {
-    async tap(p) { await page.mouse.click(p.x, p.y, { delay: 60 }); },
-    async drag(from, to, steps = 12) {
-      await page.mouse.move(from.x, from.y);
-      await page.mouse.down();
+  return pointer(page, async (p) => { await page.mouse.move(p.x, p.y); await page.mouse.down(); },
+                 (p) => page.mouse.move(p.x, p.y), () => page.mouse.up());
+}
+
+// Taps, drags and traces (a drag through several points: a slide from one
+// launcher onto another and a pull from there) from a pointer's down, move
+// and up.
+function pointer(page, down, move, up) {
+  const trace = async (points, steps = 12) => {
+    await down(points[0]);
+    for (let k = 1; k < points.length; k++) {
+      const [from, to] = [points[k - 1], points[k]];
       for (let i = 1; i <= steps; i++) {
         await page.waitForTimeout(30);
-        await page.mouse.move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        await move({ x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps });
       }
-      await page.waitForTimeout(80);
-      await page.mouse.up();
-    },
+    }
+    await page.waitForTimeout(80);
+    await up(points[points.length - 1]);
+  };
+  return {
+    async tap(p) { await down(p); await page.waitForTimeout(60); await up(p); },
+    drag: (from, to, steps = 12) => trace([from, to], steps),
+    trace,
   };
 }
 
@@ -188,6 +189,21 @@ async function drawnShare(page) {
     let lit = 0;
     for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 60) lit += 1;
     return lit / (px.length / 4);
+  });
+}
+
+// The module's WebAssembly memory, MiB (it grows and is never given back:
+// the most the page has needed so far).
+export function memoryMiB(page) {
+  return page.evaluate(() => Module.HEAP8.buffer.byteLength / 1048576);
+}
+
+// Builds to measure side by side from the command line: LABEL=DIR or DIR
+// (labelled by itself), build-web when none is given.
+export function labelledBuilds(args) {
+  return (args.length ? args : ['build-web']).map((arg) => {
+    const at = arg.indexOf('=');
+    return at > 0 ? { label: arg.slice(0, at), root: arg.slice(at + 1) } : { label: arg, root: arg };
   });
 }
 
