@@ -77,6 +77,20 @@ function jsHeapMiB(page) {
 
 const onStartMenu = (d) => d.menu && !d.level_select && !d.settings && d.ui_buttons.some((b) => b.id === 'menu_continue');
 const has = (d, id) => d.ui_buttons.some((b) => b.id === id);
+const stateOf = (d) => JSON.stringify(Object.fromEntries(['menu', 'level_select', 'settings', 'level', 'intro', 'paused',
+  'complete', 'failed', 'trial_end', 'help', 'confirm'].map((k) => [k, d[k]])));
+
+// The game's state once `test` holds, or null after `timeout` ms (waitFor
+// without its complaint, where another try follows).
+async function until(page, test, timeout) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const d = await dump(page);
+    if (test(d)) return d;
+    if (Date.now() > end) return null;
+    await page.waitForTimeout(100);
+  }
+}
 
 class Player {
   constructor(page, input, shape, rng) {
@@ -172,14 +186,15 @@ class Player {
     }
     await atEnd();
     // Back to the start menu: a dialog over the level closed first.
-    for (let tries = 0; tries < 6; tries++) {
+    for (let tries = 0; ; tries++) {
       const d = await dump(page);
       if (onStartMenu(d)) break;
+      if (tries === 6) throw new Error(`no way back to the start menu from ${stateOf(d)}`);
       if (d.menu && d.level_select) await press(page, input, shape, 'level_select_back');
       else if (d.help) await press(page, input, shape, 'help_cancel');
       else if (d.confirm) await press(page, input, shape, 'confirm_ok');
       else if (!d.menu) await press(page, input, shape, 'back');
-      await waitFor(page, 'start menu after the back button', onStartMenu, 3000);
+      await until(page, onStartMenu, 3000);
     }
     return won;
   }
