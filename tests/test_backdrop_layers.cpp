@@ -89,8 +89,10 @@ TEST_F(BackdropLayerTest, ThePowerUpBarIsKeptAsAStripNotAScreen) {
     const std::uint64_t copied = c.parts_copied();
     run("frame 0.016 2\n");
     EXPECT_GT(c.parts_copied(), copied);
-    EXPECT_EQ(c.kept_layers().count(), 3u);
-    EXPECT_LT(c.kept_layers().bytes(), 2 * screen + screen / 2);
+    // The whole picture, and strips: the bar's, and what lies under the
+    // tubes where the walls' flashes reach and under the back button.
+    EXPECT_EQ(c.kept_layers().count(), 5u);
+    EXPECT_LT(c.kept_layers().bytes(), 2 * screen);
     expect_same_as_direct("the bar copied from its strip");
 }
 
@@ -105,18 +107,19 @@ TEST_F(BackdropLayerTest, AQuietWhileKeepsThePictureUnderTheTubes) {
     run("frame 0.016 3\n");
     const KeptLayers& layers = p().sdl_canvas().kept_layers();
     const std::uint64_t builds = layers.builds();
-    ASSERT_EQ(layers.count(), 3u);
+    ASSERT_EQ(layers.count(), 5u);
     run("frame 0.016 " + std::to_string(2 * KeptLayers::IDLE_FRAMES) + "\n");
-    EXPECT_EQ(layers.count(), 3u);
+    EXPECT_EQ(layers.count(), 5u);
     g()._flash_wall_tube("left", g().arena.y + 0.5 * g().arena.h);
     run("frame 0.016 3\n");
     EXPECT_EQ(layers.builds(), builds);
     expect_same_as_direct("a flash after a quiet while");
 }
 
-// The back button's press paints the whole picture again over the kept
-// picture under the tubes, which is not painted again (the menu picture in
-// it is a screen and more of stretching and of memory).
+// The back button's press draws the button again over the kept strip of
+// the picture under it: the whole picture is not painted again, nor what
+// lies under the tubes (the menu picture in it is a screen and more of
+// stretching, and its pixels rest by then).
 TEST_F(BackdropLayerTest, TheBackButtonsPressLeavesThePictureUnderTheTubes) {
     start(30);
     g().balls.clear();
@@ -124,15 +127,19 @@ TEST_F(BackdropLayerTest, TheBackButtonsPressLeavesThePictureUnderTheTubes) {
     run("frame 0.016 3\n");
     const SdlCanvas& c = p().sdl_canvas();
     const KeptLayers& layers = c.kept_layers();
-    const std::uint64_t under = layers.version(UNDER_THE_TUBES_LAYER), whole = layers.version(WHOLE_BACKDROP_LAYER);
-    ASSERT_NE(under, 0u);
+    const std::uint64_t strip = layers.version(UNDER_BACK_BUTTON_LAYER), whole = layers.version(WHOLE_BACKDROP_LAYER);
+    ASSERT_NE(strip, 0u);
+    const std::uint64_t regions = c.exact_region_redraws();
     g()._register_ui_press("back", false);
     for (int i = 0; i < 6; ++i) {
         run("frame 0.016 1\n");
+        EXPECT_EQ(layers.version(WHOLE_BACKDROP_LAYER), whole) << i;
         expect_same_as_direct("the back button pressed, frame " + std::to_string(i));
     }
-    EXPECT_EQ(layers.version(UNDER_THE_TUBES_LAYER), under);
-    EXPECT_NE(layers.version(WHOLE_BACKDROP_LAYER), whole);  // painted again, with the press
+    EXPECT_GE(c.exact_region_redraws(), regions + 6);
+    run("frame 0.016 1\n");
+    EXPECT_EQ(layers.version(UNDER_BACK_BUTTON_LAYER), strip);
+    EXPECT_EQ(layers.version(WHOLE_BACKDROP_LAYER), whole);
 }
 
 TEST_F(BackdropLayerTest, CopyingBackOnlyWhatWasDrawnOverGivesTheWholeCopy) {
@@ -262,6 +269,10 @@ TEST_F(BackdropLayerTest, FlashesKeepOnlyTheConsolesPartsTheyShow) {
     flash_all();
     EXPECT_GT(c.exact_region_redraws(), 0u);
     EXPECT_LT(double(c.stretch_cache().bytes()) - before, 0.5 * console);
+    // Of what lies under the tubes, only the strips the flashes reach are
+    // kept beside the whole picture.
+    const double screen = 1080.0 * 2340.0 * 4.0;
+    EXPECT_LT(double(c.kept_layers().bytes()), 1.5 * screen);
     run("ball furball red 540 1100 120 -80\n");
     ASSERT_TRUE(g()._disco_lights_on());
     const std::uint64_t builds = c.kept_layers().builds();

@@ -210,6 +210,16 @@ public:
         (void)paint;
         return false;
     }
+    // While a layer's `paint` runs: what it has drawn so far within `part`
+    // (viewport units) is what a layer `id` drawn with `key` would show
+    // there. A canvas may keep just that part as layer `id`, for as long as
+    // the layer being painted is drawn, so that `redraw_region(id, key, r)`
+    // of a region `r` within `part` needs no whole screen kept for it.
+    virtual void keep_part_as_layer(int id, const LayerKey& key, const Rect& part) {
+        (void)id;
+        (void)key;
+        (void)part;
+    }
 };
 
 }  // namespace kw

@@ -42,26 +42,38 @@ void Main::_draw_level_backdrop() const {
     Canvas& canvas = platform.canvas();
     const Vec2 vp = platform.viewport_size();
     // Everything the still parts depend on: the layout and the menu clock
-    // the picture stopped at; the whole picture, the back button's press and
-    // its word too. The back button lies clear of the arena, the tubes and
-    // the console, so it is drawn over the picture under the tubes: a press
-    // paints the whole picture again, not the menu picture's stretch.
+    // the picture stopped at; the whole picture, the back button and its
+    // word too. The back button lies clear of the arena, the tubes and the
+    // console, so it is drawn over the picture under the tubes: pressed, it
+    // is drawn again over the part of that picture it lies on, as a flash
+    // is, rather than painting the whole picture again (and the menu
+    // picture's stretch, whose pixels rest by then).
     LayerKey under;
     under.add(vp).add(menu_anim_time).add(layout_scale).add(fc_scale);
     under.add(arena).add(fc_top_rect).add(fc_mid_rect).add(fc_bottom_rect).add(menu_active);
     LayerKey key = under;
-    key.add(back_button_rect.laid_out()).add(_ui_press_rect("back", back_button_rect));
+    key.add(back_button_rect.laid_out()).add(back_button_rect);
     key.add(_t("BACK")).add(pixel_font.path).add(pixel_font.embolden);
+    const Rect back = back_button_rect.grown(8.0);
+    const bool back_pressed = !(_ui_press_rect("back", back_button_rect) == back_button_rect);
     const auto under_the_tubes = [&] {
         _draw_menu_background_over({0.0, 0.0, vp.x, vp.y}, menu_anim_time);
         _draw_arena_background();
         under_the_tubes_painted = true;
         under_the_tubes_pictures_out = true;
     };
+    const Rect reach[2] = {_wall_flash_reach(true), _wall_flash_reach(false)};
     const auto whole = [&] {
-        // What lies under the tubes comes from its own kept picture.
-        canvas.draw_layer(UNDER_THE_TUBES_LAYER, under, BACKDROP_COLOR, under_the_tubes);
-        _draw_back_button();
+        // What lies under the tubes, painted over the clear colour as its
+        // own layer would be; only the parts a flash can reach are kept of
+        // it (a screen of pixels for two strips of it).
+        under_the_tubes();
+        // A pixel more all round: a region at the reach's very edge, rounded
+        // outward to whole pixels, still lies within what is kept.
+        canvas.keep_part_as_layer(UNDER_LEFT_TUBES_LAYER, under, reach[0].grown(1.0));
+        canvas.keep_part_as_layer(UNDER_RIGHT_TUBES_LAYER, under, reach[1].grown(1.0));
+        canvas.keep_part_as_layer(UNDER_BACK_BUTTON_LAYER, under, back);
+        _draw_back_button(false);
         _draw_wall_tubes(false);
         _draw_frame_console();
     };
@@ -78,18 +90,29 @@ void Main::_draw_level_backdrop() const {
         bool clear_of_hud = true;
         // The back button, over the picture under the tubes, is not in a
         // region drawn again.
-        const Rect back = back_button_rect.grown(8.0);
         for (const Rect& r : flashes) clear_of_hud = clear_of_hud && !r.overlaps(hud) && !r.overlaps(back);
         for (int i = 0; i < 3; ++i)
             clear_of_hud = clear_of_hud && !_cap_screen_rect(i).grown(3.0).overlaps(hud);
         if (clear_of_hud) {
             canvas.draw_layer(WHOLE_BACKDROP_LAYER, key, BACKDROP_COLOR, whole);
             bool exact = true;
-            for (const Rect& r : flashes)
-                exact = exact && canvas.redraw_region(UNDER_THE_TUBES_LAYER, under, r, [&] {
+            for (const Rect& r : flashes) {
+                // A region beyond either wall's reach (the walls' glows
+                // merged in a narrow arena) is not kept under: drawn whole.
+                const auto holds = [&](const Rect& a) {
+                    const Rect room = a.grown(0.5);
+                    return room.contains(r.position()) && room.contains(r.end());
+                };
+                const int layer = holds(reach[0])   ? UNDER_LEFT_TUBES_LAYER
+                                  : holds(reach[1]) ? UNDER_RIGHT_TUBES_LAYER
+                                                    : UNDER_THE_TUBES_LAYER;
+                exact = exact && canvas.redraw_region(layer, under, r, [&] {
                     _draw_wall_tubes(true);
                     _draw_frame_console();
                 });
+            }
+            if (back_pressed)
+                exact = exact && canvas.redraw_region(UNDER_BACK_BUTTON_LAYER, under, back, [&] { _draw_back_button(); });
             if (exact) {
                 // The HUD is drawn on the frame, over the picture: a score
                 // changes often, and painting the whole picture again each
@@ -117,6 +140,12 @@ void Main::_draw_level_backdrop() const {
     _draw_disco_lights();
     _draw_top_hud();
     _rest_pictures_under_the_tubes();
+}
+
+Rect Main::_wall_flash_reach(bool left) const {
+    Rect reach = _wall_flash_bounds(_wall_tube_rect(left, 0)).grown(2.0);
+    for (int k = 1; k < 3; ++k) reach = reach.merged(_wall_flash_bounds(_wall_tube_rect(left, k)).grown(2.0));
+    return reach;
 }
 
 void Main::_rest_pictures_under_the_tubes() const {

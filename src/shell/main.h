@@ -42,6 +42,12 @@ enum LevelLayer : int {
     UNDER_THE_TUBES_LAYER = 1,  // menu picture, back button, arena background
     WHOLE_BACKDROP_LAYER = 2,   // ... and the tubes, the frame and the HUD
     POWERUP_BAR_LAYER = 3,      // ... and the power-up bar over them
+    // What the whole picture shows under the tubes where a wall's flashes
+    // reach, kept alone for them (the part under the tubes is otherwise
+    // kept whole only when a frame cannot be drawn from the whole picture).
+    UNDER_LEFT_TUBES_LAYER = 4,
+    UNDER_RIGHT_TUBES_LAYER = 5,
+    UNDER_BACK_BUTTON_LAYER = 6,  // the same, where a pressed back button is drawn again
 };
 
 // A labelled on-screen button of a menu or panel.
@@ -660,7 +666,10 @@ public:
     void _draw_thin_bar_edges(const Rect& area) const;  // ui/menus.cpp
     Rect _menu_background_rect(const Texture& tex, const Rect& area, double clock) const;  // ui/menus.cpp
     void _draw_start_menu() const;            // ui/menus.cpp
-    void _draw_back_button() const;           // ui/hud.cpp
+    // `with_press` off: as it looks unpressed, whatever the press flash.
+    void _draw_back_button(bool with_press = true) const;  // ui/hud.cpp
+    // Where the flashes of a wall's three tubes can reach, together.
+    Rect _wall_flash_reach(bool left) const;
     void _draw_level_backdrop() const;        // render/draw_backdrop.cpp: back button to HUD
     void _draw_disco_lights() const;          // render/draw_balls.cpp
     bool _disco_lights_on() const;            // render/draw_balls.cpp

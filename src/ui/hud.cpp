@@ -227,10 +227,10 @@ void Main::_draw_prompt_tag() const {
 
 // ------------------------------------------------------------ buttons
 
-void Main::_draw_back_button() const {
+void Main::_draw_back_button(bool with_press) const {
     if (menu_active || !back_button_rect.laid_out()) return;
     Canvas& canvas = platform.canvas();
-    const Rect r = _ui_press_rect("back", back_button_rect);
+    const Rect r = with_press ? _ui_press_rect("back", back_button_rect) : back_button_rect;
     canvas.draw_texture(canvas.load_texture(SMALL_PLAQUE_IMAGE), r);
     const std::string text = _t("BACK");
     const int size = fit_text_size(canvas, pixel_font, text, int(0.5 * r.h), 10, 0.55 * r.w);

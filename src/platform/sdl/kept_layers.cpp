@@ -72,6 +72,9 @@ KeptLayers::Layer* KeptLayers::kept(int id, const LayerKey& key) {
 bool KeptLayers::copy_part(int id, const LayerKey& key, const SDL_Rect& px) {
     Layer* layer = kept(id, key);
     if (!layer) return false;
+    // A strip cannot give back what lies outside it.
+    SDL_Rect inside;
+    if (!layer->whole() && (!SDL_IntersectRect(&px, &layer->at, &inside) || !same_rect(inside, px))) return false;
     layer->last_used = frame_;
     // Within the texture: SDL would otherwise fit what is left of the
     // source to the whole destination, a stretch.
@@ -159,6 +162,10 @@ bool KeptLayers::keep_part(int id, const LayerKey& key, int under, const SDL_Rec
         if (old->painting) return false;
         drop(std::size_t(old - layers_.data()));
     }
+    // Kept while a layer is painted: the outer one keeps this one alive.
+    for (Layer& outer : layers_)
+        if (outer.painting && std::find(outer.inner.begin(), outer.inner.end(), id) == outer.inner.end())
+            outer.inner.push_back(id);
     if (!make_room(under)) return false;
     const Uint32 format = target_format();
     SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, part.w, part.h);

@@ -24,7 +24,7 @@ class KeptLayers {
 public:
     // Each is a whole screen (or a strip of one, see keep_part): a few cover
     // every kind of frame a level has.
-    static constexpr std::size_t MAX_LAYERS = 3;
+    static constexpr std::size_t MAX_LAYERS = 5;
     // A layer not drawn for this many frames is freed (the start menu and
     // the frames of a rare state do not hold screens of memory).
     static constexpr std::uint64_t IDLE_FRAMES = 120;
@@ -54,13 +54,14 @@ public:
     // Keeps the target's pixels within `px` as layer `id` with `key`: what
     // was drawn there over layer `under` (which stays), where nothing else
     // was. Only that part is kept, not a screen: a strip drawn over a kept
-    // picture needs none of the rest. False when it cannot be kept.
+    // picture needs none of the rest. False when it cannot be kept. Kept so
+    // while another layer is painted, it is kept as long as that one is drawn.
     bool keep_part(int id, const LayerKey& key, int under, const SDL_Rect& px);
     // The part of layer `id`, when it is kept with `key`.
     bool part(int id, const LayerKey& key, SDL_Rect& part);
     // Copies part `px` (target pixels) of layer `id` back onto the target,
     // without blending; false unless it was kept with `key` for a target of
-    // this size and format.
+    // this size and format, and, kept as a part, holds all of `px`.
     bool copy_part(int id, const LayerKey& key, const SDL_Rect& px);
     // The surface the renderer draws into now, if whole-screen layers may
     // be copied onto it by reading them out (see copy_target_to_surface),

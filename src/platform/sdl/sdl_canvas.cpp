@@ -662,13 +662,16 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     // any hole the last screen left, and the next frame keeps it anyway.
     // Painted into a kept layer, a part is drawn once: it is copied when
     // kept already, and otherwise stretched a band at a time, kept nowhere.
-    // A region's part is stretched at once too: only the part is stretched
-    // (SDL would stretch the whole picture for a few rows of it), and the
-    // region comes back on the next frame.
+    // Drawn within a region drawn again, a picture is kept at once too,
+    // part or whole: only a copy is exact there (a stretch clipped may move
+    // its samples, and the frame would be drawn whole instead), only the
+    // part is stretched (SDL would stretch the whole picture for a few rows
+    // of it), and the region comes back on the next frame.
     const bool into_layer = layer_paint_depth_ > 0 && !key.whole();
-    const bool at_once = first_frame_of_screen_ || (region_depth_ > 0 && !key.whole());
+    const bool in_region = region_depth_ > 0;
+    const bool at_once = first_frame_of_screen_ || in_region;
     SDL_Texture* stretched = into_layer ? stretch_cache_.find_kept(key, &picture)
-                                        : stretch_cache_.find(key, tex.sdl(), &picture, at_once);
+                                        : stretch_cache_.find(key, tex.sdl(), &picture, at_once, in_region);
     if (!stretched && into_layer)
         return stretch_cache_.stretch_in_bands(key, tex.sdl(), [&](SDL_Texture* band, int y, int rows) {
             const Vec2 b0{p0.x, p0.y + y}, b1{p1.x, p0.y + y + rows};
@@ -1625,22 +1628,34 @@ LayerKey SdlCanvas::screen_key(const LayerKey& key) const {
     return full;
 }
 
-bool SdlCanvas::redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) {
-    if (!keep_layers_ || !renderer_ || region_depth_ > 0) return false;
-    // Whole target pixels, rounded outward, within the clip and the target.
+bool SdlCanvas::region_pixels(const Rect& region, SDL_Rect& px) const {
     const Vec2 a = presentation_.to_physical(region.position()), b = presentation_.to_physical(region.end());
     int x0 = int(std::floor(a.x)), y0 = int(std::floor(a.y)), x1 = int(std::ceil(b.x)), y1 = int(std::ceil(b.y));
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     SDL_Rect clip{0, 0, w, h};
-    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) SDL_RenderGetClipRect(renderer_, &clip);
     x0 = std::max(x0, clip.x);
     y0 = std::max(y0, clip.y);
     x1 = std::min(x1, clip.x + clip.w);
     y1 = std::min(y1, clip.y + clip.h);
-    if (x1 <= x0 || y1 <= y0) return true;  // nothing of it shows
-    const SDL_Rect px{x0, y0, x1 - x0, y1 - y0};
+    px = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return x1 > x0 && y1 > y0;
+}
+
+void SdlCanvas::keep_part_as_layer(int id, const LayerKey& key, const Rect& part) {
+    if (!keep_layers_ || !renderer_ || layer_paint_depth_ == 0 || region_depth_ > 0) return;
+    SDL_Rect px;
+    if (region_pixels(part, px)) kept_layers_.keep_part(id, screen_key(key), 0, px);
+}
+
+bool SdlCanvas::redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) {
+    if (!keep_layers_ || !renderer_ || region_depth_ > 0) return false;
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_Rect clip{0, 0, 0, 0};
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_Rect px;
+    if (!region_pixels(region, px)) return true;  // nothing of it shows
     if (!kept_layers_.copy_part(id, screen_key(key), px)) return false;
     note_drawn(px);
     SDL_RenderSetClipRect(renderer_, &px);

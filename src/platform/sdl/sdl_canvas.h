@@ -152,6 +152,7 @@ public:
     void clear_with_picture(Color background, const TextureRef& tex, const Rect& dst) override;
     void draw_layer(int id, const LayerKey& key, Color background, const std::function<void()>& paint) override;
     bool redraw_region(int id, const LayerKey& key, const Rect& region, const std::function<void()>& paint) override;
+    void keep_part_as_layer(int id, const LayerKey& key, const Rect& part) override;
     void draw_over_layer(int id, int under, const LayerKey& key, const std::function<void()>& paint) override;
     bool keeps_layers() const override { return keep_layers_ && kept_layers_.usable(); }
     // Parts drawn over a layer that were copied from a kept picture, so far.
@@ -239,6 +240,9 @@ private:
     // opening layer's; while a part is painted, they are part of it.
     void note_drawn(const SDL_Rect& px);
     void note_drawn_everywhere();
+    // `region`'s whole target pixels, rounded outward, within the clip and
+    // the target; false when none are.
+    bool region_pixels(const Rect& region, SDL_Rect& px) const;
     // Calls `paint` with a layer as the target: nothing it draws is on the frame.
     void paint_into_layer(const std::function<void()>& paint);
 

@@ -60,8 +60,9 @@ bool StretchCache::keeps_parts(SDL_Texture* source, const Key& key) const {
     return usable_ && software_ && source && own_stretch(source, key);
 }
 
-SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64_t* picture, bool at_once) {
-    SDL_Texture* found = find_or_build(key, source, at_once);
+SDL_Texture* StretchCache::find(const Key& key, SDL_Texture* source, std::uint64_t* picture, bool at_once,
+                                 bool whole_too) {
+    SDL_Texture* found = find_or_build(key, source, at_once, whole_too);
     // What was found or built is the most recent entry.
     if (found && picture) *picture = kept_.front().picture;
     return found;
@@ -118,7 +119,7 @@ bool StretchCache::stretch_in_bands(const Key& key, SDL_Texture* source,
     return true;
 }
 
-SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source, bool at_once) {
+SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source, bool at_once, bool whole_too) {
     if (!usable_ || !source || key.dw <= 0 || key.dh <= 0 || key.sw <= 0 || key.sh <= 0) return nullptr;
     if (key.pw <= 0 || key.ph <= 0 || key.px < 0 || key.py < 0 || key.px + key.pw > key.dw || key.py + key.ph > key.dh)
         return nullptr;
@@ -145,7 +146,7 @@ SDL_Texture* StretchCache::find_or_build(const Key& key, SDL_Texture* source, bo
         candidates_.forget(key);
         return build(key, source, key.whole() ? 1 : 0);
     }
-    if (!candidates_.again(key, frame) && !(at_once && !key.whole())) return nullptr;
+    if (!candidates_.again(key, frame) && !(at_once && (whole_too || !key.whole()))) return nullptr;
     return build(key, source, at_once ? NOTHING_SUPERSEDED : SUPERSEDED_FRAMES);
 }
 

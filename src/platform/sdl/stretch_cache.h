@@ -93,7 +93,11 @@ public:
     // otherwise be stretched by SDL through a buffer larger than the screen,
     // or a region's part of a picture drawn again over a kept layer), and is
     // never taken for a new size of the picture's other parts.
-    SDL_Texture* find(const Key& key, SDL_Texture* source, std::uint64_t* picture = nullptr, bool at_once = false);
+    // `whole_too`: with `at_once`, a whole picture is kept from its first
+    // frame on as well (one drawn within a region drawn again, which must
+    // be copied to be exact there).
+    SDL_Texture* find(const Key& key, SDL_Texture* source, std::uint64_t* picture = nullptr, bool at_once = false,
+                      bool whole_too = false);
     // The kept copy of `key`'s part, as find() gives it, but never made.
     SDL_Texture* find_kept(const Key& key, std::uint64_t* picture = nullptr);
     // `key`'s part of `source` stretched a band of rows at a time into one
@@ -126,7 +130,7 @@ private:
         std::uint64_t picture;
     };
     // Other sizes of the same part not drawn for `superseded_after` frames go.
-    SDL_Texture* find_or_build(const Key& key, SDL_Texture* source, bool at_once);
+    SDL_Texture* find_or_build(const Key& key, SDL_Texture* source, bool at_once, bool whole_too);
     // Parts asked for at once supersede none: they lie beside each other.
     static constexpr std::uint64_t NOTHING_SUPERSEDED = ~std::uint64_t(0);
     SDL_Texture* build(const Key& key, SDL_Texture* source, std::uint64_t superseded_after = SUPERSEDED_FRAMES);
