@@ -3,6 +3,7 @@
 // and it must never grow without bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -72,7 +73,7 @@ TEST_F(DrawCacheTest, StretchedImagesLookTheSameOnceKept) {
         canvas().draw_texture_region(img, Rect(-40, 60, 300, 130), Rect(4, 2, 16, 20));
         return pixels();
     };
-    const std::vector<Uint8> direct = frame();  // a size seen once is drawn directly
+    const std::vector<Uint8> direct = frame();  // a size seen once is stretched on the spot
     EXPECT_EQ(canvas().stretch_cache().entries(), 0u);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame() == direct) << "frame " << i + 2;
     EXPECT_EQ(canvas().stretch_cache().entries(), 3u);
@@ -124,6 +125,7 @@ TEST_F(DrawCacheTest, ABreathingImageLooksTheSameInReusedTextures) {
     const kw::TextureRef direct_img = direct.load_texture((dir / "image_0_24.png").string());
     const kw::TextureRef direct_opaque = direct.load_texture((dir / "image_1_16.png").string());
     ASSERT_TRUE(direct_img && direct_opaque);
+    direct.set_paints_sprites(false);  // a size seen once is SDL's to stretch there
     auto draw = [](kw::SdlCanvas& c, const kw::TextureRef& back, const kw::TextureRef& front, int grow) {
         c.clear({0.1f, 0, 0.2f, 1});
         c.draw_texture(back, Rect(-7 - grow * 0.5, -4, 214 + grow, 170 + grow * 0.7));
@@ -144,6 +146,71 @@ TEST_F(DrawCacheTest, ABreathingImageLooksTheSameInReusedTextures) {
     EXPECT_EQ(direct.stretch_cache().builds(), 0u);
     EXPECT_GE(canvas().stretch_cache().builds(), 2 * sizes.size() - 4);
     EXPECT_LT(canvas().stretch_cache().allocations(), canvas().stretch_cache().builds() / 3);
+}
+
+// The largest block SDL is asked for while one of these lives (each call
+// goes on to SDL's own allocator, so blocks from before and after mix freely).
+class LargestSdlAllocation {
+public:
+    LargestSdlAllocation() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        largest_ = 0;
+        SDL_SetMemoryFunctions(
+            [](std::size_t n) { return note(n), malloc_(n); },
+            [](std::size_t k, std::size_t n) { return note(k * n), calloc_(k, n); },
+            [](void* p, std::size_t n) { return note(n), realloc_(p, n); }, free_);
+    }
+    ~LargestSdlAllocation() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    LargestSdlAllocation(const LargestSdlAllocation&) = delete;
+    LargestSdlAllocation& operator=(const LargestSdlAllocation&) = delete;
+    std::size_t bytes() const { return largest_; }
+
+private:
+    static void note(std::size_t n) { largest_ = std::max(largest_, n); }
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline std::size_t largest_ = 0;
+};
+
+// A picture taking a new size every frame (a panel popping in) is never
+// kept, and is stretched a band at a time, with no buffer of its size:
+// SDL's own stretch makes one on every draw, each a little larger than the
+// hole the last one left, and the page's memory, which is never given
+// back, grew by them. The pixels are SDL's, tinted or not.
+TEST_F(DrawCacheTest, AGrowingPictureIsStretchedWithoutABufferOfItsSize) {
+    kw::HeadlessPlatform sdl_platform(200, 160, (dir / "sdl").string());
+    ASSERT_TRUE(sdl_platform.ok());
+    kw::SdlCanvas& sdl = sdl_platform.sdl_canvas();
+    sdl.set_paints_sprites(false);  // every size stretched by SDL itself
+    const kw::TextureRef img = image(false, 24);
+    const kw::TextureRef sdl_img = sdl.load_texture((dir / "image_0_24.png").string());
+    ASSERT_TRUE(img && sdl_img);
+    const auto frame = [](kw::SdlCanvas& c, const kw::TextureRef& tex, Color tint, int grow) {
+        c.clear({0.1f, 0.2f, 0.3f, 1});
+        c.draw_texture(tex, Rect(40.5 - grow, 12 - grow, 110 + 2 * grow, 120 + 2 * grow), tint);
+    };
+    // Each tint through sizes of its own: none is seen twice.
+    const struct {
+        Color tint;
+        int from;
+    } cases[] = {{Color{}, 0}, {Color(0.6f, 0.8f, 1.0f, 0.9f), 12}};
+    for (const auto& [tint, from] : cases)
+        for (int grow = from; grow < from + 12; ++grow) {
+            frame(sdl, sdl_img, tint, grow);
+            const std::vector<Uint8> expected = sdl_platform.snapshot_pixels();
+            const std::size_t picture = std::size_t(110 + 2 * grow) * std::size_t(120 + 2 * grow) * 4;
+            std::size_t largest = 0;
+            {
+                const LargestSdlAllocation watch;
+                frame(canvas(), img, tint, grow);
+                largest = watch.bytes();
+            }
+            EXPECT_LT(largest, picture / 3) << "grown by " << grow;
+            EXPECT_TRUE(pixels() == expected) << "grown by " << grow;
+        }
+    EXPECT_EQ(canvas().stretch_cache().entries(), 0u);
 }
 
 // A background larger than the screen is kept for the part the screen
@@ -175,6 +242,7 @@ TEST_F(DrawCacheTest, ABackgroundPaintedIntoALayerIsSdlsStretchKeptNowhere) {
     const kw::TextureRef opaque = image(true, 16), see_through = image(false, 24);
     ASSERT_TRUE(opaque && see_through);
     kw::SdlCanvas& direct = direct_platform.sdl_canvas();
+    direct.set_paints_sprites(false);  // a size seen once is SDL's to stretch there
     const Color background{0.1f, 0.2f, 0, 1};
     const struct {
         const char* what;

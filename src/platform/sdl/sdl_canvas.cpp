@@ -672,7 +672,12 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     const bool at_once = first_frame_of_screen_ || in_region;
     SDL_Texture* stretched = into_layer ? stretch_cache_.find_kept(key, &picture)
                                         : stretch_cache_.find(key, tex.sdl(), &picture, at_once, in_region);
-    if (!stretched && into_layer)
+    // A size not kept (yet) is stretched by us a band at a time too, where
+    // the stretch can be ours: SDL stretches through a buffer of the
+    // picture's whole size on every draw, and a picture taking a new size
+    // each frame (the level-complete panel popping in) then has a new one
+    // each frame, a little larger than the hole the last one left.
+    if (!stretched && (into_layer || software_))
         return stretch_cache_.stretch_in_bands(key, tex.sdl(), [&](SDL_Texture* band, int y, int rows) {
             const Vec2 b0{p0.x, p0.y + y}, b1{p1.x, p0.y + y + rows};
             tinted_passes(band, tex.opaque(), tint, [&](SDL_Color c) {
