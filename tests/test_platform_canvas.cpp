@@ -413,13 +413,17 @@ TEST_F(CanvasTest, ARestedImageComesBackAsItWas) {
     };
     const std::vector<Uint8> first = drawn();
     EXPECT_EQ(canvas().times_decoded_here(png), 1);
+    EXPECT_TRUE(drawn() == first);  // its stretch kept from this second frame
+    ASSERT_GT(canvas().stretch_cache().bytes(), 0u);
 
     kw::TextureRef held = canvas().load_texture(png);
     canvas().rest_images({png});
     EXPECT_EQ(canvas().load_texture(png), held);
+    EXPECT_GT(canvas().stretch_cache().bytes(), 0u);
     held.reset();
     canvas().rest_images({png});
     EXPECT_TRUE(canvas().decoded_images().empty());
+    EXPECT_EQ(canvas().stretch_cache().bytes(), 0u);  // its stretch went with it
     EXPECT_TRUE(drawn() == first);
     EXPECT_EQ(canvas().times_decoded_here(png), 2);  // nothing asked for it ahead
 

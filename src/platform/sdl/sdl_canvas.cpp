@@ -345,7 +345,12 @@ void SdlCanvas::rest_images(const std::vector<std::string>& asset_paths) {
         // A missing image stays known as missing; one the game still holds
         // would not be freed by forgetting it.
         if (it == textures_.end() || !it->second || it->second.use_count() > 1) continue;
-        if (const auto* st = dynamic_cast<const SdlTexture*>(it->second.get())) turn_pixels_.erase(st->id());
+        if (const auto* st = dynamic_cast<const SdlTexture*>(it->second.get())) {
+            // Its stretches too: the picture comes back under a new id, and a
+            // dialog's panel stretched to the screen weighs 4 MB at 1080 x 2340.
+            turn_pixels_.erase(st->id());
+            stretch_cache_.forget_image(st->id());
+        }
         textures_.erase(it);
         resting_.insert(path);
     }

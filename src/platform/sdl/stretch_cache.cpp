@@ -49,6 +49,10 @@ StretchCache::StretchCache(SDL_Renderer* renderer)
 
 StretchCache::~StretchCache() { clear(); }
 
+void StretchCache::forget_image(std::uint64_t image) {
+    kept_.drop_if([image](const Key& key, const Kept&, std::uint64_t) { return key.image == image; });
+}
+
 void StretchCache::clear() {
     kept_.clear();
     candidates_.clear();

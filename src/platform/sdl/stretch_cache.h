@@ -111,6 +111,8 @@ public:
     bool stretch_in_bands(const Key& key, SDL_Texture* source, const std::function<void(SDL_Texture*, int, int)>& draw);
     // A new frame has begun (sizes asked for from now on are a later frame).
     void next_frame();
+    // The stretches of an image that is gone: no later image has its id.
+    void forget_image(std::uint64_t image);
     // Everything dropped (the renderer is going away).
     void clear();
 
