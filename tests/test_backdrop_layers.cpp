@@ -334,6 +334,43 @@ TEST_F(BackdropLayerTest, ResizesAndBarsRebuildThePicture) {
     }
 }
 
+// A new screen drops the stretches (a level's first frame after the menus,
+// a resize): the frame after, stretching every picture again, must be the
+// very frame a game told nothing draws at that moment, the tinted target
+// balls included. Told early in a level and again once the pictures under
+// the tubes rest.
+TEST_F(BackdropLayerTest, AFrameAfterAScreenChangeIsTheFrameDrawnWithout) {
+    for (const auto& [w, h, frames_before] : {std::tuple{540, 960, 3}, std::tuple{1080, 2340, 3}, std::tuple{1080, 2340, 40}}) {
+        const std::string when = std::to_string(w) + " x " + std::to_string(h) + " after " +
+                                 std::to_string(frames_before) + " frames";
+        make(w, h);
+        ProbeOptions options;
+        options.width = w;
+        options.height = h;
+        ProbeRunner untold(options);
+        ASSERT_TRUE(untold.ok());
+        const std::string script = busy_script() + "frame 0.016 " + std::to_string(frames_before) + "\n";
+        for (ProbeRunner* r : {runner.get(), &untold}) {
+            r->game().current_level = 30;
+            r->game()._start_level();
+            r->game().level_intro_active = false;
+            std::istringstream in("frame 0.016 2\n" + script);
+            std::ostringstream out, err;
+            ASSERT_EQ(r->run_script(in, out, err), 0) << err.str();
+        }
+        ASSERT_FALSE(g().balls.empty()) << when;
+        p().canvas().screen_changed();
+        for (int i = 0; i < 3; ++i) {
+            runner->frame(0.016);
+            untold.frame(0.016);
+            const std::vector<Uint8> told = pixels_of(p());
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(differing_pixels(told, pixels_of(untold.platform())), 0u) << when << ", frame " << i;
+        }
+        expect_same_as_direct(when + ", drawn directly");
+    }
+}
+
 // The canvas side: a region drawn again over a kept picture.
 class RegionRedrawTest : public ::testing::Test {
 protected:

@@ -69,6 +69,9 @@ TEST_F(DrawCacheTest, StretchedImagesLookTheSameOnceKept) {
         canvas().clear({0.1f, 0.2f, 0.1f, 1});
         canvas().draw_texture(opaque, Rect(0, 100, 200, 60), Color(0.9f, 1.0f, 0.8f, 1));
         canvas().draw_texture(img, Rect(10.3, 20.6, 150, 90), Color(0.8f, 1.3f, 0.6f, 0.7f));
+        // Tinted within what modulation gives (a target ball's tint), whose
+        // kept stretch is tinted first and then blended plainly.
+        canvas().draw_texture(img, Rect(120.4, 8.2, 70, 52), Color(0.86f, 0.87f, 0.92f, 1));
         // Partly off the screen, and a part of the image only.
         canvas().draw_texture_region(img, Rect(-40, 60, 300, 130), Rect(4, 2, 16, 20));
         return pixels();
@@ -76,8 +79,8 @@ TEST_F(DrawCacheTest, StretchedImagesLookTheSameOnceKept) {
     const std::vector<Uint8> direct = frame();  // a size seen once is stretched on the spot
     EXPECT_EQ(canvas().stretch_cache().entries(), 0u);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame() == direct) << "frame " << i + 2;
-    EXPECT_EQ(canvas().stretch_cache().entries(), 3u);
-    EXPECT_EQ(canvas().stretch_cache().builds(), 3u);  // kept once, then only copied
+    EXPECT_EQ(canvas().stretch_cache().entries(), 4u);
+    EXPECT_EQ(canvas().stretch_cache().builds(), 4u);  // kept once, then only copied
 }
 
 TEST_F(DrawCacheTest, SizesThatNeverStayAreNotKept) {
@@ -178,15 +181,18 @@ private:
 // kept, and is stretched a band at a time, with no buffer of its size:
 // SDL's own stretch makes one on every draw, each a little larger than the
 // hole the last one left, and the page's memory, which is never given
-// back, grew by them. The pixels are SDL's, tinted or not.
+// back, grew by them. The pixels are SDL's stretch; tinted, they are those
+// of the same size once its stretch is kept (tinted, then blended plainly).
 TEST_F(DrawCacheTest, AGrowingPictureIsStretchedWithoutABufferOfItsSize) {
     kw::HeadlessPlatform sdl_platform(200, 160, (dir / "sdl").string());
-    ASSERT_TRUE(sdl_platform.ok());
+    kw::HeadlessPlatform kept_platform(200, 160, (dir / "kept").string());
+    ASSERT_TRUE(sdl_platform.ok() && kept_platform.ok());
     kw::SdlCanvas& sdl = sdl_platform.sdl_canvas();
     sdl.set_paints_sprites(false);  // every size stretched by SDL itself
     const kw::TextureRef img = image(false, 24);
     const kw::TextureRef sdl_img = sdl.load_texture((dir / "image_0_24.png").string());
-    ASSERT_TRUE(img && sdl_img);
+    const kw::TextureRef kept_img = kept_platform.sdl_canvas().load_texture((dir / "image_0_24.png").string());
+    ASSERT_TRUE(img && sdl_img && kept_img);
     const auto frame = [](kw::SdlCanvas& c, const kw::TextureRef& tex, Color tint, int grow) {
         c.clear({0.1f, 0.2f, 0.3f, 1});
         c.draw_texture(tex, Rect(40.5 - grow, 12 - grow, 110 + 2 * grow, 120 + 2 * grow), tint);
@@ -198,8 +204,16 @@ TEST_F(DrawCacheTest, AGrowingPictureIsStretchedWithoutABufferOfItsSize) {
     } cases[] = {{Color{}, 0}, {Color(0.6f, 0.8f, 1.0f, 0.9f), 12}};
     for (const auto& [tint, from] : cases)
         for (int grow = from; grow < from + 12; ++grow) {
-            frame(sdl, sdl_img, tint, grow);
-            const std::vector<Uint8> expected = sdl_platform.snapshot_pixels();
+            std::vector<Uint8> expected;
+            if (tint == Color{}) {
+                frame(sdl, sdl_img, tint, grow);
+                expected = sdl_platform.snapshot_pixels();
+            } else {
+                // Drawn in two frames running, the second is from the kept stretch.
+                for (int i = 0; i < 2; ++i) frame(kept_platform.sdl_canvas(), kept_img, tint, grow);
+                ASSERT_GT(kept_platform.sdl_canvas().stretch_cache().entries(), 0u);
+                expected = kept_platform.snapshot_pixels();
+            }
             const std::size_t picture = std::size_t(110 + 2 * grow) * std::size_t(120 + 2 * grow) * 4;
             std::size_t largest = 0;
             {

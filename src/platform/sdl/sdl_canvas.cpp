@@ -682,9 +682,19 @@ bool SdlCanvas::cached_stretch(const SdlTexture& tex, const Rect& dst, const Rec
     // picture's whole size on every draw, and a picture taking a new size
     // each frame (the level-complete panel popping in) then has a new one
     // each frame, a little larger than the hole the last one left.
+    // Tinted, each band is tinted and blended plainly, as the kept stretch
+    // below is: SDL's tinted blend rounds a level or two apart from that,
+    // and the frame a size is first drawn on (a new screen's first, its
+    // stretches dropped) would show other pixels than the frames after it.
+    const bool tint_bands = software_ && tints_by_cache(tex.opaque(), tint) && TintCache::takes(key.pw, key.ph);
     if (!stretched && (into_layer || software_))
         return stretch_cache_.stretch_in_bands(key, tex.sdl(), [&](SDL_Texture* band, int y, int rows) {
             const Vec2 b0{p0.x, p0.y + y}, b1{p1.x, p0.y + y + rows};
+            if (SDL_Texture* tinted = tint_bands ? tint_cache_.tinted_once(to_sdl(tint), band, key.pw, rows) : nullptr) {
+                flush_is_exact_copy_ = true;
+                copy_whole(tinted, b0, b1, SDL_Color{255, 255, 255, 255}, key.pw, rows);
+                return;
+            }
             tinted_passes(band, tex.opaque(), tint, [&](SDL_Color c) {
                 flush_is_exact_copy_ = true;
                 copy_whole(band, b0, b1, c, key.pw, rows);

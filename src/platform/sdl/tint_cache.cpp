@@ -34,6 +34,11 @@ SDL_Texture* TintCache::find(const Key& key, SDL_Texture* source, int w, int h) 
     return into_scratch(key, source, w, h);
 }
 
+SDL_Texture* TintCache::tinted_once(SDL_Color tint, SDL_Texture* source, int w, int h) {
+    if (!usable_ || !source || !takes(w, h)) return nullptr;
+    return into_scratch({0, tint.r, tint.g, tint.b, tint.a}, source, w, h);
+}
+
 SDL_Texture* TintCache::into_scratch(const Key& key, SDL_Texture* source, int w, int h) {
     if (!scratch_ || scratch_w_ < w || scratch_h_ < h) {
         // Grown to fit both the old and the new image, unless that would

@@ -12,8 +12,10 @@
 // image is kept; otherwise it is tinted into one shared scratch texture for
 // the draw. Either way a draw gives the same pixels, so what a frame shows
 // does not depend on what earlier frames drew. Stretched pictures from the
-// stretch cache are tinted the same way (the very first frame of a size,
-// drawn before its stretch is kept, goes through SDL's tinted blend).
+// stretch cache are tinted the same way, and so is each band of a size not
+// kept (yet), tinted in the scratch for its draw alone: the first frame of
+// a size (a new screen's first, its stretches dropped) shows what the
+// frames after it show.
 //
 // Kept entries are bounded in number and in bytes, least recently used out
 // first, and dropped when not drawn for a while.
@@ -55,6 +57,11 @@ public:
     // the texture returned, blended untinted; null when the image is too
     // large or no texture can be made: the caller then draws it tinted.
     SDL_Texture* find(const Key& key, SDL_Texture* source, int w, int h);
+    // `source` (w x h) tinted into the scratch, for one draw and kept
+    // nowhere: a picture whose pixels are not the same from one draw to the
+    // next (a band of a stretch) drawn as `find` draws the kept ones. Null
+    // as `find` is.
+    SDL_Texture* tinted_once(SDL_Color tint, SDL_Texture* source, int w, int h);
     void next_frame();
     void clear();
 
