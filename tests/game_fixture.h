@@ -43,11 +43,12 @@ protected:
     Main& g() { return runner->game(); }
     HeadlessPlatform& p() { return runner->platform(); }
 
-    void start(int level) {
-        g().current_level = level;
-        g()._start_level();
+    void start(int level) { start(*runner, level); }
+    static void start(ProbeRunner& on, int level) {
+        on.game().current_level = level;
+        on.game()._start_level();
         // Tests drive live play unless they ask for the intro.
-        g().level_intro_active = false;
+        on.game().level_intro_active = false;
     }
 
     // The progress file as the game has saved it so far.
@@ -56,10 +57,11 @@ protected:
         return p().file_store().load(SAVE_PATH);
     }
 
-    void run(const std::string& script) {
+    void run(const std::string& script) { run(*runner, script); }
+    static void run(ProbeRunner& on, const std::string& script) {
         std::istringstream in(script);
         std::ostringstream out, err;
-        ASSERT_EQ(runner->run_script(in, out, err), 0) << err.str();
+        ASSERT_EQ(on.run_script(in, out, err), 0) << err.str();
     }
 
     std::unique_ptr<ProbeRunner> runner;

@@ -351,12 +351,8 @@ TEST_F(BackdropLayerTest, AFrameAfterAScreenChangeIsTheFrameDrawnWithout) {
         ASSERT_TRUE(untold.ok());
         const std::string script = busy_script() + "frame 0.016 " + std::to_string(frames_before) + "\n";
         for (ProbeRunner* r : {runner.get(), &untold}) {
-            r->game().current_level = 30;
-            r->game()._start_level();
-            r->game().level_intro_active = false;
-            std::istringstream in("frame 0.016 2\n" + script);
-            std::ostringstream out, err;
-            ASSERT_EQ(r->run_script(in, out, err), 0) << err.str();
+            start(*r, 30);
+            run(*r, "frame 0.016 2\n" + script);
         }
         ASSERT_FALSE(g().balls.empty()) << when;
         p().canvas().screen_changed();
