@@ -57,6 +57,11 @@ void Main::_remember_powerup_press(const std::string& powerup_id, Vec2 position)
     last_powerup_press_position = position;
 }
 
+bool Main::_powerup_help_unread(const std::string& powerup_id) const {
+    const auto seen = powerup_help_seen.find(_powerup_help_id_for_powerup(powerup_id));
+    return seen == powerup_help_seen.end() || !seen->second;
+}
+
 bool Main::_handle_powerup_tap(const std::string& powerup_id, Vec2 position) {
     if (_is_powerup_input_locked()) return true;
     if (_is_duplicate_powerup_press(powerup_id, position)) return true;
@@ -73,10 +78,8 @@ bool Main::_handle_powerup_tap(const std::string& powerup_id, Vec2 position) {
     _remember_powerup_press(powerup_id, position);
     // The bar already played its press sound when the finger went down.
     _register_ui_press("powerup_" + powerup_id, false);
-    const std::string help_id = _powerup_help_id_for_powerup(powerup_id);
-    auto seen = powerup_help_seen.find(help_id);
-    if (seen == powerup_help_seen.end() || !seen->second) {
-        _show_powerup_help(help_id, powerup_id);
+    if (_powerup_help_unread(powerup_id)) {
+        _show_powerup_help(_powerup_help_id_for_powerup(powerup_id), powerup_id);
         return true;
     }
     if (_powerup_needs_confirm(powerup_id)) {

@@ -113,9 +113,9 @@ bool Main::_begin_powerup_touch(Vec2 position) {
     if (powerup_touch_blocked) return true;
     powerup_touch_candidate_id = _powerup_at(position);
     if (!powerup_touch_candidate_id.empty()) {
+        // Its help or its confirm would open when the touch lifts.
         const std::string& id = powerup_touch_candidate_id;
-        const auto seen = powerup_help_seen.find(_powerup_help_id_for_powerup(id));
-        if (seen == powerup_help_seen.end() || !seen->second || _powerup_needs_confirm(id)) _decode_dialog_panel_soon();
+        if (_powerup_help_unread(id) || _powerup_needs_confirm(id)) _decode_dialog_panel_soon();
         _play_powerup_press_sound();
         platform.request_redraw();
     }

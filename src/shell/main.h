@@ -549,6 +549,7 @@ public:
     bool _handle_powerup_tap(const std::string& powerup_id, Vec2 position);  // always true: consumed
     bool _is_powerup_input_locked() const;
     bool _powerup_needs_confirm(const std::string& powerup_id) const;
+    bool _powerup_help_unread(const std::string& powerup_id) const;  // its tap opens the help first
     static int _powerup_cost_for_id(const std::string& powerup_id);
     static std::string _powerup_help_id_for_powerup(const std::string& powerup_id);
     void _show_powerup_help(const std::string& help_id, const std::string& pending_id);
