@@ -450,6 +450,76 @@ TEST_F(CanvasTest, ARestedImageComesBackAsItWas) {
     EXPECT_EQ(canvas().times_decoded_here(never), 1);
 }
 
+// Without threads (the page) a rested image is freed all the same; asked
+// for ahead, it is decoded by the next screen's first frame before anything
+// is drawn, or else by the frame that first draws it, and shows the same
+// pixels either way. Rested again before that, it is not decoded at all.
+TEST_F(CanvasTest, WithoutThreadsARestedImageComesBackOnTheNextScreensFirstFrame) {
+    fs::create_directories(dir);
+    const std::string png = (dir / "rests.png").string(), never = (dir / "never.png").string();
+    save_detailed_png(png);
+    fs::copy_file(png, never);
+    canvas().decode_on_frame_thread_only();
+    auto drawn = [&](const std::string& path) {
+        canvas().clear({0.2f, 0.1f, 0.3f, 1});
+        canvas().draw_texture(canvas().load_texture(path), Rect(10, 10, 40, 40));
+        canvas().draw_texture(canvas().load_texture(path), Rect(60, 60, 90, 70));
+        SDL_Surface* s = platform.snapshot();
+        std::vector<Uint8> out(static_cast<Uint8*>(s->pixels), static_cast<Uint8*>(s->pixels) + s->h * s->pitch);
+        SDL_FreeSurface(s);
+        return out;
+    };
+    const auto held = [&](const std::string& path) {
+        const std::vector<std::string> decoded = canvas().decoded_images();
+        return std::count(decoded.begin(), decoded.end(), path) == 1;
+    };
+    const std::vector<Uint8> first = drawn(png);
+    EXPECT_TRUE(drawn(png) == first);
+    ASSERT_GT(canvas().stretch_cache().bytes(), 0u);
+
+    struct Case {
+        const char* what;
+        bool screen_changes;
+        bool rested_again;
+        int decoded;  // times decoded by the frame that follows
+    };
+    const Case cases[] = {
+        {"the next screen's first frame", true, false, 1},
+        {"a frame of the same screen", false, false, 1},
+        {"rested again before the new screen", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas().rest_images({png});
+        EXPECT_FALSE(held(png));
+        EXPECT_EQ(canvas().stretch_cache().bytes(), 0u);
+        const int before = canvas().times_decoded_here(png);
+        canvas().decode_soon({png});
+        EXPECT_FALSE(held(png));  // nothing is decoded beside the frames
+        if (c.rested_again) canvas().rest_images({png});
+        if (c.screen_changes) canvas().screen_changed();
+        canvas().clear({0, 0, 0, 1});
+        // A new screen decodes it as its frame begins, before any draw.
+        EXPECT_EQ(held(png), c.screen_changes && !c.rested_again);
+        EXPECT_EQ(canvas().times_decoded_here(png), before + (c.screen_changes ? c.decoded : 0));
+        if (c.rested_again) continue;
+        EXPECT_TRUE(drawn(png) == first);
+        EXPECT_EQ(canvas().times_decoded_here(png), before + c.decoded);
+    }
+    // An image never drawn comes with the next screen only when it is to be
+    // drawn shortly whether drawn before or not.
+    canvas().decode_soon({never});
+    canvas().screen_changed();
+    canvas().clear({0, 0, 0, 1});
+    EXPECT_FALSE(held(never));
+    canvas().decode_before_drawn({never});
+    canvas().screen_changed();
+    canvas().clear({0, 0, 0, 1});
+    EXPECT_TRUE(held(never));
+    EXPECT_TRUE(drawn(never) == first);
+    EXPECT_EQ(canvas().times_decoded_here(never), 1);
+}
+
 TEST_F(CanvasTest, LoadedImagesAreCachedAndSurviveResize) {
     const fs::path png = dir / "dot.png";
     fs::create_directories(dir);

@@ -15,7 +15,8 @@
 #include <vector>
 
 // Without threads (the browser build as it is made) nothing is decoded
-// beside the frames, and pictures the game lets rest are kept instead.
+// beside the frames: a picture the game let rest is decoded again on the
+// frame's own thread (SdlCanvas::decode_soon).
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 #define KWIRLO_DECODES_AHEAD 1
 #else

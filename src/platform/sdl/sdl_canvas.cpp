@@ -320,6 +320,7 @@ TextureRef SdlCanvas::load_texture(const std::string& asset_path) {
     if (!result) report_once("missing image: " + asset_path);
     textures_[asset_path] = result;  // a missing file is not looked for again
     resting_.erase(asset_path);
+    announced_.erase(asset_path);
     return result;
 }
 
@@ -337,10 +338,10 @@ void SdlCanvas::drop_finished_decoding() {
 }
 
 void SdlCanvas::rest_images(const std::vector<std::string>& asset_paths) {
-#if KWIRLO_DECODES_AHEAD
     for (const std::string& path : asset_paths) {
-        // Decoded ahead for a screen that did not show after all.
+        // Decoded ahead, or announced, for a screen that did not show after all.
         for (auto& soon : soon_) soon->discard(path);
+        announced_.erase(path);
         auto it = textures_.find(path);
         // A missing image stays known as missing; one the game still holds
         // would not be freed by forgetting it.
@@ -355,9 +356,6 @@ void SdlCanvas::rest_images(const std::vector<std::string>& asset_paths) {
         resting_.insert(path);
     }
     drop_finished_decoding();
-#else
-    (void)asset_paths;
-#endif
 }
 
 void SdlCanvas::decode_soon(const std::vector<std::string>& asset_paths) { decode_on_thread(asset_paths, false); }
@@ -367,7 +365,6 @@ void SdlCanvas::decode_before_drawn(const std::vector<std::string>& asset_paths)
 }
 
 void SdlCanvas::decode_on_thread(const std::vector<std::string>& asset_paths, bool never_loaded_too) {
-#if KWIRLO_DECODES_AHEAD
     std::vector<std::string> wanted;
     for (const std::string& path : asset_paths) {
         const bool wants = resting_.count(path) || (never_loaded_too && !textures_.count(path));
@@ -376,16 +373,28 @@ void SdlCanvas::decode_on_thread(const std::vector<std::string>& asset_paths, bo
         if ((ahead_ && ahead_->will_give(path)) || std::any_of(soon_.begin(), soon_.end(), coming)) continue;
         wanted.push_back(path);
     }
+    if (!decodes_beside_frames_) {
+        // With no thread to decode them, the next screen's first frame, slow
+        // anyway, decodes them before it draws (begin_frame), once the last
+        // screen's pictures and stretches have gone; one drawn before another
+        // screen shows (a dialog's panel, the complete panel) is decoded by
+        // the frame that first draws it, where the game holds still.
+        announced_.insert(wanted.begin(), wanted.end());
+        return;
+    }
+#if KWIRLO_DECODES_AHEAD
     // Shared out over a few threads, in turn, so that a frame that has to
     // wait for the first of them waits for a share of the work.
     constexpr std::size_t THREADS = 3;
     std::vector<std::vector<std::string>> shares(std::min(THREADS, wanted.size()));
     for (std::size_t i = 0; i < wanted.size(); ++i) shares[i % shares.size()].push_back(std::move(wanted[i]));
     for (auto& share : shares) soon_.push_back(std::make_unique<DecodeAhead>(data_dir_, std::move(share)));
-#else
-    (void)asset_paths;
-    (void)never_loaded_too;
 #endif
+}
+
+void SdlCanvas::decode_announced() {
+    for (const std::string& path : std::exchange(announced_, {}))
+        if (resting_.count(path) || !textures_.count(path)) load_texture(path);
 }
 
 Vec2 SdlCanvas::image_size(const std::string& asset_path) {
@@ -1524,6 +1533,7 @@ void SdlCanvas::begin_frame() {
         screen_changed_ = false;
         stretch_cache_.clear();
         if (layer_paint_depth_ == 0) kept_layers_.clear();
+        decode_announced();
     }
     stretch_cache_.next_frame();
     tint_cache_.next_frame();

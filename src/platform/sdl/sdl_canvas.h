@@ -101,17 +101,20 @@ public:
     TextureRef load_texture(const std::string& asset_path) override;
     // Read from a PNG's header when the image is not loaded yet.
     Vec2 image_size(const std::string& asset_path) override;
-    // Let go of the pixels of images the game holds no reference to (where
-    // images can be decoded beside the frames); drawn again, each is loaded
-    // anew from its file.
+    // Let go of the pixels of images the game holds no reference to; drawn
+    // again, each is loaded anew from its file.
     void rest_images(const std::vector<std::string>& asset_paths) override;
     void screen_changed() override { screen_changed_ = true; }
     // Starts decoding, on a thread of its own, those of `asset_paths` that
     // rest: load_texture takes them from there (waiting for one still being
-    // decoded rather than decoding it twice).
+    // decoded rather than decoding it twice). Without threads they are
+    // decoded on the first frame of the next screen, or as first drawn.
     void decode_soon(const std::vector<std::string>& asset_paths) override;
     // As decode_soon, and those never loaded too.
     void decode_before_drawn(const std::vector<std::string>& asset_paths) override;
+    // Every image decoded on the frame's own thread, as a build without
+    // threads (the page) decodes them.
+    void decode_on_frame_thread_only() { decodes_beside_frames_ = false; }
     // How often the image was decoded on the frame's own thread (rather
     // than taken decoded from elsewhere).
     int times_decoded_here(const std::string& asset_path) const {
@@ -327,6 +330,11 @@ private:
     std::map<std::string, int> decoded_here_;
     // Images let go by rest_images and not loaded since.
     std::set<std::string> resting_;
+    bool decodes_beside_frames_ = KWIRLO_DECODES_AHEAD != 0;
+    // Without threads: images decode_soon asked for, for the next screen's
+    // first frame to decode (decode_announced) unless drawn or rested first.
+    std::set<std::string> announced_;
+    void decode_announced();
     // The image decoded ahead for `asset_path`, if any (the caller owns it).
     SDL_Surface* take_decoded(const std::string& asset_path);
     void drop_finished_decoding();
