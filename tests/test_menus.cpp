@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "game_fixture.h"
@@ -275,6 +276,52 @@ TEST_F(MenuTest, ThePicturesUnderTheTubesRestOnceKeptAndComeBackDecodedAhead) {
         ASSERT_TRUE(g().menu_active);
         EXPECT_EQ(held(), 1);  // the menu's background
         EXPECT_EQ(decoded_here(), before);
+    }
+}
+
+// Without threads (the page) the same pictures rest, and none is decoded by
+// a frame that does not draw it: not the level's by the level select, not
+// the menus' in the back button's delay. Each comes back with the first
+// frame of the screen that draws it, whole.
+TEST_F(MenuTest, WithoutThreadsThePicturesComeBackWithTheFirstFrameOfTheirScreen) {
+    SdlCanvas& canvas = p().sdl_canvas();
+    canvas.decode_on_frame_thread_only();
+    const auto held = [&](const std::vector<std::string>& group) {
+        std::set<std::string> paths;
+        for (const std::string& path : canvas.decoded_images())
+            if (std::count(group.begin(), group.end(), path)) paths.insert(path);
+        return paths;
+    };
+    const std::vector<std::string> level = Main::level_only_images(), menu = Main::menu_only_images();
+    g().highest_level = 3;
+    run("frame 0.1 10\n");
+    const std::set<std::string> on_menu = held(menu);
+    EXPECT_GE(on_menu.size(), 3u);  // the panel, a logo and the buttons at least
+    press_start("continue");
+    press_chip("2");
+    run("frame 0.1 10\n");
+    const std::set<std::string> in_level = held(level);
+    EXPECT_GE(in_level.size(), 2u);  // the arena's console and tubes at least
+    EXPECT_TRUE(held(menu).empty());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        press(g().back_button_rect.center());
+        run("frame 0.016 2\n");
+        ASSERT_FALSE(g().menu_active);
+        EXPECT_TRUE(held(menu).empty());
+        run("frame 0.05 6\n");
+        ASSERT_TRUE(g().menu_active);
+        EXPECT_EQ(held(menu), on_menu);
+        EXPECT_TRUE(held(level).empty());
+        press_start("continue");
+        run("frame 0.1 10\n");
+        EXPECT_TRUE(held(level).empty());
+        press_chip("2");
+        run("frame 0.016 1\n");
+        for (const std::string& path : in_level) EXPECT_TRUE(held(level).count(path)) << path;
+        run("frame 0.1 10\n");
+        EXPECT_EQ(held(level), in_level);
+        EXPECT_TRUE(held(menu).empty());
     }
 }
 
