@@ -286,11 +286,18 @@ TEST_F(MenuTest, ThePicturesUnderTheTubesRestOnceKeptAndComeBackDecodedAhead) {
 TEST_F(MenuTest, WithoutThreadsThePicturesComeBackWithTheFirstFrameOfTheirScreen) {
     SdlCanvas& canvas = p().sdl_canvas();
     canvas.decode_on_frame_thread_only();
+    // The screens' two backdrops never rest there; the other pictures do.
+    const std::vector<std::string> backdrops = Main::screen_backdrop_images();
+    const auto is_backdrop = [&](const std::string& path) { return std::count(backdrops.begin(), backdrops.end(), path) > 0; };
     const auto held = [&](const std::vector<std::string>& group) {
         std::set<std::string> paths;
         for (const std::string& path : canvas.decoded_images())
-            if (std::count(group.begin(), group.end(), path)) paths.insert(path);
+            if (std::count(group.begin(), group.end(), path) && !is_backdrop(path)) paths.insert(path);
         return paths;
+    };
+    const auto backdrops_held = [&] {
+        const std::vector<std::string> decoded = canvas.decoded_images();
+        return std::count_if(decoded.begin(), decoded.end(), is_backdrop);
     };
     const std::vector<std::string> level = Main::level_only_images(), menu = Main::menu_only_images();
     g().highest_level = 3;
@@ -301,8 +308,9 @@ TEST_F(MenuTest, WithoutThreadsThePicturesComeBackWithTheFirstFrameOfTheirScreen
     press_chip("2");
     run("frame 0.1 10\n");
     const std::set<std::string> in_level = held(level);
-    EXPECT_GE(in_level.size(), 2u);  // the arena's console and tubes at least
+    EXPECT_GE(in_level.size(), 2u);  // the arena's tubes and balls at least
     EXPECT_TRUE(held(menu).empty());
+    EXPECT_EQ(backdrops_held(), 2);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         press(g().back_button_rect.center());
@@ -313,6 +321,7 @@ TEST_F(MenuTest, WithoutThreadsThePicturesComeBackWithTheFirstFrameOfTheirScreen
         ASSERT_TRUE(g().menu_active);
         EXPECT_EQ(held(menu), on_menu);
         EXPECT_TRUE(held(level).empty());
+        EXPECT_EQ(backdrops_held(), 2);
         press_start("continue");
         run("frame 0.1 10\n");
         EXPECT_TRUE(held(level).empty());
@@ -322,6 +331,7 @@ TEST_F(MenuTest, WithoutThreadsThePicturesComeBackWithTheFirstFrameOfTheirScreen
         run("frame 0.1 10\n");
         EXPECT_EQ(held(level), in_level);
         EXPECT_TRUE(held(menu).empty());
+        EXPECT_EQ(backdrops_held(), 2);
     }
 }
 

@@ -106,6 +106,9 @@ public:
     // rest meanwhile, beside the frames, so that their next draw does not
     // wait for it (what was never drawn may never be, and is left alone).
     virtual void decode_soon(const std::vector<std::string>& asset_paths) { (void)asset_paths; }
+    // Whether images let rest are decoded again beside the frames (on
+    // threads), rather than by the frame that needs them.
+    virtual bool decodes_beside_frames() const { return true; }
     // Images the game will draw shortly, drawn before or not: a canvas may
     // decode beside the frames those it does not hold.
     virtual void decode_before_drawn(const std::vector<std::string>& asset_paths) { (void)asset_paths; }

@@ -13,7 +13,6 @@ namespace kw {
 
 namespace {
 
-constexpr const char* FRAME_CONSOLE_IMAGE = "assets/ui/frame_console.png";
 // Less open than this, a cap is drawn by the frame image alone.
 constexpr double CAP_SHOWN_OPENING = 0.002;
 

@@ -157,7 +157,7 @@ void Main::_rest_pictures_under_the_tubes() const {
     const bool painted = std::exchange(under_the_tubes_painted, false);
     if (painted || !under_the_tubes_pictures_out) return;
     if (back_menu_delay_timer > 0.0 || trial_end_active) return;
-    platform.canvas().rest_images(under_the_tubes_images());
+    _rest_images(under_the_tubes_images());
     under_the_tubes_pictures_out = false;
 }
 

@@ -19,7 +19,8 @@ inline constexpr double LAUNCHER_PANEL_WIDTH = 400.0;
 inline constexpr double LAUNCHER_PANEL_HEIGHT = 94.0;
 inline constexpr double ARENA_MIN_HEIGHT = 320.0;
 
-// Source pixels of assets/ui/frame_console.png.
+inline constexpr const char* FRAME_CONSOLE_IMAGE = "assets/ui/frame_console.png";
+// Source pixels of FRAME_CONSOLE_IMAGE.
 inline constexpr double FC_SRC_X = 40.0;
 inline constexpr double FC_SRC_W = 918.0;
 inline constexpr double FC_TOP_SRC_H = 260.0;

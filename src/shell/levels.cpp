@@ -36,7 +36,7 @@ void Main::_start_level() {
     // 1, 2: leave the menu; a quit from here resumes at this level's start.
     if (menu_active) {  // a level played again keeps its pictures
         platform.canvas().screen_changed();
-        platform.canvas().rest_images(menu_only_images());
+        _rest_images(menu_only_images());
     }
     platform.canvas().rest_images(level_later_images());
     menu_active = false;

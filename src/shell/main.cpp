@@ -85,7 +85,7 @@ void Main::_show_start_menu() {
     _layout_settings_menu();
     _play_bgm(MENU_BGM_STREAM);
     platform.canvas().screen_changed();
-    platform.canvas().rest_images(level_only_images());
+    _rest_images(level_only_images());
 }
 
 double Main::_now_seconds() const { return double(platform.ticks_ms()) / 1000.0; }

@@ -114,6 +114,11 @@ public:
     // once that picture holds them, and are decoded ahead of anything that
     // paints it, or the start menu, again.
     static std::vector<std::string> under_the_tubes_images();
+    // The largest pictures, each drawn by one of the two screens all along
+    // (the start menu's background, the level's frame console): where they
+    // would be decoded again by the frame that needs them (the page, which
+    // has no threads), they never rest.
+    static std::vector<std::string> screen_backdrop_images();
     // The start menu and a level both open with the backdrop colour.
     bool draw_covers_viewport() const override { return true; }
     // Music files may land after the game started (the browser fetches them
@@ -879,6 +884,9 @@ public:
     // At the end of a level's backdrop: the pictures under the tubes rest
     // once a frame has copied the kept picture rather than painted it.
     void _rest_pictures_under_the_tubes() const;
+    // Lets the canvas rest `asset_paths`, but for the screens' backdrops
+    // where the frames would decode them again.
+    void _rest_images(std::vector<std::string> asset_paths) const;
     // Whether the under-the-tubes pictures may be held decoded (drawn in
     // this level since they last rested), and whether this frame painted
     // the kept picture that holds them.

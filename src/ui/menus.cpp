@@ -209,7 +209,7 @@ void Main::_handle_level_select_press(Vec2 position) {
         _register_ui_press("level_select_back");
         level_select_active = false;
         // No level after all: what was decoded for it goes again.
-        platform.canvas().rest_images(level_only_images());
+        _rest_images(level_only_images());
         platform.request_redraw();
         return;
     }
@@ -343,6 +343,20 @@ void Main::_decode_menu_pictures_soon() {
 std::vector<std::string> Main::under_the_tubes_images() {
     // Some 14 MB decoded at any window size, for a picture painted once.
     return {MENU_BACKGROUND_TEXTURE, ARENA_BACKGROUND_IMAGE};
+}
+
+std::vector<std::string> Main::screen_backdrop_images() { return {MENU_BACKGROUND_TEXTURE, FRAME_CONSOLE_IMAGE}; }
+
+void Main::_rest_images(std::vector<std::string> asset_paths) const {
+    // The page's memory is never given back. Resting 16 MB of pictures at
+    // every screen change freed the two largest blocks just for the other
+    // screen's pictures and stretches to split them, and decoding one again
+    // on the frame needs room for two or three times its size (the decoder's
+    // buffers beside the texture): the page grew by them screen after
+    // screen, for ten minutes, by more than resting them saved.
+    if (!platform.canvas().decodes_beside_frames())
+        for (const std::string& kept : screen_backdrop_images()) std::erase(asset_paths, kept);
+    platform.canvas().rest_images(asset_paths);
 }
 
 std::vector<std::string> Main::level_later_images() {

@@ -115,6 +115,7 @@ public:
     // Every image decoded on the frame's own thread, as a build without
     // threads (the page) decodes them.
     void decode_on_frame_thread_only() { decodes_beside_frames_ = false; }
+    bool decodes_beside_frames() const override { return decodes_beside_frames_; }
     // How often the image was decoded on the frame's own thread (rather
     // than taken decoded from elsewhere).
     int times_decoded_here(const std::string& asset_path) const {
