@@ -17,10 +17,8 @@
 // are saved there, a second after each moment, to be looked at side by side.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
-import { serve } from './serve.mjs';
-import { SHAPES, chromiumPath, clearLevel, dump, labelledBuilds, memoryMiB, mouseInput, press, printOnlyFailures,
-         shapeContext, started, touchInput, waitFor } from './run.mjs';
+import { SHAPES, clearLevel, dump, labelledBuilds, memoryMiB, mouseInput, press, printOnlyFailures,
+         shapeContext, started, touchInput, waitFor, withServedBuilds } from './run.mjs';
 
 const options = { rounds: '3', shapes: '390x844@3,820x1180@2', shots: '' };
 const rest = [];
@@ -125,14 +123,7 @@ async function shapeRun(browser, build, shape, rounds) {
   }
 }
 
-const servers = [];
-const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
-try {
-  for (const build of builds) {
-    const s = await serve(build.root);
-    servers.push(s);
-    build.url = s.url;
-  }
+await withServedBuilds(builds, async (browser) => {
   const rounds = Number(options.rounds);
   console.log(`longest frame, ms, of each round (median frame of the same stretch in brackets); ${rounds} rounds`);
   for (const shape of shapes) {
@@ -148,7 +139,4 @@ try {
     }
     for (const r of results) console.log(`${name}\t${r.build.label}\tWebAssembly memory at the end\t${r.wasm.toFixed(1)} MiB`);
   }
-} finally {
-  await browser.close();
-  for (const s of servers) s.server.close();
-}
+});

@@ -18,10 +18,9 @@
 // shape of the last build goes to KWIRLO_WEB_SHOTS (build-web-obj/shots).
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
-import { serve } from './serve.mjs';
-import { SHAPES, chromiumPath, clearLevel, framesPerSecond, intoLevelOne, labelledBuilds, launchesRed, memoryMiB,
-         mouseInput, press, printOnlyFailures, shapeContext, started, touchInput, waitFor } from './run.mjs';
+import { SHAPES, clearLevel, framesPerSecond, intoLevelOne, labelledBuilds, launchesRed, memoryMiB,
+         mouseInput, press, printOnlyFailures, shapeContext, started, touchInput, waitFor,
+         withServedBuilds } from './run.mjs';
 
 const GOAL_FPS = 58;
 const GOAL_THROTTLED_FPS = 45;
@@ -87,14 +86,7 @@ async function measureShape(browser, build, shape, keepShot) {
 
 const fmt = (v, goal) => (v === undefined ? '-' : `${v.toFixed(1)}${goal !== undefined && v < goal ? '*' : ''}`);
 
-const servers = [];
-const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ['--no-sandbox'] });
-try {
-  for (const build of builds) {
-    const s = await serve(build.root);
-    servers.push(s);
-    build.url = s.url;
-  }
+await withServedBuilds(builds, async (browser) => {
   console.log(`fps counted over ${SECONDS} s; goals: menu and play >= ${GOAL_FPS}, play with ${THROTTLE}x CPU ` +
               `throttling at ${SHAPES[0].name} >= ${GOAL_THROTTLED_FPS}; * marks a figure below its goal`);
   console.log(['shape', 'build', 'menu fps', 'play fps', `play ${THROTTLE}x slow`, 'wasm MiB', 'level again',
@@ -109,7 +101,4 @@ try {
                   (row.error ? `\t(${row.error})` : ''));
     }
   }
-} finally {
-  await browser.close();
-  for (const s of servers) s.server.close();
-}
+});

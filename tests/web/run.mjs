@@ -46,6 +46,26 @@ function watch(page, label) {
 
 // The game's state, with where the page shows its canvas (CSS pixels:
 // left, top, width, height) and the canvas's own pixel size.
+// For the measures beside the test: `work(browser)` with a headless browser
+// (given `args` beside --no-sandbox) and every build served (build.url set),
+// both closed after it, however it ends.
+export async function withServedBuilds(builds, work, args = []) {
+  const servers = [];
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
+                                          args: ['--no-sandbox', ...args] });
+  try {
+    for (const build of builds) {
+      const s = await serve(build.root);
+      servers.push(s);
+      build.url = s.url;
+    }
+    return await work(browser);
+  } finally {
+    await browser.close();
+    for (const s of servers) s.server.close();
+  }
+}
+
 export async function dump(page) {
   const [text, shown, pixels] = await page.evaluate(() => {
     const c = document.getElementById('canvas');

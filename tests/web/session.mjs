@@ -23,10 +23,8 @@
 // in a tab of its own, so that a noisy machine weighs on all of them
 // alike); together=shape runs the builds of one shape at once and the
 // shapes in turn, together=none one session after another.
-import { chromium } from 'playwright-core';
-import { serve } from './serve.mjs';
-import { SHAPES, chromiumPath, dump, labelledBuilds, memoryMiB, mouseInput, press, printOnlyFailures, shapeContext,
-         started, toPage, touchInput, waitFor } from './run.mjs';
+import { SHAPES, dump, labelledBuilds, memoryMiB, mouseInput, press, printOnlyFailures, shapeContext,
+         started, toPage, touchInput, waitFor, withServedBuilds } from './run.mjs';
 
 const options = { minutes: '10', shapes: '390x844@3,820x1180@2', round: '45', seed: '1', together: 'all' };
 const rest = [];
@@ -265,16 +263,8 @@ function print(r) {
   }
 }
 
-const servers = [];
 // Precise memory figures: without the switch the JS heap is rounded and updated rarely.
-const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
-                                        args: ['--no-sandbox', '--enable-precise-memory-info'] });
-try {
-  for (const build of builds) {
-    const s = await serve(build.root);
-    servers.push(s);
-    build.url = s.url;
-  }
+await withServedBuilds(builds, async (browser) => {
   const sessions = shapes.flatMap((shape) => builds.map((build) => ({ shape, build })));
   const groups = options.together === 'none' ? sessions.map((s) => [s])
     : options.together === 'shape' ? shapes.map((shape) => sessions.filter((s) => s.shape === shape))
@@ -299,7 +289,4 @@ try {
                    j.one.toFixed(1), j.end.toFixed(1), j.high.toFixed(1)].join('\t'));
     }
   }
-} finally {
-  await browser.close();
-  for (const s of servers) s.server.close();
-}
+}, ['--enable-precise-memory-info']);
