@@ -54,6 +54,13 @@ protected:
         SDL_FreeSurface(shot);
     }
     SDL_Color px(int x, int y) { return platform.read_pixel(x, y); }
+    // A frame with the image at its own size and stretched, read back whole.
+    std::vector<Uint8> drawn_with(const std::string& png) {
+        canvas().clear({0.2f, 0.1f, 0.3f, 1});
+        canvas().draw_texture(canvas().load_texture(png), Rect(10, 10, 40, 40));
+        canvas().draw_texture(canvas().load_texture(png), Rect(60, 60, 90, 70));
+        return platform.snapshot_pixels();
+    }
     // Columns and rows holding any pixel brighter than `min_level` (red channel).
     struct Extent {
         int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -402,18 +409,9 @@ TEST_F(CanvasTest, ARestedImageComesBackAsItWas) {
     fs::create_directories(dir);
     const std::string png = (dir / "rests.png").string();
     save_detailed_png(png);
-    auto drawn = [&] {
-        canvas().clear({0.2f, 0.1f, 0.3f, 1});
-        canvas().draw_texture(canvas().load_texture(png), Rect(10, 10, 40, 40));
-        canvas().draw_texture(canvas().load_texture(png), Rect(60, 60, 90, 70));
-        SDL_Surface* s = platform.snapshot();
-        std::vector<Uint8> out(static_cast<Uint8*>(s->pixels), static_cast<Uint8*>(s->pixels) + s->h * s->pitch);
-        SDL_FreeSurface(s);
-        return out;
-    };
-    const std::vector<Uint8> first = drawn();
+    const std::vector<Uint8> first = drawn_with(png);
     EXPECT_EQ(canvas().times_decoded_here(png), 1);
-    EXPECT_TRUE(drawn() == first);  // its stretch kept from this second frame
+    EXPECT_TRUE(drawn_with(png) == first);  // its stretch kept from this second frame
     ASSERT_GT(canvas().stretch_cache().bytes(), 0u);
 
     kw::TextureRef held = canvas().load_texture(png);
@@ -424,16 +422,16 @@ TEST_F(CanvasTest, ARestedImageComesBackAsItWas) {
     canvas().rest_images({png});
     EXPECT_TRUE(canvas().decoded_images().empty());
     EXPECT_EQ(canvas().stretch_cache().bytes(), 0u);  // its stretch went with it
-    EXPECT_TRUE(drawn() == first);
+    EXPECT_TRUE(drawn_with(png) == first);
     EXPECT_EQ(canvas().times_decoded_here(png), 2);  // nothing asked for it ahead
 
     canvas().rest_images({png});
     canvas().decode_soon({png, png});
-    EXPECT_TRUE(drawn() == first);
+    EXPECT_TRUE(drawn_with(png) == first);
     EXPECT_EQ(canvas().times_decoded_here(png), 2);
     canvas().decode_soon({png});  // loaded: nothing to decode
     canvas().rest_images({png});
-    EXPECT_TRUE(drawn() == first);
+    EXPECT_TRUE(drawn_with(png) == first);
     EXPECT_EQ(canvas().times_decoded_here(png), 3);
 
     // Asked for ahead and let rest again before it was drawn: it goes, and
@@ -441,7 +439,7 @@ TEST_F(CanvasTest, ARestedImageComesBackAsItWas) {
     canvas().rest_images({png});
     canvas().decode_soon({png});
     canvas().rest_images({png});
-    EXPECT_TRUE(drawn() == first);
+    EXPECT_TRUE(drawn_with(png) == first);
     EXPECT_EQ(canvas().times_decoded_here(png), 4);
     const std::string never = (dir / "never.png").string();
     fs::copy_file(png, never);
@@ -460,21 +458,12 @@ TEST_F(CanvasTest, WithoutThreadsARestedImageComesBackOnTheNextScreensFirstFrame
     save_detailed_png(png);
     fs::copy_file(png, never);
     canvas().decode_on_frame_thread_only();
-    auto drawn = [&](const std::string& path) {
-        canvas().clear({0.2f, 0.1f, 0.3f, 1});
-        canvas().draw_texture(canvas().load_texture(path), Rect(10, 10, 40, 40));
-        canvas().draw_texture(canvas().load_texture(path), Rect(60, 60, 90, 70));
-        SDL_Surface* s = platform.snapshot();
-        std::vector<Uint8> out(static_cast<Uint8*>(s->pixels), static_cast<Uint8*>(s->pixels) + s->h * s->pitch);
-        SDL_FreeSurface(s);
-        return out;
-    };
     const auto held = [&](const std::string& path) {
         const std::vector<std::string> decoded = canvas().decoded_images();
         return std::count(decoded.begin(), decoded.end(), path) == 1;
     };
-    const std::vector<Uint8> first = drawn(png);
-    EXPECT_TRUE(drawn(png) == first);
+    const std::vector<Uint8> first = drawn_with(png);
+    EXPECT_TRUE(drawn_with(png) == first);
     ASSERT_GT(canvas().stretch_cache().bytes(), 0u);
 
     struct Case {
@@ -503,7 +492,7 @@ TEST_F(CanvasTest, WithoutThreadsARestedImageComesBackOnTheNextScreensFirstFrame
         EXPECT_EQ(held(png), c.screen_changes && !c.rested_again);
         EXPECT_EQ(canvas().times_decoded_here(png), before + (c.screen_changes ? c.decoded : 0));
         if (c.rested_again) continue;
-        EXPECT_TRUE(drawn(png) == first);
+        EXPECT_TRUE(drawn_with(png) == first);
         EXPECT_EQ(canvas().times_decoded_here(png), before + c.decoded);
     }
     // An image never drawn comes with the next screen only when it is to be
@@ -516,7 +505,7 @@ TEST_F(CanvasTest, WithoutThreadsARestedImageComesBackOnTheNextScreensFirstFrame
     canvas().screen_changed();
     canvas().clear({0, 0, 0, 1});
     EXPECT_TRUE(held(never));
-    EXPECT_TRUE(drawn(never) == first);
+    EXPECT_TRUE(drawn_with(never) == first);
     EXPECT_EQ(canvas().times_decoded_here(never), 1);
 }
 
